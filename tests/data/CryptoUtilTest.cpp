@@ -1,0 +1,144 @@
+#include "data/CryptoUtil.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/Settings.h"
+#include "data/CryptoSettings.h"
+#include "data/DataException.h"
+#include "data/Info.h"
+#include "data/LocalSaveData.h"
+
+namespace quorbit {
+namespace {
+
+Bytes FromHex(std::string_view hex) {
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(
+            static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return out;
+}
+
+const std::string kPassword = "1234567890";
+
+TEST(CryptoUtilTest, DecryptsAHeaderFormFileMadeByAnotherTool) {
+    // Salt 00..0f, IV 100..115, positions 1, 3, 8, 15 exchanged, key by PBKDF2-SHA1 x20,
+    // ciphertext by the openssl command line.
+    const Bytes container = FromHex(
+        "00650267040506076c090a0b0c0d0e736401660368696a6b086d6e6f7071720fb89fd97e370a8a72d213"
+        "e7edcae11b256cd2ac29619d7419ff87275c221fe63f");
+    EXPECT_EQ(ToText(CryptoUtil::Decrypt(container, kPassword, 20, {1, 3, 8, 15})),
+              "quorbit known answer");
+    EXPECT_THROW(CryptoUtil::Decrypt(container, kPassword, 20, {1, 3, 8}), DataException);
+}
+
+TEST(CryptoUtilTest, SaltedFormMatchesAnotherTool) {
+    const Bytes expected =
+        FromHex("f392fa0fa8d00bb5f6377cf93e35122f5e8498fef8eeee2f1e79ca5805b306cf");
+    EXPECT_EQ(CryptoUtil::EncryptWithSpecifiedSalt(ToBytes("quorbit known answer"), kPassword,
+                                                   "saltText", 2),
+              expected);
+    EXPECT_EQ(ToText(CryptoUtil::DecryptWithSpecifiedSalt(expected, kPassword, "saltText", 2)),
+              "quorbit known answer");
+}
+
+TEST(CryptoUtilTest, EmptyInputMakesOneBlockAfterTheHeader) {
+    const Bytes container = CryptoUtil::Encrypt(Bytes{}, kPassword, 25, {0, 1, 2, 3});
+    EXPECT_EQ(container.size(), 48u);
+    EXPECT_TRUE(CryptoUtil::Decrypt(container, kPassword, 25, {0, 1, 2, 3}).empty());
+}
+
+TEST(CryptoUtilTest, EachEncryptionHasFreshSaltAndIv) {
+    const Bytes plain = ToBytes("同じ中身 same bytes");
+    const Bytes a = CryptoUtil::Encrypt(plain, kPassword, 20, {5, 4, 7, 8});
+    const Bytes b = CryptoUtil::Encrypt(plain, kPassword, 20, {5, 4, 7, 8});
+    EXPECT_NE(a, b);
+    EXPECT_EQ(CryptoUtil::Decrypt(a, kPassword, 20, {5, 4, 7, 8}), plain);
+    EXPECT_EQ(CryptoUtil::Decrypt(b, kPassword, 20, {5, 4, 7, 8}), plain);
+}
+
+TEST(CryptoUtilTest, MalformedContainersFailWithAnException) {
+    const Bytes good = CryptoUtil::Encrypt(ToBytes("abc"), kPassword, 20, {});
+    Bytes shortInput(31, 0);
+    Bytes headerOnly(good.begin(), good.begin() + 32);
+    Bytes ragged(good.begin(), good.end() - 1);
+    for (const Bytes* input : {&shortInput, &headerOnly, &ragged}) {
+        EXPECT_THROW(CryptoUtil::Decrypt(*input, kPassword, 20, {}), DataException);
+    }
+    EXPECT_THROW(CryptoUtil::DecryptToString(
+                     CryptoUtil::Encrypt(Bytes{0xff, 0xfe}, kPassword, 20, {}), kPassword, 20, {}),
+                 DataException)
+        << "decrypted text must be UTF-8";
+}
+
+TEST(CryptoUtilTest, ExchangeMovesOnlyListedPositions) {
+    std::array<std::uint8_t, 16> salt{};
+    std::array<std::uint8_t, 16> iv{};
+    for (int i = 0; i < 16; ++i) {
+        salt[i] = static_cast<std::uint8_t>(i);
+        iv[i] = static_cast<std::uint8_t>(100 + i);
+    }
+    CryptoUtil::ExchangeBytes(salt, iv, {2, 9});
+    EXPECT_EQ(salt[2], 102);
+    EXPECT_EQ(iv[2], 2);
+    EXPECT_EQ(salt[9], 109);
+    EXPECT_EQ(salt[3], 3);
+    EXPECT_EQ(iv[3], 103);
+    CryptoUtil::ExchangeBytes(salt, iv, {2, 9});
+    EXPECT_EQ(salt[2], 2);
+    EXPECT_EQ(iv[9], 109);
+    EXPECT_THROW(CryptoUtil::ExchangeBytes(salt, iv, {16}), DataException);
+}
+
+TEST(CryptoSettingsTest, PasswordIsTheDecimalSumOfTheUtf16Units) {
+    // 'A' (65) + 'a' (97) = 162; U+3042 (12354) + '0' (48) = 12402.
+    EXPECT_EQ(CryptoSettings::BuildPassword("AAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaa"),
+              "162162162162162162162162162162162162162162162162");
+    EXPECT_EQ(CryptoSettings::BuildPassword("あAAAAAAAAAAAAAAA", "0aaaaaaaaaaaaaaa").substr(0, 8),
+              "12402162");
+}
+
+TEST(CryptoSettingsTest, ShippedSettingsPassTheStartUpCheck) {
+    EXPECT_NO_THROW(CryptoSettings::Validate());
+    EXPECT_NE(Info::MasterData::Ps(), LocalSaveData::Password());
+    EXPECT_NE(Info::MasterData::Sw(), LocalSaveData::SwapPositionList());
+}
+
+TEST(CryptoSettingsTest, StartUpCheckRejectsBadPiecesAndPositions) {
+    const std::string good = std::string(QUORBIT_SOURCE_DIR) + "/config/settings.json";
+    const std::string pieces =
+        R"("shared_piece":"QURueonRFRL15Phq","master_data_password_piece":"ebGzWT3nUJcCQfAT",)"
+        R"("asset_bundle_password_piece":"sEkmldGGgLSTraPU","asset_bundle_salt_piece":"wI02DL8l3yrLuQwU",)";
+    struct Case {
+        std::string crypto;
+        std::string named;
+    };
+    const Case cases[] = {
+        {pieces +
+             R"("local_save_password_piece":"short","master_data_swap_positions":[1,2,3,4],"local_save_swap_positions":[1,2,3,4])",
+         "local_save_password_piece"},
+        {pieces +
+             R"("local_save_password_piece":"あいうえおかきくけこさしすせそた","master_data_swap_positions":[1,2,3,3],"local_save_swap_positions":[1,2,3,4])",
+         "master_data_swap_positions"},
+        {pieces +
+             R"("local_save_password_piece":"iPmS84EiQJKhK8mE","master_data_swap_positions":[1,2,3,4],"local_save_swap_positions":[1,2,3,16])",
+         "local_save_swap_positions"},
+        {pieces +
+             R"("local_save_password_piece":"iPmS84EiQJKhK8mE","master_data_swap_positions":[1,2,3],"local_save_swap_positions":[1,2,3,4])",
+         "master_data_swap_positions"},
+    };
+    for (const auto& c : cases) {
+        Settings::LoadFromText("{\"crypto\":{" + c.crypto + "}}");
+        try {
+            CryptoSettings::Validate();
+            ADD_FAILURE() << c.named;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+    Settings::Load(good);
+}
+
+}  // namespace
+}  // namespace quorbit
