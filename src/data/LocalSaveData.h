@@ -1,17 +1,27 @@
 // The encrypted store of the game's writable files (the player state and the record of
-// downloaded bundles). This part holds its container parameter set, also used by the
-// transfer blob.
+// downloaded bundles), reached from anywhere in the game. It holds the container
+// parameter set of those files (also used by the transfer blob) and forwards saving and
+// loading to the SaveFileStore of the folder that start-up gives it (--data-dir or the
+// platform's data folder).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "data/CryptoUtil.h"
+#include "data/save/IFileSystem.h"
+#include "data/save/ISaveStoreHost.h"
+#include "data/save/LocalSaveDataFileName.h"
 
 namespace quorbit {
 
+class SaveFileStore;
+
 class LocalSaveData {
 public:
+    using Key = LocalSaveDataFileName::Key;
+
     static constexpr int IterationCount = 25;
     static std::string Password();
     static const CryptoUtil::SwapList& SwapPositionList();
@@ -20,6 +30,21 @@ public:
     static Bytes Encrypt(const Bytes& bytes);
     static std::string DecryptToString(const Bytes& container);
     static Bytes DecryptToByteArray(const Bytes& container);
+
+    // Sets the save folder. The file layer defaults to the real file system and the host
+    // to the log; the host must outlive the store (or be replaced by SetHost).
+    static void Configure(const std::string& folder, std::unique_ptr<IFileSystem> files = nullptr);
+    static void SetHost(ISaveStoreHost* host);
+    static bool IsConfigured();
+
+    static void Save(const std::string& text, Key key);
+    static std::string Load(Key key);
+    static bool FileExists(Key key);
+    static void Delete(Key key);
+    static std::string SaveFolder();
+
+private:
+    static SaveFileStore& Store();
 };
 
 }  // namespace quorbit

@@ -1,0 +1,72 @@
+// Stores one text per key in an encrypted file of a folder, so that a save happens
+// completely or not at all, whatever crashes, and a damaged file never costs the only
+// good copy:
+// - save: the text goes to a temporary sibling that is flushed and read back; the old
+//   file becomes the backup by a hard link (or a flushed copy), the temporary file is
+//   renamed over the save file and the folder is flushed. An old file that no longer
+//   reads is moved to the bad sibling instead, so the good backup stays.
+// - load: a file must decrypt to UTF-8 that parses as JSON; up to ten tries, then the
+//   backup with ten tries of its own, then the quit popup. A missing save file with a
+//   backup loads the backup.
+// Every failure of a file call counts as a failed try; nothing reports success early.
+#pragma once
+
+#include <string>
+
+#include "data/save/IFileSystem.h"
+#include "data/save/ISaveStoreHost.h"
+#include "data/save/LocalSaveDataFileName.h"
+
+namespace quorbit {
+
+// Thrown after the last try of a save or a load has failed and the quit popup is open.
+class SaveStoreException : public DataException {
+public:
+    using DataException::DataException;
+};
+
+class SaveFileStore {
+public:
+    using Key = LocalSaveDataFileName::Key;
+    static constexpr int MaxTries = 10;
+
+    SaveFileStore(std::string folder, IFileSystem& files, ISaveStoreHost& host);
+
+    void Save(const std::string& text, Key key);
+    // The stored text; an empty text when neither the file nor its backup exists.
+    std::string Load(Key key);
+    // Whether the key's file or its backup exists (Load would read one of them).
+    bool FileExists(Key key);
+    // Removes the file and its temporary, backup and bad siblings, then flushes the folder.
+    void Delete(Key key);
+
+    const std::string& Folder() const { return _folder; }
+    std::string PathOf(Key key) const;
+
+private:
+    struct Paths {
+        std::string file;
+        std::string temp;
+        std::string backup;
+        std::string backupInProgress;
+        std::string bad;
+    };
+    Paths PathsOf(Key key) const;
+
+    void SaveOnce(const std::string& text, const Paths& paths);
+    void KeepAsBackup(const Paths& paths);
+    // The file's text when it decrypts to UTF-8 JSON; throws otherwise.
+    std::string ReadValid(const std::string& path);
+    bool IsReadable(const std::string& path);
+    std::string LoadWithTries(const Paths& paths, bool fromBackup);
+    std::string SizeText(const std::string& path);
+
+    void Report(const std::string& exceptionMessage, const std::string& message) noexcept;
+    void QuitPopup() noexcept;
+
+    std::string _folder;
+    IFileSystem& _files;
+    ISaveStoreHost& _host;
+};
+
+}  // namespace quorbit
