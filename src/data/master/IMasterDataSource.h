@@ -1,0 +1,21 @@
+// Where the master data comes from: the packed, encrypted files of the build (the game)
+// or the readable content folder (the validator of the content tool). Paths are relative
+// to the source's root: "manifest.json", "master/Item.json", "text/common.json".
+#pragma once
+
+#include <string>
+
+namespace quorbit {
+
+class IMasterDataSource {
+public:
+    virtual ~IMasterDataSource() = default;
+    // The plain UTF-8 text of the file; throws DataException naming the file when it is
+    // missing or cannot be read or decrypted.
+    virtual std::string ReadText(const std::string& relativePath) = 0;
+    virtual bool Exists(const std::string& relativePath) = 0;
+    // How messages name the file ("content/master/Item.json").
+    virtual std::string Describe(const std::string& relativePath) const = 0;
+};
+
+}  // namespace quorbit

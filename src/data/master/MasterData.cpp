@@ -1,0 +1,291 @@
+#include "data/master/MasterData.h"
+
+#include <set>
+
+#include "data/json/JsonConvert.h"
+#include "data/json/JsonFieldNames.h"
+#include "data/master/MasterDataValidator.h"
+#include "data/text/LocalizeUtil.h"
+#include "data/text/LocalizedString.h"
+#include "data/text/LocalizedStringData.h"
+
+namespace quorbit {
+namespace {
+
+std::unique_ptr<MasterData>& Slot() {
+    static std::unique_ptr<MasterData> instance;
+    return instance;
+}
+
+template <class T>
+const std::vector<std::string>& ColumnsOf() {
+    static const std::vector<std::string> names = JsonFieldNames::Of<T>();
+    return names;
+}
+
+// Reads one file of rows of T, checking every row's columns against T's: an unknown or
+// missing column is an error, because a misspelt column would silently read as 0.
+template <class T>
+std::vector<T> ReadRows(const std::string& where, const std::string& text, ValidationReport& report,
+                        std::vector<int>* positions) {
+    std::vector<T> rows;
+    rapidjson::Document document;
+    try {
+        document = JsonConvert::Parse(text);
+    } catch (const JsonError& e) {
+        report.AddFileIssue(where, e.Problem());
+        return rows;
+    }
+    if (!document.IsArray()) {
+        report.AddFileIssue(where, "must be a JSON array of rows");
+        return rows;
+    }
+    const auto& columns = ColumnsOf<T>();
+    for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        const rapidjson::Value& element = document[i];
+        if (!element.IsObject()) {
+            report.Add({where, position, std::nullopt, "", "row must be an object"});
+            continue;
+        }
+        std::optional<std::int32_t> id;
+        if (const auto it = element.FindMember("id");
+            it != element.MemberEnd() && it->value.IsInt()) {
+            id = it->value.GetInt();
+        }
+        bool bad = false;
+        std::set<std::string_view> seen;
+        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m) {
+            const std::string_view name(m->name.GetString(), m->name.GetStringLength());
+            if (!seen.insert(name).second) {
+                report.Add({where, position, id, std::string(name), "column appears twice"});
+                bad = true;
+            } else if (std::find(columns.begin(), columns.end(), name) == columns.end()) {
+                report.Add({where, position, id, std::string(name), "unknown column"});
+                bad = true;
+            }
+        }
+        for (const auto& column : columns) {
+            if (!seen.count(column)) {
+                report.Add({where, position, id, column, "missing column"});
+                bad = true;
+            }
+        }
+        T row{};
+        try {
+            JsonConvert::Read(element, row);
+        } catch (const JsonError& e) {
+            const auto& path = e.Path();
+            std::string detail = e.Problem();
+            if (path.size() > 1) {
+                std::string rest;
+                for (std::size_t k = 1; k < path.size(); ++k)
+                    rest += (k > 1 ? "." : "") + path[k];
+                detail = "entry " + rest + ": " + detail;
+            }
+            report.Add({where, position, id, path.empty() ? "" : path[0], detail});
+            bad = true;
+        }
+        if (bad)
+            continue;
+        rows.push_back(std::move(row));
+        if (positions)
+            positions->push_back(position);
+    }
+    return rows;
+}
+
+}  // namespace
+
+MasterDataException::MasterDataException(ValidationReport report)
+    : DataException("The master data is broken:\n" + report.Summary()),
+      _report(std::move(report)) {}
+
+MasterData& MasterData::Instance() {
+    if (!Slot())
+        throw engine::InvalidOperationException("The master data has not been loaded");
+    return *Slot();
+}
+
+bool MasterData::IsLoaded() {
+    return Slot() != nullptr;
+}
+
+void MasterData::Reset() {
+    Slot().reset();
+}
+
+void MasterData::Init(std::unique_ptr<IMasterDataSource> source) {
+    ValidationReport report;
+    auto loaded = Load(*source, report);
+    if (!report.Ok())
+        throw MasterDataException(std::move(report));
+    loaded->_ownedSource = std::move(source);
+    loaded->_source = loaded->_ownedSource.get();
+    Slot() = std::move(loaded);
+}
+
+std::unique_ptr<MasterData> MasterData::Load(IMasterDataSource& source, ValidationReport& report) {
+    std::unique_ptr<MasterData> data(new MasterData());
+    data->_source = &source;
+    try {
+        data->_manifest = ContentManifest::Load(source);
+    } catch (const std::exception& e) {
+        report.AddFileIssue(source.Describe(ContentManifest::FileName), e.what());
+        return data;
+    }
+    data->LoadAll(report);
+    if (report.Ok())
+        MasterDataValidator::Run(*data, report);
+    return data;
+}
+
+template <class T>
+Datatable<T> MasterData::LoadTable(const std::string& table, const std::vector<std::string>& files,
+                                   ValidationReport& report) {
+    std::vector<T> all;
+    auto& origins = _origins[table];
+    for (const auto& file : files) {
+        const std::string where = _source->Describe(file);
+        std::string text;
+        try {
+            text = _source->ReadText(file);
+        } catch (const std::exception& e) {
+            report.AddFileIssue(where, e.what());
+            continue;
+        }
+        std::vector<int> positions;
+        auto rows = ReadRows<T>(where, text, report, &positions);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::int32_t id = rows[i].Key();
+            if (!origins.emplace(id, RowOrigin{where, positions[i]}).second) {
+                const auto& first = origins.at(id);
+                report.Add(
+                    {where, positions[i], id, "id",
+                     "id already used by row " + std::to_string(first.row) + " of " + first.file});
+                continue;
+            }
+            all.push_back(std::move(rows[i]));
+        }
+    }
+    return Datatable<T>(std::move(all));
+}
+
+void MasterData::LoadTexts(ValidationReport& report) {
+    std::vector<LocalizedString::TextFile> files;
+    for (const auto& name : _manifest.texts) {
+        const std::string relative = "text/" + name;
+        const std::string where = _source->Describe(relative);
+        std::string text;
+        try {
+            text = _source->ReadText(relative);
+        } catch (const std::exception& e) {
+            report.AddFileIssue(where, e.what());
+            continue;
+        }
+        std::vector<int> positions;
+        const auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
+        std::set<std::string> keys;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            if (!row.key || row.key->empty())
+                continue;
+            if (!keys.insert(*row.key).second) {
+                report.Add({where, positions[i], std::nullopt, "key",
+                            "key '" + *row.key + "' appears twice"});
+            } else if (!LocalizeUtil::IsValid(row.AllTextList())) {
+                report.Add({where, positions[i], std::nullopt,
+                            (row.ja && !row.ja->empty()) ? "en" : "ja",
+                            "key '" + *row.key + "' has a text in only one language"});
+            }
+        }
+        files.push_back({where, std::move(text)});
+    }
+    if (!report.Ok())
+        return;
+    try {
+        LocalizedString::Instance().Init(files);
+    } catch (const std::exception& e) {
+        report.AddFileIssue("text", e.what());
+    }
+}
+
+void MasterData::ReloadTextSetting() {
+    std::vector<LocalizedString::TextFile> files;
+    for (const auto& name : _manifest.texts) {
+        const std::string relative = "text/" + name;
+        files.push_back({_source->Describe(relative), _source->ReadText(relative)});
+    }
+    LocalizedString::Instance().Init(files);
+}
+
+void MasterData::LoadAll(ValidationReport& report) {
+    LoadTexts(report);
+    auto one = [](const char* table) {
+        return std::vector<std::string>{std::string("master/") + table + ".json"};
+    };
+    _general = LoadTable<GeneralSettingData>("General", one("General"), report);
+    _item = LoadTable<ItemSettingData>("Item", one("Item"), report);
+    _monster = LoadTable<MonsterSettingData>("Monster", one("Monster"), report);
+    _equipment = LoadTable<EquipmentSettingData>("Equipment", one("Equipment"), report);
+    _personality = LoadTable<PersonalitySettingData>("Personality", one("Personality"), report);
+    _stage = LoadTable<StageSettingData>("Stage", one("Stage"), report);
+    _mission = LoadTable<MissionSettingData>("Mission", one("Mission"), report);
+    _explorationRarity = LoadTable<ExplorationRaritySettingData>("ExplorationRarity",
+                                                                 one("ExplorationRarity"), report);
+    _labShopItem = LoadTable<LabShopItemSettingData>("LabShopItem", one("LabShopItem"), report);
+    _gachaEvent = LoadTable<GachaEventSettingData>("GachaEvent", one("GachaEvent"), report);
+    std::vector<std::string> gachaFiles;
+    for (const auto& name : _manifest.gacha_rewards)
+        gachaFiles.push_back("master/" + name);
+    _gachaReward = LoadTable<GachaRewardSettingData>("GachaReward", gachaFiles, report);
+    _challengeMonster =
+        LoadTable<ChallengeMonsterSettingData>("ChallengeMonster", one("ChallengeMonster"), report);
+    _challengeFloor =
+        LoadTable<ChallengeFloorSettingData>("ChallengeFloor", one("ChallengeFloor"), report);
+    _challengeTradeShopItem = LoadTable<ChallengeTradeShopItemSettingData>(
+        "ChallengeTradeShopItem", one("ChallengeTradeShopItem"), report);
+    _challengeAbility =
+        LoadTable<ChallengeAbilitySettingData>("ChallengeAbility", one("ChallengeAbility"), report);
+    _challengeBonus =
+        LoadTable<ChallengeBonusSettingData>("ChallengeBonus", one("ChallengeBonus"), report);
+    _interior = LoadTable<InteriorSettingData>("Interior", one("Interior"), report);
+    _challengePointRushLevel = LoadTable<ChallengePointRushLevelSettingData>(
+        "ChallengePointRushLevel", one("ChallengePointRushLevel"), report);
+    _challengeContinuousEffectType = LoadTable<ChallengeContinuousEffectTypeSettingData>(
+        "ChallengeContinuousEffectType", one("ChallengeContinuousEffectType"), report);
+
+    for (const auto& name : _manifest.stories) {
+        const std::string tag = ContentManifest::StoryTag(name);
+        const std::string relative = "story/" + name;
+        if (tag.empty()) {
+            report.AddFileIssue(_source->Describe(relative),
+                                "ストーリーのファイル名の形式が不正です。 fileName:" + name);
+            continue;
+        }
+        if (_stories.Contains(tag)) {
+            report.AddFileIssue(_source->Describe(relative),
+                                "story tag '" + tag + "' appears twice");
+            continue;
+        }
+        _stories.Add(tag, LoadTable<StorySettingData>("story_" + tag, {relative}, report));
+    }
+}
+
+MasterData::RowOrigin MasterData::OriginOf(const std::string& table, std::int32_t id) const {
+    const auto t = _origins.find(table);
+    if (t != _origins.end()) {
+        const auto r = t->second.find(id);
+        if (r != t->second.end())
+            return r->second;
+    }
+    return RowOrigin{table, 0};
+}
+
+ValidationIssue MasterData::RowIssue(const std::string& table, std::int32_t id,
+                                     const std::string& column, const std::string& message) const {
+    const RowOrigin origin = OriginOf(table, id);
+    return ValidationIssue{origin.file, origin.row, id, column, message};
+}
+
+}  // namespace quorbit

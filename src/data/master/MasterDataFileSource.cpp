@@ -1,0 +1,50 @@
+#include "data/master/MasterDataFileSource.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/DataException.h"
+#include "data/Info.h"
+#include "data/Utf8.h"
+
+namespace quorbit {
+
+MasterDataFileSource::MasterDataFileSource(std::string root, Form form)
+    : _root(std::move(root)), _form(form) {}
+
+bool MasterDataFileSource::IsEncrypted(const std::string& relativePath) {
+    return relativePath != "manifest.json";
+}
+
+std::string MasterDataFileSource::Describe(const std::string& relativePath) const {
+    return (std::filesystem::path(_root) / relativePath).lexically_normal().string();
+}
+
+bool MasterDataFileSource::Exists(const std::string& relativePath) {
+    return std::filesystem::is_regular_file(std::filesystem::path(_root) / relativePath);
+}
+
+std::string MasterDataFileSource::ReadText(const std::string& relativePath) {
+    const std::string path = Describe(relativePath);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw DataException(path + ": file is missing or cannot be opened");
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        throw DataException(path + ": file cannot be read");
+    std::string content = buffer.str();
+    if (_form == Form::Packed && IsEncrypted(relativePath)) {
+        try {
+            return Info::MasterData::DecryptToString(ToBytes(content));
+        } catch (const std::exception& e) {
+            throw DataException(path + ": " + e.what());
+        }
+    }
+    if (!Utf8::IsValid(content))
+        throw DataException(path + ": file is not valid UTF-8");
+    return content;
+}
+
+}  // namespace quorbit

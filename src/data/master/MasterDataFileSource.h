@@ -1,0 +1,29 @@
+// Master data read from a folder: packed (every file but the manifest is a header-form
+// container of the master-data set) or plain (the readable content sources).
+#pragma once
+
+#include <string>
+
+#include "data/master/IMasterDataSource.h"
+
+namespace quorbit {
+
+class MasterDataFileSource final : public IMasterDataSource {
+public:
+    enum class Form { Packed, Plain };
+
+    MasterDataFileSource(std::string root, Form form);
+
+    std::string ReadText(const std::string& relativePath) override;
+    bool Exists(const std::string& relativePath) override;
+    std::string Describe(const std::string& relativePath) const override;
+
+    // The packed layout: which files are encrypted.
+    static bool IsEncrypted(const std::string& relativePath);
+
+private:
+    std::string _root;
+    Form _form;
+};
+
+}  // namespace quorbit

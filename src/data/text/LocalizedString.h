@@ -1,0 +1,59 @@
+// The table of player-facing texts by key, in the language chosen when it was loaded.
+// A missing key shows as the key itself. Placeholders are "${name}" and are filled with
+// plain text by Replace. The language is asked once per Init through a provider, which
+// the player state supplies (the player's choice, or the system language).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quorbit {
+
+class LocalizedString {
+public:
+    struct TextFile {
+        std::string name;  // for messages
+        std::string text;  // the decrypted JSON array of rows
+    };
+    using LanguageProvider = std::function<std::string()>;
+
+    static LocalizedString& Instance();
+
+    // The language source of every later Init; the default is Language::GetDefaultLanguage.
+    static void SetLanguageProvider(LanguageProvider provider);
+
+    // Rebuilds the table from the files in order; a key shared by two files keeps the
+    // earlier file's text. A duplicate key within a file or a malformed file throws,
+    // leaving the files before it loaded.
+    void Init(const std::vector<TextFile>& files);
+
+    std::string Get(std::string_view key) const;
+    bool HasKey(std::string_view key) const;
+    // The language of the last Init ("ja" or "en").
+    const std::string& CurrentLanguage() const { return _language; }
+
+    static std::string Replace(std::string_view input, std::string_view key,
+                               std::string_view replaced);
+    static std::string Replace(std::string_view input, std::string_view key, std::int32_t replaced);
+    static std::string Replace(std::string_view input, std::string_view key, std::int64_t replaced);
+    std::string ReplaceWithKey(std::string_view localizedKey, std::string_view key,
+                               std::string_view replaced) const;
+    std::string ReplaceWithKey(std::string_view localizedKey, std::string_view key,
+                               std::int32_t replaced) const;
+    std::string ReplaceWithKey(std::string_view localizedKey, std::string_view key,
+                               std::int64_t replaced) const;
+
+private:
+    LocalizedString() = default;
+    static std::string ResolveLanguage();
+
+    std::unordered_map<std::string, std::optional<std::string>> _data;
+    std::string _language = "en";
+};
+
+}  // namespace quorbit

@@ -1,0 +1,211 @@
+#include "data/master/MasterData.h"
+
+#include <gtest/gtest.h>
+
+#include "data/master/MasterDataFileSource.h"
+#include "data/master/MasterDataValidator.h"
+#include "data/text/LocalizedString.h"
+#include "support/ContentCopy.h"
+
+namespace quorbit {
+namespace {
+
+struct Row {
+    std::int32_t id = 0;
+    std::int32_t value = 0;
+    std::int32_t Key() const { return id; }
+};
+
+TEST(DatatableTest, KeepsFileOrderAndNeverInventsRows) {
+    const Datatable<Row> table({{5, 50}, {2, 20}, {9, 90}});
+    EXPECT_EQ(table.Ids(), (std::vector<std::int32_t>{5, 2, 9}));
+    EXPECT_EQ(table.First().id, 5);
+    EXPECT_EQ(table.Count(), 3);
+    EXPECT_EQ(table.ByID(7), nullptr);
+    EXPECT_FALSE(table.Exist(7));
+    EXPECT_THROW(table.Get(7), engine::NotFoundException);
+    EXPECT_EQ(table.Get(2).value, 20);
+    const auto a = table.Array();
+    const auto b = table.Array();
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(a, b);
+    EXPECT_THROW(Datatable<Row>({{1, 0}, {1, 1}}), engine::InvalidOperationException);
+    EXPECT_THROW(Datatable<Row>().First(), engine::InvalidOperationException);
+}
+
+TEST(MasterDataTest, TheBuildsPackedDataLoadsCompletely) {
+    MasterData::Init(std::make_unique<MasterDataFileSource>(QUORBIT_DATA_OUT,
+                                                            MasterDataFileSource::Form::Packed));
+    const auto& m = MasterData::Instance();
+    EXPECT_EQ(m.General().id, 1);
+    EXPECT_EQ(m.GachaReward().Ids(), (std::vector<std::int32_t>{1, 2, 3, 4}))
+        << "two files, in manifest order";
+    ASSERT_NE(m.GetStory("intro"), nullptr);
+    EXPECT_EQ(m.GetStory("intro")->Count(), 3);
+    EXPECT_EQ(m.GetStory("nothing"), nullptr);
+    EXPECT_EQ(m.StoryDic().Keys(), (std::vector<std::string>{"intro", "ending"}));
+    for (const auto count :
+         {m.Item().Count(), m.Monster().Count(), m.Equipment().Count(), m.Personality().Count(),
+          m.Stage().Count(), m.Mission().Count(), m.ExplorationRarity().Count(),
+          m.LabShopItem().Count(), m.GachaEvent().Count(), m.ChallengeMonster().Count(),
+          m.ChallengeFloor().Count(), m.ChallengeTradeShopItem().Count(),
+          m.ChallengeAbility().Count(), m.ChallengeBonus().Count(), m.Interior().Count(),
+          m.ChallengePointRushLevel().Count(), m.ChallengeContinuousEffectType().Count()}) {
+        EXPECT_GT(count, 0);
+    }
+    EXPECT_EQ(m.Monster().Get(1001001).appear_wave_index_list,
+              (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_NE(LocalizedString::Instance().Get("co_ok"), "co_ok") << "the texts load first";
+}
+
+TEST(MasterDataTest, BrokenDataNeverInstallsAndNamesFileRowAndColumn) {
+    MasterData::Init(std::make_unique<MasterDataFileSource>(QUORBIT_DATA_OUT,
+                                                            MasterDataFileSource::Form::Packed));
+    test::ContentCopy content;
+    content.Replace("master/Stage.json", R"("wave_count": 4)", R"("wave_count": 0)");
+    try {
+        MasterData::Init(std::make_unique<MasterDataFileSource>(content.Root(),
+                                                                MasterDataFileSource::Form::Plain));
+        FAIL();
+    } catch (const MasterDataException& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("master/Stage.json row 2 (id 1002) column wave_count"),
+                  std::string::npos)
+            << what;
+    }
+    EXPECT_EQ(MasterData::Instance().Stage().Get(1002).wave_count, 4) << "the good data stays";
+}
+
+// One broken file per case: the report must name the file, the row and the column.
+struct BrokenCase {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* expected;  // a part of one issue line
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"misspelt column", "master/Item.json", R"("price_buy")", R"("price_bye")",
+     "master/Item.json row 1 (id 10001) column price_bye: unknown column"},
+    {"missing column", "master/Item.json", R"("price_buy": 50, )", "",
+     "master/Item.json row 1 (id 10001) column price_buy: missing column"},
+    {"fraction in an integer", "master/Monster.json", R"("hp_max": 30,)", R"("hp_max": 30.5,)",
+     "row 1 (id 1001001) column hp_max: expected an integer"},
+    {"32-bit overflow", "master/Monster.json", R"("hp_max": 30,)", R"("hp_max": 2147483648,)",
+     "column hp_max: 2147483648 does not fit"},
+    {"text in a list of integers", "master/Monster.json", R"("appear_wave_index_list": [0, 1, 2])",
+     R"("appear_wave_index_list": [0, "1"])",
+     "column appear_wave_index_list: entry 1: expected an integer"},
+    {"null in a column", "master/Item.json", R"("display_order": 10001)",
+     R"("display_order": null)", "column display_order: null is not allowed"},
+    {"duplicate id across gacha files", "master/GachaReward_2.json", R"("id": 3)", R"("id": 1)",
+     "GachaReward_2.json row 1 (id 1) column id: id already used by row 1"},
+    {"zero wave count", "master/Stage.json", R"("wave_count": 3)", R"("wave_count": 0)",
+     "master/Stage.json row 1 (id 1001) column wave_count: must be greater than 0"},
+    {"zero agility divisor", "master/General.json", R"("wind_level_unit_for_weapon_agi_up": 3)",
+     R"("wind_level_unit_for_weapon_agi_up": 0)",
+     "column wind_level_unit_for_weapon_agi_up: must be greater than 0"},
+    {"all weights zero", "master/ChallengeFloor.json", "[50, 25, 15, 7, 3]", "[0, 0, 0, 0, 0]",
+     "ChallengeFloor.json row 1 (id 1) column point_rush_level_weight_list: weights must have a "
+     "positive sum"},
+    {"negative weight", "master/GachaEvent.json", "[60, 30, 9, 1]", "[60, -30, 9, 1]",
+     "column rarity_weight_list: weights must not be negative"},
+    {"weight sum overflow", "master/GachaEvent.json", "[60, 30, 9, 1]", "[2147483647, 30, 9, 1]",
+     "weights must sum to less than 2147483647"},
+    {"paired lists of unequal length", "master/General.json", "[40, 30, 20, 10]", "[40, 30, 20]",
+     "column exploration_random_reward_percent_weight_list: must have 4 entries"},
+    {"range min above max", "master/Personality.json", R"("hp_grow_min": 5)",
+     R"("hp_grow_min": 11)",
+     "master/Personality.json row 1 (id 1) column hp_grow_min: must not exceed hp_grow_max"},
+    {"missing reward row", "master/Mission.json", R"("reward_id": 40001)", R"("reward_id": 40009)",
+     "master/Mission.json row 3 (id 3) column reward_id: 40009 is not a row of Item"},
+    {"unknown reward type", "master/LabShopItem.json", R"("reward_type": 3)", R"("reward_type": 8)",
+     "column reward_type: 8 is not a reward type"},
+    {"monster of no stage", "master/Monster.json", R"("id": 1002001)", R"("id": 1003001)",
+     "master/Monster.json row 5 (id 1003001) column id: 1003 is not a row of Stage"},
+    {"unlocking stage missing", "master/Stage.json",
+     R"("required_cleared_stage_id_to_unlock": 1001)",
+     R"("required_cleared_stage_id_to_unlock": 1005)",
+     "column required_cleared_stage_id_to_unlock: 1005 is not a row of Stage"},
+    {"floor without boss", "master/ChallengeMonster.json",
+     R"({"id": 204, "visual_monster_id": 2001002, "floor": 2, "type": 4})",
+     R"({"id": 204, "visual_monster_id": 2001002, "floor": 2, "type": 3})",
+     "ChallengeFloor.json row 2 (id 2) column id: the floor has no Boss"},
+    {"story line gap", "story/story_ending.json", R"("id": 2)", R"("id": 3)",
+     "story/story_ending.json row 2 (id 3) column id: story lines must run 1, 2, 3"},
+    {"command lists of unequal length", "story/story_intro.json",
+     R"("pre_command_duration_millisec_list": [500])",
+     R"("pre_command_duration_millisec_list": [])",
+     "story_intro.json row 1 (id 1) column pre_command_duration_millisec_list: must have 1 "
+     "entries"},
+    {"text in one language", "text/common.json", R"("en": "Cancel")", R"("en": "")",
+     "text/common.json row 2 column en: key 'co_cancel' has a text in only one language"},
+    {"duplicate text key", "text/common.json", R"("key": "co_cancel")", R"("key": "co_ok")",
+     "text/common.json row 2 column key: key 'co_ok' appears twice"},
+    {"story file not named story_", "manifest.json", R"("story_ending.json")", R"("ending.json")",
+     "ストーリーのファイル名の形式が不正です。 fileName:ending.json"},
+    {"manifest path outside its folder", "manifest.json", R"("names.json")", R"("../names.json")",
+     "is not a plain file name"},
+    {"two General rows", "master/General.json", "[\n  {\"id\": 1,",
+     "[\n  {\"id\": 2, \"default_equipment_id_list\": []},\n  {\"id\": 1,",
+     "master/General.json row 1 (id 2) column"},
+    {"empty General table", "master/General.json", "[\n", "[]\n[",
+     "master/General.json: invalid JSON"},
+};
+
+TEST(MasterDataValidatorTest, EachBrokenFileIsNamedWithRowAndColumn) {
+    for (const auto& c : kBrokenCases) {
+        test::ContentCopy content;
+        content.Replace(c.file, c.from, c.to);
+        MasterDataFileSource source(content.Root(), MasterDataFileSource::Form::Plain);
+        ValidationReport report;
+        MasterData::Load(source, report);
+        const std::string summary = report.Summary(100);
+        EXPECT_NE(summary.find(c.expected), std::string::npos) << c.name << ":\n" << summary;
+    }
+}
+
+TEST(MasterDataValidatorTest, TheShippedContentIsValidAndUnreadColumnsNeedNoRow) {
+    test::ContentCopy content;
+    content.Replace("master/GachaEvent.json", R"("ticket_id": 40003)", R"("ticket_id": 99999)");
+    MasterDataFileSource source(content.Root(), MasterDataFileSource::Form::Plain);
+    ValidationReport report;
+    MasterData::Load(source, report);
+    EXPECT_TRUE(report.Ok()) << report.Summary();
+}
+
+TEST(MasterDataValidatorTest, EmptyGeneralTableIsReported) {
+    test::ContentCopy content;
+    content.Write("master/General.json", "[]");
+    MasterDataFileSource source(content.Root(), MasterDataFileSource::Form::Plain);
+    ValidationReport report;
+    const auto data = MasterData::Load(source, report);
+    EXPECT_NE(report.Summary().find("master/General.json: must hold exactly one row, not 0"),
+              std::string::npos)
+        << report.Summary();
+    EXPECT_THROW(data->General(), engine::InvalidOperationException);
+}
+
+TEST(MasterDataValidatorTest, LaterFeaturesAddTheirOwnChecks) {
+    MasterDataValidator::Register(
+        "test: no monster above 500 HP", [](const MasterData& m, ValidationReport& r) {
+            for (const auto& [id, row] : m.Monster()) {
+                if (row.hp_max > 500)
+                    r.Add(m.RowIssue("Monster", id, "hp_max", "too strong for the test"));
+            }
+        });
+    test::ContentCopy content;
+    MasterDataFileSource source(content.Root(), MasterDataFileSource::Form::Plain);
+    ValidationReport report;
+    MasterData::Load(source, report);
+    MasterDataValidator::Register("test: no monster above 500 HP",
+                                  [](const MasterData&, ValidationReport&) {});
+    EXPECT_NE(
+        report.Summary().find("master/Monster.json row 8 (id 2001002) column hp_max: too strong"),
+        std::string::npos)
+        << report.Summary();
+}
+
+}  // namespace
+}  // namespace quorbit

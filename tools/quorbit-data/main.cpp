@@ -1,0 +1,112 @@
+// quorbit-data: the content packer, the validator and the file inspector.
+//   quorbit-data pack SRC OUT          validate SRC and write the packed files to OUT
+//   quorbit-data validate SRC          check every table, text and story of SRC
+//   quorbit-data decrypt FILE [--save] write a packed (or save) file's plain bytes to stdout
+//   quorbit-data encrypt FILE [--save] write FILE encrypted as a packed (or save) file
+//   quorbit-data save show FILE [--reveal]  print a save file, secrets masked
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "ContentPacker.h"
+#include "SaveShow.h"
+#include "app/core/Settings.h"
+#include "data/CryptoSettings.h"
+#include "data/Info.h"
+#include "data/LocalSaveData.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot be opened");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteOut(const quorbit::Bytes& bytes) {
+    std::cout.write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+}
+
+int PrintReport(const quorbit::ValidationReport& report, const std::string& what) {
+    if (report.Ok()) {
+        std::cerr << what << ": ok\n";
+        return 0;
+    }
+    for (const auto& issue : report.Issues())
+        std::cerr << issue.ToString() << "\n";
+    std::cerr << what << ": " << report.Issues().size() << " problem(s)\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"quorbit-data: packs, validates and inspects the game's data files"};
+    app.require_subcommand(1);
+    std::string settings;
+    app.add_option("--settings", settings,
+                   "settings file with the crypto group (default: the asset root's)");
+
+    std::string source;
+    std::string out;
+    auto* pack = app.add_subcommand("pack", "validate SRC and write its packed files to OUT");
+    pack->add_option("SRC", source)->required();
+    pack->add_option("OUT", out)->required();
+    auto* validate = app.add_subcommand("validate", "check every table, text and story of SRC");
+    validate->add_option("SRC", source)->required();
+
+    std::string file;
+    bool saveSet = false;
+    auto* decrypt =
+        app.add_subcommand("decrypt", "write the plain bytes of an encrypted file to stdout");
+    decrypt->add_option("FILE", file)->required();
+    decrypt->add_flag("--save", saveSet, "the file is a save file (default: a packed data file)");
+    auto* encrypt = app.add_subcommand("encrypt", "write FILE encrypted to stdout");
+    encrypt->add_option("FILE", file)->required();
+    encrypt->add_flag("--save", saveSet, "encrypt as a save file (default: as a packed data file)");
+
+    bool reveal = false;
+    auto* save = app.add_subcommand("save", "save-file tools");
+    save->require_subcommand(1);
+    auto* show =
+        save->add_subcommand("show", "print a save file with the migration id and password masked");
+    show->add_option("FILE", file)->required();
+    show->add_flag("--reveal", reveal, "print the migration id and password too");
+
+    CLI11_PARSE(app, argc, argv);
+    try {
+        quorbit::Settings::Load(settings.empty() ? quorbit::Settings::DefaultPath() : settings);
+        quorbit::CryptoSettings::Validate();
+        if (*pack)
+            return PrintReport(quorbit::tools::ContentPacker::Pack(source, out), "pack " + source);
+        if (*validate)
+            return PrintReport(quorbit::tools::ContentPacker::Validate(source),
+                               "validate " + source);
+        if (*decrypt) {
+            const quorbit::Bytes bytes = quorbit::ToBytes(ReadFile(file));
+            WriteOut(saveSet ? quorbit::LocalSaveData::DecryptToByteArray(bytes)
+                             : quorbit::CryptoUtil::Decrypt(bytes, quorbit::Info::MasterData::Ps(),
+                                                            quorbit::Info::MasterData::It,
+                                                            quorbit::Info::MasterData::Sw()));
+            return 0;
+        }
+        if (*encrypt) {
+            const quorbit::Bytes bytes = quorbit::ToBytes(ReadFile(file));
+            WriteOut(saveSet ? quorbit::LocalSaveData::Encrypt(bytes)
+                             : quorbit::Info::MasterData::Encrypt(bytes));
+            return 0;
+        }
+        if (*show) {
+            std::cout << quorbit::tools::SaveShow::Render(ReadFile(file), reveal);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "quorbit-data: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
