@@ -1,0 +1,114 @@
+#include "engine/core/Runtime.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<Runtime>& Slot() {
+    static std::unique_ptr<Runtime> runtime;
+    return runtime;
+}
+
+void CollectFrom(Object* object, std::vector<Component*>& out) {
+    if (!object->ActiveSelf() || object->IsDestroyRequested()) return;
+    for (const auto& c : object->Components()) {
+        if (c->Enabled() && !c->IsDestroyRequested()) out.push_back(c.get());
+    }
+    for (const auto& child : object->Children()) CollectFrom(child.get(), out);
+}
+
+}  // namespace
+
+Runtime::Runtime()
+    : _scenes(std::make_unique<SceneManager>()),
+      _scheduler(std::make_unique<Scheduler>()),
+      _events(std::make_unique<EventSystem>()) {}
+
+Runtime::~Runtime() {
+    _scheduler->Clear();
+    DestroyOrphanedTasks();
+    _scenes->DestroyAll();
+    // Hooks queued by the destruction above have nothing left to act on.
+    _endOfFrame.clear();
+}
+
+Runtime& Runtime::Instance() {
+    auto& slot = Slot();
+    if (!slot) slot.reset(new Runtime());
+    return *slot;
+}
+
+void Runtime::Reset() {
+    auto& slot = Slot();
+    if (slot) {
+        // Destroy in two steps so that destruction code can still reach Instance().
+        slot->_scheduler->Clear();
+        DestroyOrphanedTasks();
+        slot->_scenes->DestroyAll();
+        slot->_endOfFrame.clear();
+        slot.reset();
+    }
+    Time::Reset();
+}
+
+void Runtime::AtEndOfFrame(std::function<void()> fn) { _endOfFrame.push_back(std::move(fn)); }
+
+Runtime::HookId Runtime::AddFrameHook(std::function<void()> fn) {
+    const HookId id = _nextHookId++;
+    _frameHooks.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Runtime::RemoveFrameHook(HookId id) {
+    std::erase_if(_frameHooks, [&](const auto& h) { return h.first == id; });
+}
+
+void Runtime::CollectComponents() {
+    _frameComponents.clear();
+    _scenes->ForEachScene([&](Scene& scene) {
+        for (std::size_t i = 0; i < scene.RootObjects().size(); ++i) {
+            CollectFrom(scene.RootObjects()[i].get(), _frameComponents);
+        }
+    });
+}
+
+void Runtime::RunPendingStarts() {
+    CollectComponents();
+    for (Component* c : _frameComponents) {
+        if (!c->IsDestroyRequested()) c->RunStartIfNeeded();
+    }
+}
+
+void Runtime::Step(float unscaledDelta) {
+    Time::Advance(unscaledDelta);
+    _events->ProcessQueued();
+    RunPendingStarts();
+
+    CollectComponents();
+    for (Component* c : _frameComponents) {
+        if (c->_started && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) c->Update();
+    }
+
+    _scheduler->Tick();
+    for (std::size_t i = 0; i < _frameHooks.size(); ++i) _frameHooks[i].second();
+
+    CollectComponents();
+    for (Component* c : _frameComponents) {
+        if (c->_started && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+
+    _inEndOfFrame = true;
+    while (!_endOfFrame.empty()) {
+        auto actions = std::move(_endOfFrame);
+        _endOfFrame.clear();
+        for (auto& fn : actions) fn();
+    }
+    _scenes->SweepUnloaded();
+    _inEndOfFrame = false;
+}
+
+}  // namespace engine

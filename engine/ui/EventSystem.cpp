@@ -1,0 +1,193 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UiTree.h"
+
+namespace engine {
+
+template <class Handler>
+Object* FindEventHandler(Object* start) {
+    for (Object* o = start; o; o = o->Parent()) {
+        if (o->IsDestroyRequested()) continue;
+        for (const auto& c : o->Components()) {
+            if (c->IsDestroyRequested() || !c->Enabled()) continue;
+            if (dynamic_cast<Handler*>(c.get())) return o;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Calls the handler on every enabled component of the object that implements it.
+template <class Handler, class Fn>
+void Execute(Object* target, Fn&& fn) {
+    if (!target) return;
+    Handle<Object> alive(target);
+    const auto comps = target->Components();
+    // Copy the list: a handler may add components.
+    std::vector<Handle<Component>> list;
+    list.reserve(comps.size());
+    for (const auto& c : comps) list.emplace_back(c.get());
+    for (auto& h : list) {
+        Component* c = h.Get();
+        if (!c || c->IsDestroyRequested() || !c->Enabled() || !alive.Get()) continue;
+        if (auto* handler = dynamic_cast<Handler*>(c)) fn(*handler);
+    }
+}
+
+}  // namespace
+
+template Object* FindEventHandler<IPointerClickHandler>(Object*);
+template Object* FindEventHandler<IPointerDownHandler>(Object*);
+template Object* FindEventHandler<IDragHandler>(Object*);
+
+void EventSystem::Reset() {
+    _queue.clear();
+    _data = {};
+    _enter.Reset();
+    _press.Reset();
+    _rawPress.Reset();
+    _drag.Reset();
+    _held = false;
+}
+
+Object* EventSystem::RaycastOrBlocker(Vec2 p, bool& blocked) const {
+    blocked = IsBlocked();
+    if (blocked) return nullptr;
+    return UiTree::Raycast(p);
+}
+
+void EventSystem::ProcessQueued() {
+    _frame = Time::FrameCount();
+    while (!_queue.empty()) {
+        const InputEvent e = _queue.front();
+        _queue.pop_front();
+        switch (e.type) {
+            case InputEventType::PointerDown: HandleDown(e.position); break;
+            case InputEventType::PointerMove: HandleMove(e.position); break;
+            case InputEventType::PointerUp: HandleUp(e.position); break;
+            case InputEventType::Back:
+                if (OnBackKey) OnBackKey();
+                break;
+            case InputEventType::FocusLost:
+                if (OnFocusChanged) OnFocusChanged(false);
+                break;
+            case InputEventType::FocusGained:
+                if (OnFocusChanged) OnFocusChanged(true);
+                break;
+        }
+    }
+}
+
+void EventSystem::UpdateEnter(Object* hit) {
+    Object* current = _enter.Get();
+    if (current == hit) return;
+    // Exit from the old object up to (not including) the common ancestor, enter likewise.
+    auto isAncestorOrSelf = [](Object* a, Object* of) {
+        for (Object* o = of; o; o = o->Parent()) {
+            if (o == a) return true;
+        }
+        return false;
+    };
+    for (Object* o = current; o && !isAncestorOrSelf(o, hit); o = o->Parent()) {
+        Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(_data); });
+    }
+    for (Object* o = hit; o && !isAncestorOrSelf(o, current); o = o->Parent()) {
+        Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(_data); });
+    }
+    _enter = hit;
+    _data.pointerEnter = hit;
+}
+
+void EventSystem::HandleDown(Vec2 p) {
+    if (_held) HandleUp(_data.position);  // a lost release: finish the old press first
+    _held = true;
+    _downFrame = _frame;
+    _data.position = p;
+    _data.pressPosition = p;
+    _data.delta = {0, 0};
+    _data.dragging = false;
+    _data.useDragThreshold = true;
+    _data.pressTime = Time::UnscaledTime();
+    bool blocked = false;
+    Object* hit = RaycastOrBlocker(p, blocked);
+    UpdateEnter(hit);
+    _data.eligibleForClick = hit != nullptr;
+    _rawPress = hit;
+    _data.rawPointerPress = hit;
+
+    Object* downTarget = FindEventHandler<IPointerDownHandler>(hit);
+    Execute<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(_data); });
+    Object* press = downTarget ? downTarget : FindEventHandler<IPointerClickHandler>(hit);
+    _press = press;
+    _data.pointerPress = press;
+
+    Object* drag = FindEventHandler<IDragHandler>(hit);
+    _drag = drag;
+    _data.pointerDrag = drag;
+    Execute<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(_data); });
+}
+
+void EventSystem::HandleMove(Vec2 p) {
+    _data.delta = p - _data.position;
+    _data.position = p;
+    bool blocked = false;
+    Object* hit = RaycastOrBlocker(p, blocked);
+    UpdateEnter(hit);
+    if (!_held) return;
+    Object* drag = _drag.Get();
+    if (!drag) return;
+    if (!_data.dragging) {
+        const bool pastThreshold =
+            !_data.useDragThreshold || (p - _data.pressPosition).Length() >= _dragThreshold;
+        if (!pastThreshold) return;
+        Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(_data); });
+        _data.dragging = true;
+        // A drag taken by another object (a scroll view above a button) ends the press.
+        if (_press.Get() && _press.Get() != drag) {
+            Object* press = _press.Get();
+            Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(_data); });
+            _data.eligibleForClick = false;
+            _press.Reset();
+            _data.pointerPress = nullptr;
+            _rawPress.Reset();
+        }
+    }
+    if (Object* d = _drag.Get()) {
+        Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(_data); });
+    }
+}
+
+void EventSystem::HandleUp(Vec2 p) {
+    if (!_held) return;
+    _held = false;
+    _upFrame = _frame;
+    _data.delta = p - _data.position;
+    _data.position = p;
+    bool blocked = false;
+    Object* hit = RaycastOrBlocker(p, blocked);
+
+    Object* press = _press.Get();
+    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(_data); });
+    Object* clickTarget = FindEventHandler<IPointerClickHandler>(hit);
+    if (press && _data.eligibleForClick && !blocked && clickTarget == press) {
+        Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(_data); });
+    }
+    if (Object* drag = _drag.Get(); drag && _data.dragging) {
+        Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(_data); });
+    }
+    _data.dragging = false;
+    _data.eligibleForClick = false;
+    _press.Reset();
+    _rawPress.Reset();
+    _drag.Reset();
+    _data.pointerPress = nullptr;
+    _data.rawPointerPress = nullptr;
+    _data.pointerDrag = nullptr;
+    UpdateEnter(hit);
+}
+
+}  // namespace engine

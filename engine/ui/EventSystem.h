@@ -1,0 +1,78 @@
+// Turns input events into pointer and back-key events. Only one pointer is tracked.
+// Events are queued and handled one at a time, each one hit-tested after the handlers
+// of the one before have run. A click needs the release over the pressed object; a
+// drag taken by another object (a scroll view above the button) cancels the click.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Object;
+
+enum class InputEventType { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained };
+
+struct InputEvent {
+    InputEventType type;
+    Vec2 position;  // logical world coordinates (y up)
+};
+
+class EventSystem {
+public:
+    void Enqueue(const InputEvent& event) { _queue.push_back(event); }
+    // Handles every queued event (the runtime calls it at the start of a frame).
+    void ProcessQueued();
+
+    // While this returns true, a virtual blocker lies over the whole screen: presses hit
+    // it and reach nothing, and a release cannot click. A press already held still gets
+    // its release.
+    void SetBlockerQuery(std::function<bool()> isBlocked) { _isBlocked = std::move(isBlocked); }
+    bool IsBlocked() const { return _isBlocked && _isBlocked(); }
+
+    std::function<void()> OnBackKey;
+    std::function<void(bool focused)> OnFocusChanged;
+
+    float DragThreshold() const { return _dragThreshold; }
+    void SetDragThreshold(float pixels) { _dragThreshold = pixels; }
+
+    // Pointer state for polling (touch utilities): held now, went down or up this frame.
+    bool IsPointerHeld() const { return _held; }
+    bool PointerWentDownThisFrame() const { return _downFrame == _frame; }
+    bool PointerWentUpThisFrame() const { return _upFrame == _frame; }
+    Vec2 PointerPosition() const { return _data.position; }
+    // Object currently pressed (for widgets that watch their own press).
+    Object* PressedObject() const { return _press.Get(); }
+
+    void Reset();
+
+private:
+    void HandleDown(Vec2 p);
+    void HandleMove(Vec2 p);
+    void HandleUp(Vec2 p);
+    void UpdateEnter(Object* hit);
+    Object* RaycastOrBlocker(Vec2 p, bool& blocked) const;
+
+    std::deque<InputEvent> _queue;
+    std::function<bool()> _isBlocked;
+    float _dragThreshold = 10;
+    PointerEventData _data;
+    Handle<Object> _enter;
+    Handle<Object> _press;
+    Handle<Object> _rawPress;
+    Handle<Object> _drag;
+    bool _held = false;
+    std::int64_t _frame = 0;
+    std::int64_t _downFrame = -1;
+    std::int64_t _upFrame = -1;
+};
+
+// Finds the nearest object from `start` up whose components implement Handler.
+template <class Handler>
+Object* FindEventHandler(Object* start);
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Base of everything that draws in the UI: a colour, whether it takes input, and a
+// draw operation in world space. The group alpha of the CanvasGroups above it is
+// passed in when it draws.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Draw.h"
+
+namespace engine {
+
+class Graphic : public Component {
+public:
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    bool RaycastTarget() const { return _raycastTarget; }
+    void SetRaycastTarget(bool value) { _raycastTarget = value; }
+
+    // Draws the graphic; groupAlpha is the product of the CanvasGroup alphas above it.
+    virtual void Draw(DrawContext& context, float groupAlpha) = 0;
+    // Whether a world point hits this graphic (its rectangle by default).
+    virtual bool HitTest(Vec2 worldPoint) const;
+
+    std::string TypeName() const override { return "engine::Graphic"; }
+
+private:
+    Color _color = Color::White();
+    bool _raycastTarget = true;
+};
+
+}  // namespace engine

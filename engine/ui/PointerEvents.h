@@ -1,0 +1,73 @@
+// Pointer event data and the handler interfaces a component implements to receive
+// them. Events go to the nearest object, from the hit object up to the root, that has
+// a component implementing the handler.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Object;
+
+struct PointerEventData {
+    int pointerId = 0;
+    Vec2 position;
+    Vec2 delta;
+    Vec2 pressPosition;
+    Object* pointerEnter = nullptr;     // object under the pointer (the hit)
+    Object* pointerPress = nullptr;     // object that took the press (click receiver)
+    Object* rawPointerPress = nullptr;  // the hit object at press time
+    Object* pointerDrag = nullptr;      // object that takes drag events
+    bool eligibleForClick = false;
+    bool dragging = false;
+    bool useDragThreshold = true;
+    double pressTime = 0;
+};
+
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+class IInitializePotentialDragHandler {
+public:
+    virtual ~IInitializePotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(PointerEventData& e) = 0;
+};
+class IBeginDragHandler {
+public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+}  // namespace engine

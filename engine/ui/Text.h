@@ -1,0 +1,51 @@
+// A text label. Layout is cached and redone only when the text, the style or the box
+// size changes. Per-character offsets and a visible-character limit let widgets make
+// characters hop or type out one by one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextEngine.h"
+
+namespace engine {
+
+class Text : public Graphic {
+public:
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string text);
+
+    const TextStyle& Style() const { return _style; }
+    void SetStyle(const TextStyle& style);
+    void SetFontSize(float size);
+    void SetAlign(TextAlign align);
+
+    // Characters beyond this count are not drawn (-1 draws all).
+    void SetMaxVisibleCharacters(int count) { _maxVisible = count; }
+    int MaxVisibleCharacters() const { return _maxVisible; }
+    // Offset added to one visible character (by character index).
+    void SetCharacterOffset(int characterIndex, Vec2 offset);
+    void ClearCharacterOffsets() { _offsets.clear(); }
+
+    const TextLayout& Layout();
+    Vec2 PreferredSize() { return Layout().preferredSize; }
+    int CharacterCount() { return Layout().characterCount; }
+
+    void Draw(DrawContext& context, float groupAlpha) override;
+
+    std::string TypeName() const override { return "engine::Text"; }
+
+private:
+    std::string _text;
+    TextStyle _style;
+    TextLayout _layout;
+    bool _dirty = true;
+    Vec2 _layoutBox{-1, -1};
+    int _maxVisible = -1;
+    std::vector<Vec2> _offsets;
+    std::vector<Vertex> _vertices;
+    std::vector<int> _indices;
+};
+
+}  // namespace engine

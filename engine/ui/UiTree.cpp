@@ -1,0 +1,152 @@
+#include "engine/ui/UiTree.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace {
+
+void CollectCanvases(Object* object, std::vector<Canvas*>& out) {
+    if (!object->ActiveSelf() || object->IsDestroyRequested()) return;
+    if (auto* canvas = object->GetComponent<Canvas>()) {
+        if (canvas->Enabled() && canvas->IsSortingRoot()) out.push_back(canvas);
+    }
+    for (const auto& child : object->Children()) CollectCanvases(child.get(), out);
+}
+
+// The product of the CanvasGroup alphas above an object (not including its own).
+float InheritedAlpha(const Object* object) {
+    float alpha = 1;
+    for (const Object* o = object->Parent(); o; o = o->Parent()) {
+        if (auto* g = o->GetComponent<CanvasGroup>()) {
+            alpha *= g->Alpha();
+            if (g->IgnoreParentGroups()) break;
+        }
+    }
+    return alpha;
+}
+
+bool InheritedBlocksRaycasts(const Object* object) {
+    for (const Object* o = object->Parent(); o; o = o->Parent()) {
+        if (auto* g = o->GetComponent<CanvasGroup>()) {
+            if (!g->BlocksRaycasts()) return false;
+            if (g->IgnoreParentGroups()) break;
+        }
+    }
+    return true;
+}
+
+bool InheritedClip(const Object* object, Rect& clip, bool& clipped) {
+    for (const Object* o = object->Parent(); o; o = o->Parent()) {
+        if (auto* mask = o->GetComponent<RectMask>(); mask && mask->Enabled()) {
+            const Rect r = mask->WorldClipRect();
+            clip = clipped ? Rect::Intersect(clip, r) : r;
+            clipped = true;
+        }
+    }
+    return clipped;
+}
+
+void DrawObject(Object* object, DrawContext& context, float alpha, bool isBatchRoot) {
+    if (!object->ActiveSelf() || object->IsDestroyRequested()) return;
+    if (!isBatchRoot) {
+        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot()) return;
+    }
+    if (auto* group = object->GetComponent<CanvasGroup>()) {
+        alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
+    }
+    for (const auto& c : object->Components()) {
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroyRequested()) {
+            g->Draw(context, alpha);
+        }
+    }
+    RectMask* mask = object->GetComponent<RectMask>();
+    const bool clips = mask && mask->Enabled();
+    if (clips) context.PushClip(mask->WorldClipRect());
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+        DrawObject(object->Child(i), context, alpha, false);
+    }
+    if (clips) context.PopClip();
+}
+
+Object* HitObject(Object* object, Vec2 p, bool isBatchRoot, bool clipped, const Rect& clip) {
+    if (!object->ActiveSelf() || object->IsDestroyRequested()) return nullptr;
+    if (!isBatchRoot) {
+        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot()) {
+            return nullptr;
+        }
+    }
+    if (auto* group = object->GetComponent<CanvasGroup>(); group && !group->BlocksRaycasts()) {
+        return nullptr;
+    }
+    Rect childClip = clip;
+    bool childClipped = clipped;
+    if (auto* mask = object->GetComponent<RectMask>(); mask && mask->Enabled()) {
+        const Rect r = mask->WorldClipRect();
+        childClip = clipped ? Rect::Intersect(clip, r) : r;
+        childClipped = true;
+    }
+    for (std::size_t i = object->ChildCount(); i-- > 0;) {
+        if (Object* hit = HitObject(object->Child(i), p, false, childClipped, childClip)) return hit;
+    }
+    if (clipped && !(p.x >= clip.XMin() && p.x <= clip.XMax() && p.y >= clip.YMin() &&
+                     p.y <= clip.YMax())) {
+        return nullptr;
+    }
+    const auto comps = object->Components();
+    for (std::size_t i = comps.size(); i-- > 0;) {
+        auto* g = dynamic_cast<Graphic*>(comps[i].get());
+        if (g && g->Enabled() && !g->IsDestroyRequested() && g->RaycastTarget() && g->HitTest(p)) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void UiTree::CollectSortingCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    Runtime::Instance().Scenes().ForEachScene([&](Scene& scene) {
+        for (std::size_t i = 0; i < scene.RootObjects().size(); ++i) {
+            CollectCanvases(scene.RootObjects()[i].get(), out);
+        }
+    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+}
+
+void UiTree::DrawAll(DrawContext& context) {
+    static thread_local std::vector<Canvas*> canvases;
+    CollectSortingCanvases(canvases);
+    for (Canvas* canvas : canvases) {
+        Object& root = canvas->GetObject();
+        Rect clip;
+        bool clipped = false;
+        InheritedClip(&root, clip, clipped);
+        if (clipped) context.PushClip(clip);
+        DrawObject(&root, context, InheritedAlpha(&root), true);
+        if (clipped) context.PopClip();
+    }
+}
+
+Object* UiTree::Raycast(Vec2 worldPoint) {
+    static thread_local std::vector<Canvas*> canvases;
+    CollectSortingCanvases(canvases);
+    for (std::size_t i = canvases.size(); i-- > 0;) {
+        Object& root = canvases[i]->GetObject();
+        if (!InheritedBlocksRaycasts(&root)) continue;
+        Rect clip;
+        bool clipped = false;
+        InheritedClip(&root, clip, clipped);
+        if (Object* hit = HitObject(&root, worldPoint, true, clipped, clip)) return hit;
+    }
+    return nullptr;
+}
+
+}  // namespace engine
