@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/GameMain.h"
 
-int main() {
-    std::puts("quorbit");
-    return 0;
-}
+int main(int argc, char** argv) { return quorbit::GameMain(argc, argv); }

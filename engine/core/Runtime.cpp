@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/Guard.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
@@ -79,33 +80,37 @@ void Runtime::CollectComponents() {
 void Runtime::RunPendingStarts() {
     CollectComponents();
     for (Component* c : _frameComponents) {
-        if (!c->IsDestroyRequested()) c->RunStartIfNeeded();
+        if (!c->IsDestroyRequested()) RunGuarded([c] { c->RunStartIfNeeded(); });
     }
 }
 
 void Runtime::Step(float unscaledDelta) {
     Time::Advance(unscaledDelta);
-    _events->ProcessQueued();
+    RunGuarded([this] { _events->ProcessQueued(); });
     RunPendingStarts();
 
     CollectComponents();
     for (Component* c : _frameComponents) {
-        if (c->_started && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) c->Update();
+        if (c->_started && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) {
+            RunGuarded([c] { c->Update(); });
+        }
     }
 
     _scheduler->Tick();
-    for (std::size_t i = 0; i < _frameHooks.size(); ++i) _frameHooks[i].second();
+    for (std::size_t i = 0; i < _frameHooks.size(); ++i) RunGuarded(_frameHooks[i].second);
 
     CollectComponents();
     for (Component* c : _frameComponents) {
-        if (c->_started && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->_started && !c->IsDestroyRequested() && c->IsActiveAndEnabled()) {
+            RunGuarded([c] { c->LateUpdate(); });
+        }
     }
 
     _inEndOfFrame = true;
     while (!_endOfFrame.empty()) {
         auto actions = std::move(_endOfFrame);
         _endOfFrame.clear();
-        for (auto& fn : actions) fn();
+        for (auto& fn : actions) RunGuarded(fn);
     }
     _scenes->SweepUnloaded();
     _inEndOfFrame = false;

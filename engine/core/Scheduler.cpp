@@ -1,5 +1,6 @@
 #include "engine/core/Scheduler.h"
 
+#include "engine/core/Guard.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -29,7 +30,7 @@ void Scheduler::Tick() {
         std::lock_guard lock(_postMutex);
         posted.swap(_posted);
     }
-    for (auto& fn : posted) fn();
+    for (auto& fn : posted) RunGuarded(fn);
 
     // Collect everything due first, so that a task suspending again while resumed
     // waits for the next frame instead of running twice now.

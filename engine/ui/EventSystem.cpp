@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Guard.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiTree.h"
@@ -33,7 +34,7 @@ void Execute(Object* target, Fn&& fn) {
     for (auto& h : list) {
         Component* c = h.Get();
         if (!c || c->IsDestroyRequested() || !c->Enabled() || !alive.Get()) continue;
-        if (auto* handler = dynamic_cast<Handler*>(c)) fn(*handler);
+        if (auto* handler = dynamic_cast<Handler*>(c)) RunGuarded([&] { fn(*handler); });
     }
 }
 

@@ -1,0 +1,95 @@
+// The desktop shell: opens a portrait window (or, headless, an in-memory software
+// renderer), installs text, images and the platform, and runs the frame loop at 60
+// frames per second. Headless and scripted runs step a fixed 1/60 s per frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/ScriptRunner.h"
+
+namespace engine {
+
+class SdlTextEngine;
+class SdlDrawContext;
+class ManualClock;
+
+struct AppOptions {
+    std::string title = "quorbit";
+    std::string appVersion = "1.0.0";
+    bool headless = false;
+    int frames = -1;  // stop after this many frames (-1: run until quit)
+    std::string screenshotPath;  // written after the last frame
+    std::string scriptPath;
+    int windowWidth = 0;  // 0: fit the portrait layout to the display
+    int windowHeight = 0;
+    std::string dataFolder;  // empty: SDL's preference folder
+    int logicalWidth = 540;
+    int logicalHeight = 960;
+};
+
+struct AppHooks {
+    // Before the first scene is built.
+    std::function<void()> beforeFirstScene;
+    std::string firstScene;
+    // After the first scene is built, before its components start.
+    std::function<void()> afterFirstScene;
+    // Called once the script runner exists, to add commands.
+    std::function<void(ScriptRunner&)> registerScriptCommands;
+    // Called when the loop ends, before the renderer goes away.
+    std::function<void()> beforeShutdown;
+};
+
+class Application {
+public:
+    Application();
+    ~Application();
+
+    // Runs the program; returns the process exit code. Start-up failures print one
+    // line naming the cause and the fix and return 1; a failed script returns 3.
+    int Run(const AppOptions& options, const AppHooks& hooks);
+
+    static Application* Current() { return _current; }
+
+    // Writes the last drawn logical frame as PNG; false with a reason on failure.
+    bool SaveScreenshot(const std::string& path, std::string* error);
+    // Reads the last drawn frame (RGBA, logical size) into a new surface the caller frees.
+    SDL_Surface* CaptureFrame();
+
+    SDL_Renderer* Renderer() const { return _renderer; }
+    bool IsHeadless() const { return _options.headless; }
+    bool IsScripted() const { return !_options.scriptPath.empty(); }
+    ScriptRunner& Script() { return *_script; }
+
+    // Ends the loop with an exit code (used when a run must fail).
+    void RequestExit(int code, const std::string& message);
+    int PendingExitCode() const { return _exitCode; }
+
+private:
+    bool Init(std::string* error, int* code);
+    void Shutdown();
+    void PumpEvents();
+    void Render();
+    void PresentToWindow();
+    static std::string ResolveDataFolder(const std::string& requested, std::string* error);
+
+    static inline Application* _current = nullptr;
+    AppOptions _options;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _headlessSurface = nullptr;
+    SDL_Texture* _frame = nullptr;
+    std::unique_ptr<SdlTextEngine> _text;
+    std::unique_ptr<SdlDrawContext> _draw;
+    std::unique_ptr<ScriptRunner> _script;
+    std::shared_ptr<ManualClock> _fixedClock;
+    bool _sdlStarted = false;
+    int _exitCode = -1;
+    std::string _exitMessage;
+    std::int64_t _touchFinger = -1;
+};
+
+}  // namespace engine

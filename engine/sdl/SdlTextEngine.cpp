@@ -1,0 +1,279 @@
+#include "engine/sdl/SdlTextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/RichText.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPageSize = 1024;
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+// Characters between which a line may break without a space.
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F);
+}
+
+// Closing punctuation never starts a line.
+bool NoBreakBefore(char32_t c) {
+    static const char32_t kList[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U')', U'！',
+                                     U'？', U'!',  U'?',  U',',  U'.',  U'ー', U'ぁ', U'ぃ', U'ぅ',
+                                     U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ',
+                                     U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'…', U'〜', U'・'};
+    return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
+}
+
+struct PlacedChar {
+    char32_t cp;
+    int pixels;
+    Color color;
+    int index;
+    float advance;
+};
+
+struct LineInfo {
+    std::vector<PlacedChar> chars;
+    float width = 0;
+    float ascent = 0;
+    float lineSkip = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlTextEngine> SdlTextEngine::Create(SDL_Renderer* renderer,
+                                                     const std::string& fontPath,
+                                                     std::string* error) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlTextEngine> engine(new SdlTextEngine(renderer, fontPath));
+    if (!engine->FontAt(28)) {
+        if (error) *error = "font " + fontPath + " cannot be opened: " + TTF_GetError();
+        return nullptr;
+    }
+    return engine;
+}
+
+SdlTextEngine::~SdlTextEngine() {
+    for (auto& [size, font] : _fonts) TTF_CloseFont(font);
+    for (auto& page : _pages) {
+        if (page.surface) SDL_FreeSurface(page.surface);
+    }
+}
+
+TTF_Font* SdlTextEngine::FontAt(int pixels) {
+    pixels = std::clamp(pixels, 4, 256);
+    if (auto it = _fonts.find(pixels); it != _fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(_path.c_str(), pixels);
+    if (!font) return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    _fonts[pixels] = font;
+    return font;
+}
+
+SdlTextEngine::Metrics SdlTextEngine::MetricsAt(int pixels) {
+    TTF_Font* font = FontAt(pixels);
+    if (!font) return {static_cast<float>(pixels), static_cast<float>(pixels)};
+    return {static_cast<float>(TTF_FontAscent(font)), static_cast<float>(TTF_FontLineSkip(font))};
+}
+
+const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(pixels) << 32) | cp;
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+    Glyph glyph;
+    TTF_Font* font = FontAt(pixels);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (font && TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        glyph.advance = static_cast<float>(advance);
+    }
+    const bool visible = font && !IsSpace(cp) && cp != U'\n' && maxx > minx;
+    if (visible) {
+        SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
+        if (rendered) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(rendered);
+            if (rgba) {
+                const int w = rgba->w, h = rgba->h;
+                if (_pages.empty() || _pages.back().x + w + 1 > kPageSize) {
+                    if (!_pages.empty()) {
+                        Page& p = _pages.back();
+                        p.x = 0;
+                        p.y += p.rowHeight + 1;
+                        p.rowHeight = 0;
+                    }
+                }
+                if (_pages.empty() || _pages.back().y + h + 1 > kPageSize) {
+                    Page page;
+                    page.surface = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32,
+                                                                  SDL_PIXELFORMAT_RGBA32);
+                    SDL_FillRect(page.surface, nullptr, 0);
+                    SDL_Texture* tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                                         SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+                    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                    SDL_UpdateTexture(tex, nullptr, page.surface->pixels, page.surface->pitch);
+                    page.texture = std::make_shared<SdlTexture>(tex, kPageSize, kPageSize);
+                    _pages.push_back(std::move(page));
+                }
+                Page& page = _pages.back();
+                SDL_Rect dst{page.x, page.y, w, h};
+                SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(rgba, nullptr, page.surface, &dst);
+                SDL_FreeSurface(rgba);
+                const auto* pixelsStart = static_cast<const std::uint8_t*>(page.surface->pixels) +
+                                          dst.y * page.surface->pitch + dst.x * 4;
+                SDL_UpdateTexture(page.texture->Get(), &dst, pixelsStart, page.surface->pitch);
+                glyph.page = static_cast<int>(_pages.size()) - 1;
+                glyph.uv = {static_cast<float>(dst.x), static_cast<float>(dst.y),
+                            static_cast<float>(w), static_cast<float>(h)};
+                glyph.width = static_cast<float>(w);
+                glyph.height = static_cast<float>(h);
+                page.x += w + 1;
+                page.rowHeight = std::max(page.rowHeight, h);
+            }
+        }
+    }
+    return _glyphs.emplace(key, glyph).first->second;
+}
+
+TextLayout SdlTextEngine::Layout(std::string_view text, const TextStyle& style, Vec2 box) {
+    if (!style.autoSize) return LayoutAt(text, style, box, style.fontSize);
+    TextLayout layout;
+    for (float size = style.fontSize; size >= style.minFontSize; size -= 1) {
+        layout = LayoutAt(text, style, box, size);
+        const bool fitsHeight = layout.preferredSize.y <= box.y + 0.5f;
+        const bool fitsWidth = style.wrap || layout.preferredSize.x <= box.x + 0.5f;
+        if (fitsHeight && fitsWidth) return layout;
+    }
+    return layout;
+}
+
+TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style, Vec2 box,
+                                   float fontSize) {
+    TextLayout layout;
+    layout.fontSize = fontSize;
+    const RichTextResult rich = RichText::Parse(text, style.richText);
+    layout.characterCount = static_cast<int>(rich.characters.size());
+    for (std::size_t i = 0; i < rich.links.size(); ++i) {
+        TextLink link{rich.links[i], -1, -1};
+        for (std::size_t k = 0; k < rich.characters.size(); ++k) {
+            if (rich.characters[k].linkIndex != static_cast<int>(i)) continue;
+            if (link.firstCharacter < 0) link.firstCharacter = static_cast<int>(k);
+            link.lastCharacter = static_cast<int>(k);
+        }
+        layout.links.push_back(link);
+    }
+
+    std::vector<LineInfo> lines(1);
+    int lastBreak = -1;  // index in the current line after which it may break
+    const float maxWidth = style.wrap ? box.x : 1e9f;
+
+    auto finishMetrics = [&](LineInfo& line) {
+        line.width = 0;
+        line.ascent = 0;
+        line.lineSkip = 0;
+        for (const auto& c : line.chars) {
+            line.width += c.advance;
+            const Metrics m = MetricsAt(c.pixels);
+            line.ascent = std::max(line.ascent, m.ascent);
+            line.lineSkip = std::max(line.lineSkip, m.lineSkip);
+        }
+        if (line.chars.empty()) {
+            const Metrics m = MetricsAt(static_cast<int>(std::lround(fontSize)));
+            line.ascent = m.ascent;
+            line.lineSkip = m.lineSkip;
+        }
+        // Trailing spaces do not count towards alignment.
+        for (auto it = line.chars.rbegin(); it != line.chars.rend() && IsSpace(it->cp); ++it) {
+            line.width -= it->advance;
+        }
+    };
+
+    float width = 0;
+    for (std::size_t i = 0; i < rich.characters.size(); ++i) {
+        const RichCharacter& rc = rich.characters[i];
+        if (rc.codepoint == U'\n') {
+            lines.emplace_back();
+            width = 0;
+            lastBreak = -1;
+            continue;
+        }
+        const float size = rc.absoluteSize > 0 ? rc.absoluteSize : fontSize * rc.sizeScale;
+        const int pixels = std::max(1, static_cast<int>(std::lround(size)));
+        const Glyph& g = GlyphFor(rc.codepoint, pixels);
+        LineInfo* line = &lines.back();
+        // A break opportunity before this character.
+        if (!line->chars.empty() && !NoBreakBefore(rc.codepoint)) {
+            const char32_t prev = line->chars.back().cp;
+            if (IsSpace(prev) || IsCjk(rc.codepoint) || IsCjk(prev)) {
+                lastBreak = static_cast<int>(line->chars.size());
+            }
+        }
+        if (!IsSpace(rc.codepoint) && width + g.advance > maxWidth && !line->chars.empty()) {
+            LineInfo next;
+            if (lastBreak > 0) {
+                next.chars.assign(line->chars.begin() + lastBreak, line->chars.end());
+                line->chars.erase(line->chars.begin() + lastBreak, line->chars.end());
+            }
+            // Leading spaces of a wrapped line are dropped.
+            while (!next.chars.empty() && IsSpace(next.chars.front().cp)) next.chars.erase(next.chars.begin());
+            lines.push_back(std::move(next));
+            line = &lines.back();
+            width = 0;
+            for (const auto& c : line->chars) width += c.advance;
+            lastBreak = -1;
+        }
+        line->chars.push_back({rc.codepoint, pixels, rc.color, static_cast<int>(i), g.advance});
+        width += g.advance;
+    }
+
+    float totalHeight = 0;
+    float maxLineWidth = 0;
+    for (auto& line : lines) {
+        finishMetrics(line);
+        totalHeight += line.lineSkip * style.lineSpacing;
+        maxLineWidth = std::max(maxLineWidth, line.width);
+    }
+    layout.preferredSize = {maxLineWidth, totalHeight};
+
+    const int column = static_cast<int>(style.align) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(style.align) / 3;     // 0 upper, 1 middle, 2 lower
+    float top = box.y;
+    if (row == 1) top = box.y - (box.y - totalHeight) * 0.5f;
+    if (row == 2) top = totalHeight;
+    top = std::round(top);
+
+    for (const auto& line : lines) {
+        float x = 0;
+        if (column == 1) x = (box.x - line.width) * 0.5f;
+        if (column == 2) x = box.x - line.width;
+        x = std::round(x);
+        const float baseline = top - line.ascent;
+        for (const auto& c : line.chars) {
+            const Glyph& g = GlyphFor(c.cp, c.pixels);
+            if (g.page >= 0) {
+                const float glyphTop = baseline + MetricsAt(c.pixels).ascent;
+                GlyphQuad q;
+                q.page = _pages[static_cast<std::size_t>(g.page)].texture.get();
+                q.uvPixels = g.uv;
+                q.corners = {Vec2{x, glyphTop - g.height}, Vec2{x, glyphTop},
+                             Vec2{x + g.width, glyphTop}, Vec2{x + g.width, glyphTop - g.height}};
+                q.color = c.color;
+                q.characterIndex = c.index;
+                layout.glyphs.push_back(q);
+            }
+            x += c.advance;
+        }
+        top -= line.lineSkip * style.lineSpacing;
+    }
+    // Group glyphs by page so that a label draws with one call per page.
+    std::stable_sort(layout.glyphs.begin(), layout.glyphs.end(),
+                     [](const GlyphQuad& a, const GlyphQuad& b) { return a.page < b.page; });
+    return layout;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Text layout and glyphs with SDL2_ttf. Glyphs are rendered once per pixel size into
+// atlas pages; a label draws as one geometry call per page. Lines wrap at spaces and
+// between Japanese characters, never before closing punctuation.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/sdl/SdlTexture.h"
+#include "engine/ui/TextEngine.h"
+
+namespace engine {
+
+class SdlTextEngine final : public TextEngine {
+public:
+    // Opens the font; nullptr with a reason on failure.
+    static std::unique_ptr<SdlTextEngine> Create(SDL_Renderer* renderer, const std::string& fontPath,
+                                                 std::string* error);
+    ~SdlTextEngine() override;
+
+    TextLayout Layout(std::string_view text, const TextStyle& style, Vec2 boxSize) override;
+
+    std::size_t GlyphCount() const { return _glyphs.size(); }
+    std::size_t PageCount() const { return _pages.size(); }
+
+private:
+    struct Glyph {
+        int page = -1;
+        Rect uv;
+        float width = 0;
+        float height = 0;
+        float advance = 0;
+    };
+    struct Page {
+        SDL_Surface* surface = nullptr;
+        std::shared_ptr<SdlTexture> texture;
+        int x = 0, y = 0, rowHeight = 0;
+    };
+    struct Metrics {
+        float ascent;
+        float lineSkip;
+    };
+
+    SdlTextEngine(SDL_Renderer* renderer, std::string path) : _renderer(renderer), _path(std::move(path)) {}
+    TTF_Font* FontAt(int pixels);
+    Metrics MetricsAt(int pixels);
+    const Glyph& GlyphFor(char32_t cp, int pixels);
+    TextLayout LayoutAt(std::string_view text, const TextStyle& style, Vec2 box, float fontSize);
+
+    SDL_Renderer* _renderer;
+    std::string _path;
+    std::map<int, TTF_Font*> _fonts;
+    std::unordered_map<std::uint64_t, Glyph> _glyphs;
+    std::vector<Page> _pages;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/sdl/SdlTexture.h"
+
+#include <SDL_image.h>
+
+namespace engine {
+
+SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
+    : _texture(texture), _width(width), _height(height) {}
+
+SdlTexture::~SdlTexture() {
+    if (_texture) SDL_DestroyTexture(_texture);
+}
+
+float SdlTexture::AlphaAt(int x, int y) const {
+    if (_alpha.empty() || x < 0 || y < 0 || x >= _width || y >= _height) return 1.0f;
+    return _alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+                  static_cast<std::size_t>(x)] /
+           255.0f;
+}
+
+std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                                    bool keepAlpha) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, rgba);
+    if (!texture) {
+        SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto result = std::make_shared<SdlTexture>(texture, rgba->w, rgba->h);
+    if (keepAlpha) {
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(rgba->w) *
+                                        static_cast<std::size_t>(rgba->h));
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x) {
+                alpha[static_cast<std::size_t>(y * rgba->w + x)] = row[x * 4 + 3];
+            }
+        }
+        SDL_UnlockSurface(rgba);
+        result->KeepAlpha(std::move(alpha));
+    }
+    SDL_FreeSurface(rgba);
+    return result;
+}
+
+std::shared_ptr<SdlTexture> SdlTexture::LoadPng(SDL_Renderer* renderer, const std::string& path,
+                                                std::string* error, bool keepAlpha) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        if (error) *error = path + ": " + IMG_GetError();
+        return nullptr;
+    }
+    auto texture = FromSurface(renderer, surface, keepAlpha);
+    SDL_FreeSurface(surface);
+    if (!texture && error) *error = path + ": " + SDL_GetError();
+    return texture;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// A texture on the SDL renderer. Textures must be freed before the renderer, so the
+// drawing layer frees every cache it holds before it shuts down.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Draw.h"
+
+namespace engine {
+
+class SdlTexture final : public Texture {
+public:
+    SdlTexture(SDL_Texture* texture, int width, int height);
+    ~SdlTexture() override;
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+
+    int Width() const override { return _width; }
+    int Height() const override { return _height; }
+    SDL_Texture* Get() const { return _texture; }
+
+    // Keeps a copy of the alpha channel for shaped hit tests.
+    void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
+    // Alpha at a pixel (0..1); 1 when no copy was kept.
+    float AlphaAt(int x, int y) const;
+
+    // Makes a texture from an RGBA surface (any format is converted).
+    static std::shared_ptr<SdlTexture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                                   bool keepAlpha = false);
+    // Loads a PNG file.
+    static std::shared_ptr<SdlTexture> LoadPng(SDL_Renderer* renderer, const std::string& path,
+                                               std::string* error, bool keepAlpha = false);
+
+private:
+    SDL_Texture* _texture;
+    int _width;
+    int _height;
+    std::vector<std::uint8_t> _alpha;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "app/GameMain.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/core/Constant.h"
+#include "app/core/LaunchOptions.h"
+#include "engine/core/Log.h"
+#include "engine/sdl/Application.h"
+#include "scenes/SceneCatalog.h"
+
+namespace quorbit {
+namespace {
+
+// Headless and scripted runs have no one to read a popup: an exception that reaches
+// the log ends the run with a non-zero exit and the message.
+engine::Log::SubscriptionId WatchForUnhandledExceptions() {
+    return engine::Log::Subscribe([](const engine::LogEntry& entry) {
+        if (entry.level != engine::LogLevel::Exception) return;
+        if (entry.message.find(Constant::IgnoreErrorPopupExceptionMessage) != std::string::npos) return;
+        const auto& launch = LaunchOptions::Current();
+        if (!launch.headless && !launch.scripted) return;
+        if (auto* app = engine::Application::Current()) {
+            app->RequestExit(1, "unhandled exception: " + entry.message);
+        }
+    });
+}
+
+}  // namespace
+
+int GameMain(int argc, const char* const* argv) {
+    const CommandLine cl = CommandLine::Parse(argc, argv);
+    if (cl.outcome == CommandLine::Outcome::ShowHelp) {
+        std::fputs(cl.message.c_str(), stdout);
+        return 0;
+    }
+    if (cl.outcome == CommandLine::Outcome::Error) {
+        std::fputs(cl.message.c_str(), stderr);
+        return 2;
+    }
+
+    engine::AppOptions options = cl.app;
+    options.appVersion = QUORBIT_APP_VERSION;
+    engine::AppHooks hooks;
+    hooks.beforeFirstScene = [] {
+        SceneCatalog::RegisterAll();
+        AppDelegate::OnInitializeBeforeSceneLoad();
+    };
+    hooks.firstScene = "Title";
+    hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
+
+    const auto watch = WatchForUnhandledExceptions();
+    engine::Application app;
+    const int code = app.Run(options, hooks);
+    engine::Log::Unsubscribe(watch);
+    return code;
+}
+
+}  // namespace quorbit

@@ -1,0 +1,136 @@
+// The three bases every scene is built from: a Model with the screen's logic, a View
+// with its canvas and widgets, and a Presenter that wires the two. Scene classes never
+// use the engine's creation or first-frame hooks (the bases seal them); all set-up goes
+// through Init, in the presenter's fixed order:
+//   view preparation (sort order, back key, header), the opener's callback with the
+//   model, Model::Init, View::Init, SubscribeModel, SubscribeView, Presenter::Init.
+#pragma once
+
+#include <functional>
+
+#include "app/BackKeyActionRegister.h"
+#include "app/SceneLoader.h"
+#include "engine/core/Component.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+
+namespace quorbit {
+
+// The coin and gem header a view may carry.
+class UserResourceHeader {
+public:
+    virtual ~UserResourceHeader() = default;
+    virtual void ApplyImmediately() = 0;
+    virtual void ApplyWithAnimation() = 0;
+};
+
+class RestrictedModel : public engine::Component {
+protected:
+    void Awake() override {}
+    void Start() override {}
+};
+
+class Model : public RestrictedModel {
+public:
+    // Runs when the player closes the popup of the one-time share reward.
+    virtual void OnGainRewardWithShare() {}
+    // Runs before a scene above this one is popped; isTopScene marks the scene that is
+    // about to become the top.
+    virtual void OnBeforeUnloadChildScene(bool isTopScene) { (void)isTopScene; }
+    // Runs after a scene above this one was popped; isTopScene marks the new top.
+    virtual void OnAfterUnloadChildScene(bool isTopScene) { (void)isTopScene; }
+    virtual void Init() = 0;
+
+    std::string TypeName() const override { return "quorbit::Model"; }
+
+protected:
+    // Closing the maintenance message returns to the title screen.
+    virtual void OnMaintenance();
+
+    void Awake() final {}
+    void Start() final {}
+};
+
+class RestrictedView : public engine::Component {
+protected:
+    void Awake() override {}
+    void Start() override {}
+};
+
+class View : public RestrictedView {
+public:
+    engine::Canvas* UiCanvas() const { return _uiCanvas; }
+    void SetUiCanvas(engine::Canvas* canvas) { _uiCanvas = canvas; }
+    void SetUserResourceUi(UserResourceHeader* header) { _userResourceUi = header; }
+
+    void SetOnPushBackKey(std::function<void()> action) { _onPushBackKey = std::move(action); }
+    const std::function<void()>& OnPushBackKey() const { return _onPushBackKey; }
+
+    // Sort order of the UI canvas = (number of loaded scenes) x 1000.
+    void SetUiCanvasSortOrderAsTopScene();
+    // Finds the register on the view's object; its action runs OnPushBackKey if set.
+    void RegisterBackKeyActionIfExists();
+    void ApplyUserResourceImmediately();
+    void ApplyUserResourceWithAnimation();
+
+    virtual void Init() = 0;
+
+    std::string TypeName() const override { return "quorbit::View"; }
+
+protected:
+    void Awake() final {}
+    void Start() final {}
+
+private:
+    engine::Canvas* _uiCanvas = nullptr;
+    UserResourceHeader* _userResourceUi = nullptr;
+    BackKeyActionRegister* _backKeyActionRegister = nullptr;
+    std::function<void()> _onPushBackKey;
+};
+
+class RestrictedPresenter : public engine::Component {
+protected:
+    void Awake() override {}
+    void Start() override {}
+};
+
+template <class ModelT, class ViewT>
+class Presenter : public RestrictedPresenter {
+public:
+    std::string TypeName() const override { return "quorbit::Presenter"; }
+
+protected:
+    ModelT& GetModel() const { return *_model; }
+    ViewT& GetView() const { return *_view; }
+
+    virtual void Init() = 0;
+    virtual void SubscribeModel() = 0;
+    virtual void SubscribeView() = 0;
+
+    void Awake() final {}
+    // The scene's set-up, once, before its first frame.
+    void Start() final {
+        _model = GetObject().template GetComponent<ModelT>();
+        _view = GetObject().template GetComponent<ViewT>();
+        if (!_model || !_view) {
+            throw engine::InvalidOperationException(
+                "A presenter needs its model and view on the same object");
+        }
+        _view->SetUiCanvasSortOrderAsTopScene();
+        _view->RegisterBackKeyActionIfExists();
+        _view->ApplyUserResourceImmediately();
+        SceneLoader::Instance().InvokeOnTransitionFinished(*_model);
+        _model->Init();
+        _view->Init();
+        SubscribeModel();
+        SubscribeView();
+        Init();
+    }
+
+private:
+    ModelT* _model = nullptr;
+    ViewT* _view = nullptr;
+};
+
+}  // namespace quorbit

@@ -1,0 +1,216 @@
+#include "app/SceneLoader.h"
+
+#include "app/SceneBases.h"
+#include "app/TouchBlockerCounter.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace quorbit {
+namespace {
+
+engine::SceneManager& Scenes() { return engine::Runtime::Instance().Scenes(); }
+
+template <class T>
+T* FindInScene(const engine::Scene* scene) {
+    return scene ? scene->FindRootComponent<T>() : nullptr;
+}
+
+// Releasing assets no loaded scene uses any more. Textures are shared and freed with
+// their last user, so there is nothing to wait for; the step is kept so that the order
+// of a transition stays as designed.
+engine::Task<void> UnloadUnusedAssets() { co_return; }
+
+}  // namespace
+
+engine::Scene* SceneLoader::CurrentScene() { return Scenes().Top(); }
+
+bool SceneLoader::IsCurrentScene(const engine::Scene* scene) {
+    return scene != nullptr && scene == Scenes().Top();
+}
+
+Model* SceneLoader::CurrentSceneModel() const { return FindInScene<Model>(CurrentScene()); }
+View* SceneLoader::CurrentSceneView() const { return FindInScene<View>(CurrentScene()); }
+
+void SceneLoader::TransitionScene(const std::string& sceneName,
+                                  OnTransitionFinished onTransitionFinished,
+                                  engine::LoadSceneMode mode) {
+    RequestLoad(sceneName, std::move(onTransitionFinished), mode, false);
+}
+
+void SceneLoader::AddScene(const std::string& sceneName, OnTransitionFinished onTransitionFinished) {
+    RequestLoad(sceneName, std::move(onTransitionFinished), engine::LoadSceneMode::Additive, false);
+}
+
+void SceneLoader::ReplaceScene(const std::string& sceneName,
+                               OnTransitionFinished onTransitionFinished) {
+    RequestLoad(sceneName, std::move(onTransitionFinished), engine::LoadSceneMode::Single, false);
+}
+
+void SceneLoader::ReplaceTopScene(const std::string& nextSceneName,
+                                  OnTransitionFinished onTransitionFinished) {
+    RequestLoad(nextSceneName, std::move(onTransitionFinished), engine::LoadSceneMode::Additive,
+                true);
+}
+
+void SceneLoader::RequestLoad(const std::string& sceneName, OnTransitionFinished onTransitionFinished,
+                              engine::LoadSceneMode mode, bool replaceTop) {
+    // A request while another is pending or running is dropped silently.
+    if (IsBusy()) return;
+    // The scene to replace is the one on top now, held by handle: ReplaceTopScene may
+    // load a scene over another copy of itself, so a name would not tell them apart.
+    engine::Handle<engine::Scene> replaced(replaceTop ? CurrentScene() : nullptr);
+    Load(sceneName, std::move(onTransitionFinished), mode, replaced).Forget();
+}
+
+engine::Task<void> SceneLoader::Load(std::string sceneName, OnTransitionFinished onTransitionFinished,
+                                     engine::LoadSceneMode mode,
+                                     engine::Handle<engine::Scene> replaced) {
+    // The request counts as busy and touches are blocked before the veto hook is
+    // awaited, so that a second tap during the hook cannot start a second transition.
+    _requestPending = true;
+    TouchBlockerCounter::AddBlocker();
+    if (OnBeforeTransition) {
+        const auto hook = OnBeforeTransition;
+        bool proceed = false;
+        try {
+            proceed = co_await hook();
+        } catch (...) {
+            _requestPending = false;
+            TouchBlockerCounter::ReduceBlocker();
+            throw;
+        }
+        if (!proceed) {
+            _requestPending = false;
+            TouchBlockerCounter::ReduceBlocker();
+            co_return;
+        }
+    }
+    _isTransitioning = true;
+    _requestPending = false;
+    OnBeforeTransition = nullptr;
+    _onTransitionFinished = std::move(onTransitionFinished);
+
+    try {
+        (void)co_await Scenes().LoadAsync(sceneName, mode);
+    } catch (...) {
+        _isTransitioning = false;
+        _onTransitionFinished = nullptr;
+        TouchBlockerCounter::ReduceBlocker();
+        throw;
+    }
+    _isTransitioning = false;
+
+    if (replaced && mode == engine::LoadSceneMode::Additive) {
+        TouchBlockerCounter::AddBlocker();
+        if (View* view = FindInScene<View>(replaced.Get()); view && view->UiCanvas()) {
+            view->UiCanvas()->GetObject().SetActive(false);
+        }
+        if (engine::Scene* old = replaced.Get(); old && Scenes().IndexOf(old) >= 0) {
+            co_await Scenes().UnloadAsync(old);
+        }
+        TouchBlockerCounter::ReduceBlocker();
+        if (View* top = CurrentSceneView(); top && top->UiCanvas()) {
+            top->UiCanvas()->SetSortOrder(static_cast<int>(Scenes().LoadedCount()) * 1000);
+        }
+    }
+    co_await UnloadUnusedAssets();
+    TouchBlockerCounter::ReduceBlocker();
+}
+
+void SceneLoader::UnloadTopScene(std::function<void()> onAfterTransition) {
+    Unload(std::move(onAfterTransition)).Forget();
+}
+
+engine::Task<void> SceneLoader::Unload(std::function<void()> onAfterTransition) {
+    // Raised inside the task, so they reach the log rather than the caller.
+    if (IsBusy()) throw engine::InvalidOperationException("Scene is already transitioning");
+    if (Scenes().LoadedCount() < 2) {
+        throw engine::InvalidOperationException("Cannot unload because there is only one scene...");
+    }
+    _requestPending = true;
+    TouchBlockerCounter::AddBlocker();
+    if (OnBeforeTransition) {
+        const auto hook = OnBeforeTransition;
+        bool proceed = false;
+        try {
+            proceed = co_await hook();
+        } catch (...) {
+            _requestPending = false;
+            TouchBlockerCounter::ReduceBlocker();
+            throw;
+        }
+        if (!proceed) {
+            _requestPending = false;
+            TouchBlockerCounter::ReduceBlocker();
+            co_return;
+        }
+    }
+    _isTransitioning = true;
+    _requestPending = false;
+    OnBeforeTransition = nullptr;
+
+    OnBeforeUnload();
+    try {
+        co_await Scenes().UnloadAsync(CurrentScene());
+        co_await UnloadUnusedAssets();
+    } catch (...) {
+        _isTransitioning = false;
+        TouchBlockerCounter::ReduceBlocker();
+        throw;
+    }
+    _isTransitioning = false;
+    OnAfterUnload();
+    if (onAfterTransition) onAfterTransition();
+    TouchBlockerCounter::ReduceBlocker();
+}
+
+void SceneLoader::InvokeOnTransitionFinished(Model& model) {
+    if (!_onTransitionFinished) return;
+    auto callback = std::move(_onTransitionFinished);
+    _onTransitionFinished = nullptr;
+    callback(model);
+}
+
+void SceneLoader::OnBeforeUnload() {
+    const int count = static_cast<int>(Scenes().LoadedCount());
+    for (int i = count - 2; i >= 0; --i) {
+        if (Model* model = FindInScene<Model>(Scenes().LoadedAt(static_cast<std::size_t>(i)))) {
+            model->OnBeforeUnloadChildScene(i == count - 2);
+        }
+    }
+}
+
+void SceneLoader::OnAfterUnload() {
+    const int count = static_cast<int>(Scenes().LoadedCount());
+    for (int i = count - 1; i >= 0; --i) {
+        if (Model* model = FindInScene<Model>(Scenes().LoadedAt(static_cast<std::size_t>(i)))) {
+            model->OnAfterUnloadChildScene(i == count - 1);
+        }
+    }
+}
+
+void SceneLoader::InvokeAllSceneModelCallback(const std::function<void(Model&)>& callback) const {
+    for (int i = static_cast<int>(Scenes().LoadedCount()) - 1; i >= 0; --i) {
+        if (Model* model = FindInScene<Model>(Scenes().LoadedAt(static_cast<std::size_t>(i)))) {
+            callback(*model);
+        }
+    }
+}
+
+void SceneLoader::InvokeAllSceneViewCallback(const std::function<void(View&)>& callback) const {
+    for (int i = static_cast<int>(Scenes().LoadedCount()) - 1; i >= 0; --i) {
+        if (View* view = FindInScene<View>(Scenes().LoadedAt(static_cast<std::size_t>(i)))) {
+            callback(*view);
+        }
+    }
+}
+
+void SceneLoader::ResetForTests() {
+    _onTransitionFinished = nullptr;
+    _isTransitioning = false;
+    _requestPending = false;
+    OnBeforeTransition = nullptr;
+}
+
+}  // namespace quorbit

@@ -1,0 +1,17 @@
+// Colours of whole object trees.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace quorbit {
+
+class GraphicUtil {
+public:
+    // Every graphic on the object and all its descendants, inactive ones included.
+    static void ChangeAllChildrenColor(engine::Object& object, engine::Color color);
+    // Every active graphic: its colour times the given one, channel by channel.
+    static void MultiplyAllChildrenColor(engine::Object& object, engine::Color color);
+};
+
+}  // namespace quorbit
