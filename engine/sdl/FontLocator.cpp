@@ -49,6 +49,8 @@ std::string FontLocator::FindJapaneseFont(std::string* error) {
     }
     if (sorted) FcFontSetDestroy(sorted);
     FcPatternDestroy(pattern);
+    // Nothing else in the program uses fontconfig: release its configuration.
+    FcFini();
     if (path.empty() && error) {
         *error = "no font that can show Japanese was found; install one, for example "
                  "`apt-get install fonts-ipafont-gothic`";

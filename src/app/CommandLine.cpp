@@ -28,7 +28,14 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                                                         : std::string("must be a positive whole number");
             },
             "N"));
-    auto* seedOption = cli.add_option("--seed", seed, "Fix every random draw, so that a run replays");
+    auto* seedOption = cli.add_option("--seed", seed, "Fix every random draw, so that a run replays")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                static const std::regex pattern("^[0-9]{1,19}$");
+                return std::regex_match(value, pattern) ? std::string()
+                                                        : std::string("must be a whole number of at most 19 digits");
+            },
+            "N"));
     auto* langOption = cli.add_option("--lang", lang, "Text language")->check(CLI::IsMember({"ja", "en"}));
     auto* serverOption = cli.add_option("--server", server, "Address of quorbit-server (http://host:port/)");
     cli.add_option("--screenshot", screenshot, "Write the last frame to FILE as PNG");
