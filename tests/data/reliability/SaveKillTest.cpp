@@ -65,13 +65,18 @@ TEST(SaveKillTest, KilledSavesLeaveTheLastOrTheNextState) {
             SaveForever(folder, completed + 1, pipeFds[1]);
         }
         close(pipeFds[1]);
+        // Every other round waits for one finished save before the random delay, so the
+        // run makes progress however slow the machine (or a sanitizer build) is.
+        std::int64_t seq = 0;
+        if (round % 2 == 0 && read(pipeFds[0], &seq, sizeof(seq)) == sizeof(seq)) {
+            completed = std::max(completed, seq);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed on its own, status " << status;
         ++kills;
-        std::int64_t seq = 0;
         while (read(pipeFds[0], &seq, sizeof(seq)) == sizeof(seq))
             completed = std::max(completed, seq);
         close(pipeFds[0]);
@@ -89,7 +94,7 @@ TEST(SaveKillTest, KilledSavesLeaveTheLastOrTheNextState) {
         completed = loaded.seq;
     }
     EXPECT_GE(kills, 200);
-    EXPECT_GT(completed, 50) << "the child should have saved many times";
+    EXPECT_GE(completed, 110) << "the child should have saved at least once every other round";
     EXPECT_TRUE(host.popups.empty());
     std::filesystem::remove_all(folder);
 }
