@@ -56,6 +56,7 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
     };
     _http->set_payload_max_length(static_cast<std::size_t>(config.maxBodyBytes));
     _http->set_keep_alive_max_count(1000);
+    _http->set_keep_alive_timeout(static_cast<time_t>(config.keepAliveSeconds));
     _http->set_tcp_nodelay(true);
     _http->set_socket_options([this](int socket) {
         const int yes = 1;

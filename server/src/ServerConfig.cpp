@@ -38,6 +38,7 @@ ServerConfig ServerConfig::FromSettings(const Settings& settings) {
     config.passwordHashIterations =
         Positive(settings, "password_hash_iterations", config.passwordHashIterations, 1000);
     config.workerThreads = Positive(settings, "worker_threads", config.workerThreads, 2);
+    config.keepAliveSeconds = Positive(settings, "keep_alive_seconds", config.keepAliveSeconds, 1);
     config.purgeIntervalSeconds =
         Positive(settings, "purge_interval_seconds", config.purgeIntervalSeconds, 1);
     config.faultHoldSeconds = Positive(settings, "fault_hold_seconds", config.faultHoldSeconds, 1);

@@ -29,7 +29,10 @@ public:
     std::int64_t lockoutBaseSeconds = 15 * 60;
     std::int64_t lockoutMaxSeconds = 24 * 3600;
     std::int64_t passwordHashIterations = 20000;
-    std::int64_t workerThreads = 64;
+    // A worker keeps one connection at a time, an idle kept-alive one included, so idle
+    // connections are let go soon.
+    std::int64_t workerThreads = 128;
+    std::int64_t keepAliveSeconds = 2;
     std::int64_t purgeIntervalSeconds = 60;
     // How long the test fault "no-answer" holds a request before it gives up.
     std::int64_t faultHoldSeconds = 30;

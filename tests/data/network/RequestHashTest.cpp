@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 namespace quorbit::Network {
 namespace {
@@ -14,7 +15,9 @@ constexpr const char* Body =
 
 // The same chain computed by OpenSSL's command-line tool, independently of our code.
 std::string ChainWithOpensslTool(const std::string& body, const std::string& key) {
-    const std::string input = std::string(QUORBIT_TEST_OUTPUT) + "/request-hash-input.txt";
+    // Tests run in parallel: each chain has a file of its own.
+    std::string input = std::string(QUORBIT_TEST_OUTPUT) + "/request-hash-XXXXXX";
+    ::close(::mkstemp(input.data()));
     std::string hash = body;
     for (int round = 0; round < 8; ++round) {
         std::ofstream(input, std::ios::binary) << hash << key;
@@ -25,6 +28,7 @@ std::string ChainWithOpensslTool(const std::string& body, const std::string& key
         ::pclose(pipe);
         hash = std::string(line).substr(0, 64);
     }
+    std::remove(input.c_str());
     return hash;
 }
 

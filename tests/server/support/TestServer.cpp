@@ -40,7 +40,7 @@ TestServer::TestServer(Setup setup) {
     _config = ServerConfig::FromSettings(Settings::Instance());
     // Tests wait for nothing: a faulty request gives up within seconds.
     _config.faultHoldSeconds = 5;
-    _config.workerThreads = 32;
+    _config.workerThreads = 64;
     // Hashing strength is not what these tests measure.
     _config.passwordHashIterations = 1000;
     if (setup.configure)

@@ -1,0 +1,273 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Exception.h"
+
+namespace engine {
+namespace {
+
+void GlobalInit() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK)
+        throw Exception("libcurl cannot start: " + std::string(curl_easy_strerror(result)));
+}
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    TransferId id = 0;
+    HttpRequest request;
+    Completion onDone;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    HttpResponse response;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const std::size_t bytes = size * count;
+        if (transfer.response.body.size() + bytes > transfer.request.maxResponseBytes) {
+            transfer.tooLarge = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        transfer.response.body.append(data, bytes);
+        return bytes;
+    }
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const std::string_view line(data, size * count);
+        // A new status line starts a new answer (after "100 Continue"): only the final
+        // answer's headers count.
+        if (line.starts_with("HTTP/")) {
+            transfer.response.headers.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            transfer.response.headers.emplace_back(Trim(line.substr(0, colon)),
+                                                   Trim(line.substr(colon + 1)));
+        }
+        return size * count;
+    }
+
+    // Returns false when libcurl refuses an option (the transfer then fails at once).
+    bool Prepare() {
+        easy = curl_easy_init();
+        if (!easy)
+            return false;
+        bool ok = true;
+        const auto set = [&](CURLoption option, auto value) {
+            ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+        };
+        set(CURLOPT_URL, request.url.c_str());
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_FOLLOWLOCATION, 0L);
+        set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+        set(CURLOPT_ERRORBUFFER, errorBuffer);
+        set(CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        set(CURLOPT_HEADERDATA, this);
+        set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+        switch (request.method) {
+            case HttpMethod::Get:
+                set(CURLOPT_HTTPGET, 1L);
+                break;
+            case HttpMethod::Head:
+                set(CURLOPT_NOBODY, 1L);
+                break;
+            case HttpMethod::Post:
+                set(CURLOPT_POST, 1L);
+                set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+                set(CURLOPT_POSTFIELDS, request.body.data());
+                break;
+        }
+        // No "Expect: 100-continue" round trip before a larger upload.
+        headerList = curl_slist_append(headerList, "Expect:");
+        for (const auto& [name, value] : request.headers) {
+            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        }
+        set(CURLOPT_HTTPHEADER, headerList);
+        set(CURLOPT_PRIVATE, this);
+        return ok && headerList != nullptr;
+    }
+};
+
+HttpClient::HttpClient(Dispatcher dispatcher) : _dispatcher(std::move(dispatcher)) {
+    GlobalInit();
+    _multi = curl_multi_init();
+    if (!_multi)
+        throw Exception("libcurl cannot create a transfer set");
+    _worker = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    {
+        std::lock_guard lock(_live->mutex);
+        _live->ids.clear();
+    }
+    curl_multi_wakeup(_multi);
+    _worker.join();
+    curl_multi_cleanup(_multi);
+}
+
+HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion onDone) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->onDone = std::move(onDone);
+    TransferId id = 0;
+    {
+        std::lock_guard lock(_mutex);
+        id = _nextId++;
+        transfer->id = id;
+        _incoming.push_back(std::move(transfer));
+    }
+    {
+        std::lock_guard lock(_live->mutex);
+        _live->ids.insert(id);
+    }
+    curl_multi_wakeup(_multi);
+    return id;
+}
+
+void HttpClient::Cancel(TransferId id) {
+    {
+        std::lock_guard lock(_live->mutex);
+        if (_live->ids.erase(id) == 0)
+            return;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _cancelled.push_back(id);
+    }
+    curl_multi_wakeup(_multi);
+}
+
+std::size_t HttpClient::DispatchCompleted() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(_mutex);
+        ready.swap(_completed);
+    }
+    for (auto& completion : ready)
+        completion();
+    return ready.size();
+}
+
+std::size_t HttpClient::ActiveCount() const {
+    std::lock_guard lock(_live->mutex);
+    return _live->ids.size();
+}
+
+void HttpClient::Post(std::function<void()> completion) {
+    if (_dispatcher) {
+        _dispatcher(std::move(completion));
+        return;
+    }
+    std::lock_guard lock(_mutex);
+    _completed.push_back(std::move(completion));
+}
+
+void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
+    HttpResponse& response = transfer->response;
+    long status = 0;
+    if (transfer->easy)
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    response.statusCode = status;
+    if (curlCode != CURLE_OK) {
+        response.result = HttpResult::ConnectionError;
+        response.error = transfer->tooLarge ? "the answer is larger than the limit"
+                         : transfer->errorBuffer[0]
+                             ? std::string(transfer->errorBuffer)
+                             : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    } else {
+        response.result = status >= 400 ? HttpResult::ProtocolError : HttpResult::Success;
+        if (status >= 400)
+            response.error = "HTTP status " + std::to_string(status);
+    }
+    Post([live = _live, id = transfer->id, onDone = std::move(transfer->onDone),
+          response = std::move(response)]() mutable {
+        {
+            std::lock_guard lock(live->mutex);
+            if (live->ids.erase(id) == 0)
+                return;  // cancelled meanwhile
+        }
+        if (onDone)
+            onDone(std::move(response));
+    });
+}
+
+void HttpClient::Run() {
+    CURLM* multi = static_cast<CURLM*>(_multi);
+    std::map<TransferId, std::unique_ptr<Transfer>> running;
+    while (true) {
+        std::vector<std::unique_ptr<Transfer>> incoming;
+        std::vector<TransferId> cancelled;
+        {
+            std::lock_guard lock(_mutex);
+            if (_stopping)
+                break;
+            incoming.swap(_incoming);
+            cancelled.swap(_cancelled);
+        }
+        for (auto& transfer : incoming) {
+            const TransferId id = transfer->id;
+            if (!transfer->Prepare() || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                Finish(std::move(transfer), CURLE_FAILED_INIT);
+                continue;
+            }
+            running.emplace(id, std::move(transfer));
+        }
+        for (const TransferId id : cancelled) {
+            const auto it = running.find(id);
+            if (it == running.end())
+                continue;
+            curl_multi_remove_handle(multi, it->second->easy);
+            running.erase(it);
+        }
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Transfer* done = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &done);
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, message->easy_handle);
+            const auto it = running.find(done->id);
+            if (it == running.end())
+                continue;
+            auto transfer = std::move(it->second);
+            running.erase(it);
+            Finish(std::move(transfer), code);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, transfer] : running)
+        curl_multi_remove_handle(multi, transfer->easy);
+}
+
+}  // namespace engine
