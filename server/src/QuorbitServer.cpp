@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "app/core/Constant.h"
 #include "data/network/RequestHash.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -257,7 +258,7 @@ void QuorbitServer::ServeStatic(const std::string& relativePath, httplib::Respon
 void QuorbitServer::ServeApi(Api api, const httplib::Request& request,
                              httplib::Response& response) {
     try {
-        const std::string header(Network::RequestHash::AppDataH);
+        const std::string header(Constant::AppDataH);
         if (!request.has_header(header.c_str()))
             throw ApiError(ApiErrorCode::HashMissing);
         if (request.get_header_value_count(header.c_str()) != 1 ||

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "app/core/Constant.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit::Network {
@@ -36,7 +37,7 @@ std::string HexSha256(std::string_view first, std::string_view second) {
 
 std::string RequestHash::Compute(std::string_view body, std::string_view key) {
     std::string hash(body);
-    for (int round = 0; round < AppDataC; ++round)
+    for (int round = 0; round < Constant::AppDataC; ++round)
         hash = HexSha256(hash, key);
     return hash;
 }

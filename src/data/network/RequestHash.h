@@ -10,9 +10,7 @@ namespace quorbit::Network {
 
 class RequestHash {
 public:
-    // AppDataC: the number of rounds. AppDataH: the header name.
-    static constexpr int AppDataC = 8;
-    static constexpr std::string_view AppDataH = "X-App-Date-Hash";
+    // The rounds and the header name are Constant::AppDataC and Constant::AppDataH.
     static constexpr std::size_t KeyLength = 32;
 
     static std::string Compute(std::string_view body, std::string_view key);
