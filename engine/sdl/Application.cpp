@@ -160,6 +160,10 @@ bool Application::Init(std::string* error, int* code) {
     TextEngine::Install(_text.get());
     Image::SetAlphaReader(&ReadSpriteAlpha);
     _draw = std::make_unique<SdlDrawContext>(_renderer, static_cast<float>(_options.logicalHeight));
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        _draw->SetBlitAxisAlignedQuads(true);
+    }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));
     if (_options.headless || IsScripted()) {

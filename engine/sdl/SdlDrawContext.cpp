@@ -21,7 +21,9 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
     if (axisAligned) {
         const SDL_FRect dst{c[0].x, _height - c[1].y, c[3].x - c[0].x, c[1].y - c[0].y};
         if (!sdlTexture) {
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+            // Opaque fills need no blending, and the software renderer fills them far faster.
+            SDL_SetRenderDrawBlendMode(_renderer, color.A8() == 255 ? SDL_BLENDMODE_NONE
+                                                                    : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(_renderer, color.R8(), color.G8(), color.B8(), color.A8());
             SDL_RenderFillRectF(_renderer, &dst);
             return;
@@ -52,6 +54,9 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
 void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                                   std::span<const int> indices) {
     if (vertices.empty()) return;
+    if (texture && _blitQuads && TryBlitQuads(static_cast<const SdlTexture*>(texture), vertices, indices)) {
+        return;
+    }
     _vertices.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& in = vertices[i];
@@ -66,6 +71,38 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, _vertices.data(),
                        static_cast<int>(_vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+bool SdlDrawContext::TryBlitQuads(const SdlTexture* texture, std::span<const Vertex> v,
+                                  std::span<const int> indices) {
+    // Quads laid out as 0,1,2,0,2,3 over four vertices each, axis-aligned, one colour.
+    if (v.size() % 4 != 0 || indices.size() != v.size() / 4 * 6) return false;
+    for (std::size_t q = 0; q < v.size(); q += 4) {
+        const Vertex* c = &v[q];
+        if (c[0].position.x != c[1].position.x || c[2].position.x != c[3].position.x ||
+            c[0].position.y != c[3].position.y || c[1].position.y != c[2].position.y ||
+            !(c[0].position.x < c[3].position.x) || !(c[0].position.y < c[1].position.y) ||
+            !(c[0].color == c[1].color && c[0].color == c[2].color && c[0].color == c[3].color)) {
+            return false;
+        }
+    }
+    const float tw = static_cast<float>(texture->Width());
+    const float th = static_cast<float>(texture->Height());
+    for (std::size_t q = 0; q < v.size(); q += 4) {
+        const Vertex* c = &v[q];
+        const SDL_FRect dst{c[0].position.x, _height - c[1].position.y,
+                            c[3].position.x - c[0].position.x, c[1].position.y - c[0].position.y};
+        const SDL_Rect src{static_cast<int>(std::lround(c[1].uv.x * tw)),
+                           static_cast<int>(std::lround(c[1].uv.y * th)),
+                           static_cast<int>(std::lround((c[3].uv.x - c[1].uv.x) * tw)),
+                           static_cast<int>(std::lround((c[3].uv.y - c[1].uv.y) * th))};
+        const Color col = c[0].color;
+        SDL_SetTextureColorMod(texture->Get(), col.R8(), col.G8(), col.B8());
+        SDL_SetTextureAlphaMod(texture->Get(), col.A8());
+        SDL_RenderCopyF(_renderer, texture->Get(), &src, &dst);
+    }
+    ++_drawCalls;
+    return true;
 }
 
 void SdlDrawContext::PushClip(const Rect& worldRect) {

@@ -22,18 +22,25 @@ public:
     void PushClip(const Rect& worldRect) override;
     void PopClip() override;
 
+    // The software renderer blits axis-aligned glyph quads far faster than it rasterises
+    // triangles, so on it geometry made of such quads is drawn as blits.
+    void SetBlitAxisAlignedQuads(bool enabled) { _blitQuads = enabled; }
+
     // Number of draw calls issued since the last reset (benchmarks and tests).
     int DrawCalls() const { return _drawCalls; }
     void ResetStats() { _drawCalls = 0; }
 
 private:
     void ApplyClip();
+    bool TryBlitQuads(const class SdlTexture* texture, std::span<const Vertex> vertices,
+                      std::span<const int> indices);
 
     SDL_Renderer* _renderer;
     float _height;
     std::vector<Rect> _clips;
     std::vector<SDL_Vertex> _vertices;
     int _drawCalls = 0;
+    bool _blitQuads = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,76 @@
+// A software renderer drawing into memory at 540x960, with the game's text engine, for
+// benchmarks that draw frames without a window.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Screen.h"
+#include "engine/sdl/FontLocator.h"
+#include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlTextEngine.h"
+#include "engine/ui/UiTree.h"
+
+namespace quorbit::bench {
+
+class HeadlessHarness {
+public:
+    HeadlessHarness() {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        _renderer = SDL_CreateSoftwareRenderer(_surface);
+        _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 540, 960);
+        std::string error;
+        const std::string font = engine::FontLocator::FindJapaneseFont(&error);
+        _text = engine::SdlTextEngine::Create(_renderer, font, &error);
+        if (!_text) throw std::runtime_error(error);
+        engine::TextEngine::Install(_text.get());
+        engine::Screen::SetLogicalSize(540, 960);
+        _draw = std::make_unique<engine::SdlDrawContext>(_renderer, 960.0f);
+        _draw->SetBlitAxisAlignedQuads(true);
+    }
+    ~HeadlessHarness() {
+        engine::TextEngine::Install(nullptr);
+        _draw.reset();
+        _text.reset();
+        SDL_DestroyTexture(_target);
+        SDL_DestroyRenderer(_renderer);
+        SDL_FreeSurface(_surface);
+        SDL_Quit();
+    }
+    HeadlessHarness(const HeadlessHarness&) = delete;
+    HeadlessHarness& operator=(const HeadlessHarness&) = delete;
+
+    // Draws every canvas into the frame target, as the game does each frame.
+    void DrawFrame() {
+        SDL_SetRenderTarget(_renderer, _target);
+        SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
+        SDL_RenderClear(_renderer);
+        engine::UiTree::DrawAll(*_draw);
+        SDL_SetRenderTarget(_renderer, nullptr);
+    }
+    // Reads one pixel back so that the software renderer has really finished.
+    std::uint32_t ReadPixel() {
+        std::uint32_t pixel = 0;
+        SDL_Rect r{0, 0, 1, 1};
+        SDL_SetRenderTarget(_renderer, _target);
+        SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        SDL_SetRenderTarget(_renderer, nullptr);
+        return pixel;
+    }
+    int DrawCalls() const { return _draw->DrawCalls(); }
+    void ResetStats() { _draw->ResetStats(); }
+
+private:
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _target = nullptr;
+    std::unique_ptr<engine::SdlTextEngine> _text;
+    std::unique_ptr<engine::SdlDrawContext> _draw;
+};
+
+}  // namespace quorbit::bench
