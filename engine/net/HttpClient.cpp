@@ -165,6 +165,13 @@ void HttpClient::Cancel(TransferId id) {
     curl_multi_wakeup(_multi);
 }
 
+engine::Task<HttpResponse> HttpClient::Send(HttpRequest request) {
+    engine::CompletionSource<HttpResponse> done;
+    Start(std::move(request),
+          [done](HttpResponse response) mutable { done.SetResult(std::move(response)); });
+    co_return co_await done;
+}
+
 std::size_t HttpClient::DispatchCompleted() {
     std::vector<std::function<void()>> ready;
     {

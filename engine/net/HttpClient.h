@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Task.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
@@ -36,6 +37,9 @@ public:
     TransferId Start(HttpRequest request, Completion onDone);
     // The transfer stops and its completion never runs.
     void Cancel(TransferId id);
+
+    // A task that ends with the response, resumed where completions run (the main loop).
+    engine::Task<HttpResponse> Send(HttpRequest request);
 
     // Runs the completions that arrived since the last call (when there is no
     // dispatcher). Returns how many ran.

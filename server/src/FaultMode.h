@@ -18,6 +18,7 @@ enum class Fault {
     DateGarbage,    // a Date that is no date
     DateLowerCase,  // the header spelt "date"
     Date2040,       // a Date in 2040 (past the 32-bit second counter)
+    OkEmpty,        // 200 with the body "{}"
 };
 
 class FaultMode {

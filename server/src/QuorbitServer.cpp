@@ -308,6 +308,10 @@ void QuorbitServer::ServeWithFault(Fault fault, const std::string& path,
             response.status = 500;
             response.set_header(RawMarker, "1");
             return;
+        case Fault::OkEmpty:
+            response.status = 200;
+            response.set_content("{}", JsonType);
+            return;
         case Fault::Error500Html:
             response.status = 500;
             response.set_header(RawMarker, "1");
@@ -326,6 +330,7 @@ void QuorbitServer::ServeWithFault(Fault fault, const std::string& path,
             const std::string type = response.get_header_value("Content-Type");
             response.body.clear();
             response.headers.erase("Content-Type");
+            response.set_header(RawMarker, "1");
             response.set_content_provider(
                 body->size(), type.c_str(),
                 [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {

@@ -41,6 +41,8 @@ TestServer::TestServer(Setup setup) {
     // Tests wait for nothing: a faulty request gives up within seconds.
     _config.faultHoldSeconds = 5;
     _config.workerThreads = 64;
+    // Clients keep connections open; a server that stops waits for them this long.
+    _config.keepAliveSeconds = 1;
     // Hashing strength is not what these tests measure.
     _config.passwordHashIterations = 1000;
     if (setup.configure)

@@ -1,0 +1,43 @@
+// Every address the game fetches or opens, built from the settings file ("server"
+// group) and never from literals. The fetched ones (the API base and the static content
+// root) must be https unless they point at the loopback address, where quorbit-server
+// runs by default; a plain http address of another host is refused with a message
+// naming the key.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorbit {
+
+class UrlManager {
+public:
+    // Reads the addresses (isStaging changes nothing). Runs by itself, with false, the
+    // first time an address is asked for. Throws engine::Exception for a bad address.
+    static void SetDefault(bool isStaging);
+    // --server: one quorbit-server address for both the API and the content root.
+    static void SetServer(const std::string& baseUrl);
+
+    static const std::string& ContentRoot();
+    static const std::string& Api();
+    static const std::string& StoreWriteReview();
+    static const std::string& Asset();
+    static const std::string& Notice();
+    static const std::string& MaintenanceInfo();
+    static const std::string& IosStore();
+    static const std::string& AndroidStore();
+    static const std::string& CommunityChat();
+    static const std::string& PlayerForum();
+    static std::string Credit();
+    static std::string TimeSync();
+    static std::string AppCondition();
+    static std::string LocalizedPrivacyPolicy(std::string_view languageSuffix);
+    static std::string AssetBundleUri(std::string_view assetBundleName, std::string_view assetHash);
+    static const std::string& Store(bool isIphone);
+
+    // Whether the game may fetch from an address: https, or http to the loopback.
+    // Sets why when it may not.
+    static bool IsFetchable(std::string_view url, std::string* why);
+};
+
+}  // namespace quorbit
