@@ -1,0 +1,134 @@
+// App-condition GET throughput of quorbit-server, measured beside a bare cpp-httplib
+// server that answers a constant, in the same run and with the same clients. Prints the
+// ratio of the two (the goal is at least 0.8).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "app/core/Settings.h"
+#include "server/src/QuorbitServer.h"
+#include "server/src/SystemClock.h"
+
+namespace {
+
+using namespace quorbit::server;
+
+constexpr int ClientThreads = 8;
+constexpr int RequestsPerThread = 500;
+
+// Sends RequestsPerThread GETs from each client thread over kept-alive connections.
+void Drive(benchmark::State& state, int port, const char* path) {
+    std::int64_t requests = 0;
+    for (auto _ : state) {
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < ClientThreads; ++t) {
+            threads.emplace_back([&] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                for (int i = 0; i < RequestsPerThread; ++i) {
+                    const auto result = client.Get(path);
+                    if (!result || result->status != 200) ++failures;
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        if (failures > 0) state.SkipWithError("requests failed");
+        requests += ClientThreads * RequestsPerThread;
+    }
+    state.counters["requests_per_second"] =
+        benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsRate);
+}
+
+struct Servers {
+    std::filesystem::path folder;
+    SystemClock clock;
+    ServerConfig config;
+    RequestLog log{nullptr};
+    std::unique_ptr<QuorbitServer> quorbit;
+    std::thread quorbitThread;
+    httplib::Server bare;
+    std::thread bareThread;
+    int quorbitPort = 0;
+    int barePort = 0;
+
+    Servers() {
+        quorbit::Settings::Load(std::string(QUORBIT_SOURCE_DIR) + "/config/settings.json");
+        config = ServerConfig::FromSettings(quorbit::Settings::Instance());
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-bench-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        ServerOptions options;
+        options.port = 0;
+        options.root = std::filesystem::path(QUORBIT_SOURCE_DIR) / "server" / "site";
+        options.databasePath = (folder / "bench.sqlite3").string();
+        quorbit = std::make_unique<QuorbitServer>(options, config, clock, log);
+        quorbitPort = quorbit->Bind();
+        quorbitThread = std::thread([this] { quorbit->Run(); });
+
+        const auto threads = static_cast<std::size_t>(config.workerThreads);
+        bare.new_task_queue = [threads] { return std::make_unique<httplib::ThreadPool>(threads).release(); };
+        bare.set_keep_alive_max_count(1000);
+        bare.set_tcp_nodelay(true);
+        bare.Get("/constant", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"([{"required_min_app_version":"1.0.0","is_maintenance":0}])", "application/json");
+        });
+        barePort = bare.bind_to_any_port("127.0.0.1");
+        bareThread = std::thread([this] { bare.listen_after_bind(); });
+        while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Servers() {
+        quorbit->Stop();
+        quorbitThread.join();
+        bare.stop();
+        bareThread.join();
+        quorbit.reset();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+Servers& Shared() {
+    static Servers servers;
+    return servers;
+}
+
+// Collects each benchmark's rate so the ratio can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            const auto it = run.counters.find("requests_per_second");
+            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("BareHttplibConstant", [](benchmark::State& state) {
+        Drive(state, Shared().barePort, "/constant");
+    })->UseRealTime()->MinTime(2.0);
+    benchmark::RegisterBenchmark("QuorbitServerAppCondition", [](benchmark::State& state) {
+        Drive(state, Shared().quorbitPort, "/quorbit-site/app_condition.json");
+    })->UseRealTime()->MinTime(2.0);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.rates["BareHttplibConstant/min_time:2.000/real_time"];
+    const double ours = reporter.rates["QuorbitServerAppCondition/min_time:2.000/real_time"];
+    if (floor > 0 && ours > 0) {
+        std::printf("quorbit-server app-condition GET: %.0f requests/s, bare cpp-httplib constant: %.0f "
+                    "requests/s, ratio %.2f (goal >= 0.80)\n",
+                    ours, floor, ours / floor);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
