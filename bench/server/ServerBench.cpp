@@ -1,6 +1,6 @@
 // App-condition GET throughput of quorbit-server, measured beside a bare cpp-httplib
-// server that answers a constant, in the same run and with the same clients. Prints the
-// ratio of the two (the goal is at least 0.8).
+// server that answers a constant, in the same run and with the same clients (8 threads,
+// 500 kept-alive GETs each per iteration).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -11,7 +11,10 @@
 #include <memory>
 #include <thread>
 
+#include <sys/socket.h>
+
 #include "app/core/Settings.h"
+#include "bench/common/BenchMain.h"
 #include "server/src/QuorbitServer.h"
 #include "server/src/SystemClock.h"
 
@@ -34,12 +37,15 @@ void Drive(benchmark::State& state, int port, const char* path) {
                 client.set_keep_alive(true);
                 for (int i = 0; i < RequestsPerThread; ++i) {
                     const auto result = client.Get(path);
-                    if (!result || result->status != 200) ++failures;
+                    if (!result || result->status != 200)
+                        ++failures;
                 }
             });
         }
-        for (auto& thread : threads) thread.join();
-        if (failures > 0) state.SkipWithError("requests failed");
+        for (auto& thread : threads)
+            thread.join();
+        if (failures > 0)
+            state.SkipWithError("requests failed");
         requests += ClientThreads * RequestsPerThread;
     }
     state.counters["requests_per_second"] =
@@ -61,7 +67,8 @@ struct Servers {
     Servers() {
         quorbit::Settings::Load(std::string(QUORBIT_SOURCE_DIR) + "/config/settings.json");
         config = ServerConfig::FromSettings(quorbit::Settings::Instance());
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorbit-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorbit-bench-XXXXXX").string();
         folder = mkdtemp(pattern.data());
         ServerOptions options;
         options.port = 0;
@@ -72,15 +79,31 @@ struct Servers {
         quorbitThread = std::thread([this] { quorbit->Run(); });
 
         const auto threads = static_cast<std::size_t>(config.workerThreads);
-        bare.new_task_queue = [threads] { return std::make_unique<httplib::ThreadPool>(threads).release(); };
+        bare.new_task_queue = [threads] {
+            return std::make_unique<httplib::ThreadPool>(threads).release();
+        };
         bare.set_keep_alive_max_count(1000);
         bare.set_tcp_nodelay(true);
         bare.Get("/constant", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"([{"required_min_app_version":"1.0.0","is_maintenance":0}])", "application/json");
+            response.set_content(R"([{"required_min_app_version":"1.0.0","is_maintenance":0}])",
+                                 "application/json");
         });
+        // Set up like quorbit-server (reused address, a listen backlog above the library's
+        // 5), so that the floor measures the library and not a refused connect.
+        int listenSocket = -1;
+        bare.set_socket_options([&listenSocket](int socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            if (listenSocket < 0)
+                listenSocket = socket;
+        });
+        bare.set_keep_alive_timeout(static_cast<time_t>(config.keepAliveSeconds));
         barePort = bare.bind_to_any_port("127.0.0.1");
+        if (listenSocket >= 0)
+            ::listen(listenSocket, 1024);
         bareThread = std::thread([this] { bare.listen_after_bind(); });
-        while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!bare.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Servers() {
         quorbit->Stop();
@@ -97,38 +120,21 @@ Servers& Shared() {
     return servers;
 }
 
-// Collects each benchmark's rate so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const auto it = run.counters.find("requests_per_second");
-            if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
+void BareHttplibConstant(benchmark::State& state) {
+    Drive(state, Shared().barePort, "/constant");
+}
+void QuorbitServerAppCondition(benchmark::State& state) {
+    Drive(state, Shared().quorbitPort, "/quorbit-site/app_condition.json");
+}
+
+BENCHMARK(BareHttplibConstant)->UseRealTime()->MinTime(2.0);
+BENCHMARK(QuorbitServerAppCondition)->UseRealTime()->MinTime(2.0);
+
+// Both time one batch of the same requests, so the time ratio is the inverse of the
+// throughput ratio: at most 1.25 means at least 0.8 of the bare server's throughput.
+const bool compared =
+    (quorbit::bench::CompareWithFloor("QuorbitServerAppCondition", "BareHttplibConstant",
+                                      "<= 1.25 (throughput >= 0.8 of bare cpp-httplib)"),
+     true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("BareHttplibConstant", [](benchmark::State& state) {
-        Drive(state, Shared().barePort, "/constant");
-    })->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("QuorbitServerAppCondition", [](benchmark::State& state) {
-        Drive(state, Shared().quorbitPort, "/quorbit-site/app_condition.json");
-    })->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.rates["BareHttplibConstant/min_time:2.000/real_time"];
-    const double ours = reporter.rates["QuorbitServerAppCondition/min_time:2.000/real_time"];
-    if (floor > 0 && ours > 0) {
-        std::printf("quorbit-server app-condition GET: %.0f requests/s, bare cpp-httplib constant: %.0f "
-                    "requests/s, ratio %.2f (goal >= 0.80)\n",
-                    ours, floor, ours / floor);
-    }
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,9 @@
 #include "server/src/StaticSite.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "engine/core/Exception.h"
@@ -45,7 +48,54 @@ StaticSite::StaticSite(const std::filesystem::path& root) {
     }
 }
 
+namespace {
+
+struct Identity {
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+};
+
+std::optional<Identity> IdentityOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Identity{
+        static_cast<std::uint64_t>(info.st_ino), static_cast<std::int64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
 std::optional<StaticSite::File> StaticSite::Read(std::string_view relativePath) const {
+    const std::string key(relativePath);
+    {
+        std::shared_lock lock(_cacheMutex);
+        const auto it = _cache.find(key);
+        if (it != _cache.end()) {
+            const auto identity = IdentityOf(it->second.resolved);
+            if (identity && identity->inode == it->second.inode &&
+                identity->size == it->second.size &&
+                identity->modifiedNanoseconds == it->second.modifiedNanoseconds) {
+                return it->second.file;
+            }
+        }
+    }
+    std::filesystem::path resolved;
+    auto file = ReadFresh(relativePath, resolved);
+    if (!file)
+        return std::nullopt;
+    const auto identity = IdentityOf(resolved);
+    if (identity && static_cast<std::int64_t>(file->content.size()) == identity->size) {
+        std::unique_lock lock(_cacheMutex);
+        _cache[key] =
+            Cached{resolved, *file, identity->inode, identity->size, identity->modifiedNanoseconds};
+    }
+    return file;
+}
+
+std::optional<StaticSite::File> StaticSite::ReadFresh(std::string_view relativePath,
+                                                      std::filesystem::path& resolvedOut) const {
     std::filesystem::path path = _root;
     std::size_t start = 0;
     while (start <= relativePath.size()) {
@@ -69,6 +119,7 @@ std::optional<StaticSite::File> StaticSite::Read(std::string_view relativePath) 
     if (rootEnd != _root.end() || !std::filesystem::is_regular_file(resolved, error)) {
         return std::nullopt;
     }
+    resolvedOut = resolved;
     std::ifstream in(resolved, std::ios::binary);
     if (!in)
         return std::nullopt;

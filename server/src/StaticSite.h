@@ -2,10 +2,13 @@
 // never leave the folder: no "..", no hidden names, no link that points outside.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace quorbit::server {
 
@@ -26,7 +29,21 @@ public:
     const std::filesystem::path& Root() const { return _root; }
 
 private:
+    std::optional<File> ReadFresh(std::string_view relativePath,
+                                  std::filesystem::path& resolved) const;
+
+    // The last read of each path, served again while the file's inode, size and time are
+    // unchanged (an admin edit renames a new file in, so it is seen at once).
+    struct Cached {
+        std::filesystem::path resolved;
+        File file;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNanoseconds = 0;
+    };
     std::filesystem::path _root;
+    mutable std::shared_mutex _cacheMutex;
+    mutable std::unordered_map<std::string, Cached> _cache;
 };
 
 }  // namespace quorbit::server

@@ -28,7 +28,8 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
     TestServer server(setup);
     // A player state of a few kilobytes, like a real save.
     std::string name;
-    for (int i = 0; i < 400; ++i) name += "ペット" + std::to_string(i);
+    for (int i = 0; i < 400; ++i)
+        name += "ペット" + std::to_string(i);
     const std::string blob = MakeBlob("1.0.0", name);
 
     std::mutex mutex;
@@ -46,7 +47,8 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
             const auto timed = [&](auto&& call) {
                 const auto begin = Clock::now();
                 Answer answer = call();
-                own.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+                own.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
                 return answer;
             };
             int sent = 0;
@@ -57,9 +59,13 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
                 }
                 try {
                     // One round: the login GET, then (room allowing) an issue and its migrate.
-                    if (timed([&] { return client.Get("/quorbit-site/app_condition.json"); }).status != 200) ++errors;
+                    if (timed([&] {
+                            return client.Get("/quorbit-site/app_condition.json");
+                        }).status != 200)
+                        ++errors;
                     ++sent;
-                    if (RequestsPerClient - sent < 2) continue;
+                    if (RequestsPerClient - sent < 2)
+                        continue;
                     const Answer issue = timed([&] { return client.Issue(blob); });
                     ++sent;
                     if (issue.status != 200) {
@@ -68,7 +74,8 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
                     }
                     ++issued;
                     const Answer migrate = timed([&] {
-                        return client.Migrate(issue.Field("migration_id"), issue.Field("migration_password"));
+                        return client.Migrate(issue.Field("migration_id"),
+                                              issue.Field("migration_password"));
                     });
                     ++sent;
                     if (migrate.status != 200) {
@@ -87,21 +94,23 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
             latencies.insert(latencies.end(), own.begin(), own.end());
         });
     }
-    for (auto& client : clients) client.join();
+    for (auto& client : clients)
+        client.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
     ASSERT_FALSE(overBudget) << "the load did not finish within its time budget";
     std::sort(latencies.begin(), latencies.end());
     const auto percentile = [&](double p) {
-        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(p * latencies.size()))];
+        return latencies[std::min(latencies.size() - 1,
+                                  static_cast<std::size_t>(p * latencies.size()))];
     };
-    const std::string report = "server load: " + std::to_string(latencies.size()) + " requests from " +
-                               std::to_string(Clients) + " clients in " + std::to_string(seconds) +
-                               " s; p50 " + std::to_string(percentile(0.50)) + " ms, p99 " +
-                               std::to_string(percentile(0.99)) + " ms, " +
-                               std::to_string(latencies.size() / seconds) + " requests/s; " +
-                               std::to_string(issued.load()) + " issued, " + std::to_string(migrated.load()) +
-                               " migrated, " + std::to_string(errors.load()) + " errors\n";
+    const std::string report =
+        "server load: " + std::to_string(latencies.size()) + " requests from " +
+        std::to_string(Clients) + " clients in " + std::to_string(seconds) + " s; p50 " +
+        std::to_string(percentile(0.50)) + " ms, p99 " + std::to_string(percentile(0.99)) +
+        " ms, " + std::to_string(latencies.size() / seconds) + " requests/s; " +
+        std::to_string(issued.load()) + " issued, " + std::to_string(migrated.load()) +
+        " migrated, " + std::to_string(errors.load()) + " errors\n";
     std::cout << report;
     std::ofstream(std::string(QUORBIT_TEST_OUTPUT) + "/server-load.txt") << report;
 
