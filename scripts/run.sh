@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh release
+# The game, the server and the data they load; tests and benchmarks are not needed to play.
+./scripts/build.sh release quorbit quorbit-server
 bin=build/release
 server_pid=""
 if [ -x "$bin/server/quorbit-server" ]; then
@@ -15,4 +16,4 @@ if [ -x "$bin/server/quorbit-server" ]; then
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
   echo "quorbit-server listening on http://127.0.0.1:8765 (log: $bin/server-state/server.log)"
 fi
-"$bin/quorbit" "$@"
+"$bin/src/quorbit" "$@"

@@ -7,7 +7,10 @@
 #include "app/CommandLine.h"
 #include "app/core/Constant.h"
 #include "app/core/LaunchOptions.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
 
@@ -50,6 +53,21 @@ int GameMain(int argc, const char* const* argv) {
     };
     hooks.firstScene = "Title";
     hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
+    hooks.registerScriptCommands = [](engine::ScriptRunner& script) {
+#if QUORBIT_DEVELOPMENT_BUILD
+        // Development builds only: throws inside a task, to exercise the error path.
+        script.Register("raise-exception", 1, [](const engine::ScriptRunner::Line& line, int) {
+            const std::string message = line.args[0];
+            [](std::string text) -> engine::Task<void> {
+                co_await engine::NextFrame{};
+                throw engine::InvalidOperationException(text);
+            }(message).Forget();
+            return engine::ScriptRunner::Status::Done;
+        });
+#else
+        (void)script;
+#endif
+    };
 
     const auto watch = WatchForUnhandledExceptions();
     engine::Application app;
