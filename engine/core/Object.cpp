@@ -5,6 +5,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -203,6 +204,8 @@ void Object::RunDestroyHooks() {
         if (c->_awoken) c->OnDestroy();
         c->_destroyed = true;
     }
+    // Tweens linked to this object die with it, so their kill hooks run now.
+    TweenManager::NotifyObjectDestroyed(this);
 }
 
 void Object::DontDestroyOnLoad(Object* object) {

@@ -27,9 +27,11 @@ void CollectFrom(Object* object, std::vector<Component*>& out) {
 Runtime::Runtime()
     : _scenes(std::make_unique<SceneManager>()),
       _scheduler(std::make_unique<Scheduler>()),
-      _events(std::make_unique<EventSystem>()) {}
+      _events(std::make_unique<EventSystem>()),
+      _tweens(std::make_unique<TweenManager>()) {}
 
 Runtime::~Runtime() {
+    _tweens.reset();
     _scheduler->Clear();
     DestroyOrphanedTasks();
     _scenes->DestroyAll();
@@ -47,6 +49,8 @@ void Runtime::Reset() {
     auto& slot = Slot();
     if (slot) {
         // Destroy in two steps so that destruction code can still reach Instance().
+        // Tweens go first and silently: their callbacks would act on a dying world.
+        slot->_tweens.reset();
         slot->_scheduler->Clear();
         DestroyOrphanedTasks();
         slot->_scenes->DestroyAll();
@@ -97,6 +101,7 @@ void Runtime::Step(float unscaledDelta) {
     }
 
     _scheduler->Tick();
+    RunGuarded([this] { _tweens->Update(); });
     for (std::size_t i = 0; i < _frameHooks.size(); ++i) RunGuarded(_frameHooks[i].second);
 
     CollectComponents();

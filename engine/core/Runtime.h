@@ -1,7 +1,7 @@
 // The engine's runtime on the main thread: scenes, tasks, input events and the frame.
 // One frame (Step) runs, in order: posted work and due tasks are NOT yet resumed; input
-// events are dispatched; pending Start hooks; Update; due tasks resume; frame hooks
-// (tweens); LateUpdate; end-of-frame actions; destroyed objects are freed.
+// events are dispatched; pending Start hooks; Update; due tasks resume; tweens; frame
+// hooks; LateUpdate; end-of-frame actions; destroyed objects are freed.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ public:
     SceneManager& Scenes() { return *_scenes; }
     Scheduler& Tasks() { return *_scheduler; }
     EventSystem& Events() { return *_events; }
+    TweenManager& Tweens() { return *_tweens; }
 
     // Runs one frame, advancing time by an unscaled step.
     void Step(float unscaledDelta);
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventSystem> _events;
+    std::unique_ptr<TweenManager> _tweens;
     std::vector<std::function<void()>> _endOfFrame;
     std::vector<std::pair<HookId, std::function<void()>>> _frameHooks;
     HookId _nextHookId = 1;

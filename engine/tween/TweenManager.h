@@ -1,0 +1,65 @@
+// Drives every top-level tween once per frame (the runtime calls Update after the tasks
+// and before LateUpdate), finds tweens by id, and kills the tweens linked to an object
+// when that object is destroyed.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class Object;
+class Tween;
+
+class TweenManager {
+public:
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // The runtime's manager (nullptr while none exists, as during shutdown).
+    static TweenManager* Current() { return _current; }
+
+    // The easing of tweens created without one (start-up sets linear).
+    static Ease DefaultEase() { return _defaultEase; }
+    static void SetDefaultEase(Ease ease) { _defaultEase = ease; }
+
+    void Add(std::shared_ptr<Tween> tween);
+    // Advances every playing tween by this frame's scaled or unscaled time.
+    void Update();
+
+    // Kills every tween with this id; returns how many. complete: see Tween::Kill.
+    int Kill(const void* id, bool complete = false);
+    // Whether a tween with this id is alive (playing or paused).
+    bool IsTweening(const void* id) const;
+    std::size_t AliveCount() const;
+
+    // Called for every object whose destruction hooks run.
+    static void NotifyObjectDestroyed(const Object* object);
+    // Drops every tween without running any callback (reset and shutdown).
+    void Clear();
+
+private:
+    friend class Tween;
+    friend class Sequence;
+
+    void Detach(Tween* tween);
+    void TrackLink(const Object* object, int delta);
+    void KillLinked(const Object* object);
+    void RemoveDead();
+
+    static inline TweenManager* _current = nullptr;
+    static inline Ease _defaultEase = Ease::Linear;
+
+    std::vector<std::shared_ptr<Tween>> _tweens;
+    std::vector<std::shared_ptr<Tween>> _snapshot;
+    std::unordered_map<const Object*, int> _linked;
+    bool _updating = false;
+};
+
+}  // namespace engine

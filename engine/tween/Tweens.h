@@ -1,0 +1,41 @@
+// Creating and finding tweens. Every tween made here is registered with the runtime's
+// tween manager and starts playing at once (its start values are taken at its first
+// update). Targets: a transform's local position (to a value or by an offset), its
+// uniform scale, a canvas group's alpha, a graphic's alpha, and a plain float with a
+// callback for each value.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class CanvasGroup;
+class Graphic;
+class RectTransform;
+
+class Tweens {
+public:
+    static std::shared_ptr<Tween> LocalMoveX(RectTransform& target, float to, float duration);
+    static std::shared_ptr<Tween> LocalMoveY(RectTransform& target, float to, float duration);
+    static std::shared_ptr<Tween> LocalMove(RectTransform& target, Vec2 to, float duration);
+    static std::shared_ptr<Tween> LocalMoveBy(RectTransform& target, Vec2 by, float duration);
+    static std::shared_ptr<Tween> LocalMoveXBy(RectTransform& target, float by, float duration);
+    static std::shared_ptr<Tween> LocalMoveYBy(RectTransform& target, float by, float duration);
+    static std::shared_ptr<Tween> Scale(RectTransform& target, float to, float duration);
+    static std::shared_ptr<Tween> Fade(CanvasGroup& target, float to, float duration);
+    static std::shared_ptr<Tween> Fade(Graphic& target, float to, float duration);
+    // A float from one value to another; onValue receives every value.
+    static std::shared_ptr<Tween> Float(float from, float to, float duration,
+                                        std::function<void(float)> onValue);
+    static std::shared_ptr<Sequence> CreateSequence();
+
+    static int Kill(const void* id, bool complete = false);
+    static bool IsTweening(const void* id);
+};
+
+}  // namespace engine
