@@ -17,6 +17,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/FrameCapture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTree.h"
 #include "engine/sdl/DesktopPlatform.h"
@@ -159,6 +160,7 @@ bool Application::Init(std::string* error, int* code) {
     }
     TextEngine::Install(_text.get());
     Image::SetAlphaReader(&ReadSpriteAlpha);
+    FrameCapture::Install([this](const BlurSettings& settings) { return CaptureBlurredFrame(settings); });
     _draw = std::make_unique<SdlDrawContext>(_renderer, static_cast<float>(_options.logicalHeight));
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
@@ -181,6 +183,7 @@ void Application::Shutdown() {
     Runtime::Reset();
     TextEngine::Install(nullptr);
     Image::SetAlphaReader(nullptr);
+    FrameCapture::Install(nullptr);
     _draw.reset();
     _text.reset();
     if (_frame) SDL_DestroyTexture(_frame);
@@ -334,6 +337,34 @@ SDL_Surface* Application::CaptureFrame() {
         return nullptr;
     }
     return surface;
+}
+
+std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSettings& settings) {
+    SDL_Surface* frame = CaptureFrame();
+    if (!frame) return nullptr;
+    RgbaImage image;
+    image.width = frame->w;
+    image.height = frame->h;
+    image.pixels.resize(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h) * 4);
+    for (int y = 0; y < frame->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + y * frame->pitch;
+        std::copy(row, row + frame->w * 4, image.At(0, y));
+    }
+    SDL_FreeSurface(frame);
+    RgbaImage blurred = BoxBlur::Apply(image, settings);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        blurred.pixels.data(), blurred.width, blurred.height, 32, blurred.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    auto texture = SdlTexture::FromSurface(_renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = "frame_blur";
+    sprite->texture = std::move(texture);
+    sprite->rect = {0, 0, static_cast<float>(blurred.width), static_cast<float>(blurred.height)};
+    sprite->pixelsPerUnit = 1;
+    return sprite;
 }
 
 bool Application::SaveScreenshot(const std::string& path, std::string* error) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/core/ScriptRunner.h"
+#include "engine/ui/BoxBlur.h"
+#include "engine/ui/Draw.h"
 
 namespace engine {
 
@@ -58,6 +60,8 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error);
     // Reads the last drawn frame (RGBA, logical size) into a new surface the caller frees.
     SDL_Surface* CaptureFrame();
+    // The last drawn frame, blurred, as a sprite of the logical size (popup backgrounds).
+    std::shared_ptr<const Sprite> CaptureBlurredFrame(const BlurSettings& settings);
 
     SDL_Renderer* Renderer() const { return _renderer; }
     bool IsHeadless() const { return _options.headless; }

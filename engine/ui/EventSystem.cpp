@@ -102,6 +102,16 @@ void EventSystem::UpdateEnter(Object* hit) {
     _data.pointerEnter = hit;
 }
 
+void EventSystem::ClearPointerDrag() {
+    Object* drag = _drag.Get();
+    if (drag && _data.dragging) {
+        Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(_data); });
+    }
+    _data.dragging = false;
+    _drag.Reset();
+    _data.pointerDrag = nullptr;
+}
+
 void EventSystem::HandleDown(Vec2 p) {
     if (_held) HandleUp(_data.position);  // a lost release: finish the old press first
     _held = true;

@@ -47,6 +47,12 @@ public:
     Vec2 PointerPosition() const { return _data.position; }
     // Object currently pressed (for widgets that watch their own press).
     Object* PressedObject() const { return _press.Get(); }
+    // Touches on the screen: the one tracked pointer while it is held.
+    int PointerCount() const { return _held ? 1 : 0; }
+    // Stops sending drag events of the press in progress (a long press took the touch,
+    // so the scroll view around the button stops following the finger). A drag already
+    // under way gets its end-drag first.
+    void ClearPointerDrag();
 
     void Reset();
 

@@ -13,6 +13,11 @@ class Graphic : public Component {
 public:
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
+    // A second colour multiplied over the first while drawing; buttons tint their graphic
+    // by state with it, so the graphic's own colour stays what its owner set.
+    Color Tint() const { return _tint; }
+    void SetTint(Color tint) { _tint = tint; }
+    Color DrawColor() const { return _color * _tint; }
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool value) { _raycastTarget = value; }
 
@@ -25,6 +30,7 @@ public:
 
 private:
     Color _color = Color::White();
+    Color _tint = Color::White();
     bool _raycastTarget = true;
 };
 

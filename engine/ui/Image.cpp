@@ -45,7 +45,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Draw(DrawContext& context, float groupAlpha) {
-    Color color = GetColor();
+    Color color = DrawColor();
     color.a *= groupAlpha;
     if (color.a <= 0) return;
     if (!_sprite || _type == Type::Simple) {

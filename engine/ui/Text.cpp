@@ -51,10 +51,27 @@ const TextLayout& Text::Layout() {
     return _layout;
 }
 
+std::string Text::FindLinkAt(Vec2 worldPoint) {
+    const TextLayout& layout = Layout();
+    if (layout.links.empty()) return {};
+    const Rect r = Transform().GetRect();
+    const Vec2 p = Transform().WorldToLocal(worldPoint) - Vec2{r.x, r.y};
+    for (const TextLink& link : layout.links) {
+        for (const GlyphQuad& g : layout.glyphs) {
+            if (g.characterIndex < link.firstCharacter || g.characterIndex > link.lastCharacter) {
+                continue;
+            }
+            const Vec2 lo = g.corners[0], hi = g.corners[2];
+            if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return link.id;
+        }
+    }
+    return {};
+}
+
 void Text::Draw(DrawContext& context, float groupAlpha) {
     const TextLayout& layout = Layout();
     if (layout.glyphs.empty()) return;
-    Color base = GetColor();
+    Color base = DrawColor();
     base.a *= groupAlpha;
     if (base.a <= 0) return;
     const Affine2 m = Transform().WorldMatrix();

@@ -29,6 +29,8 @@ public:
     void ClearCharacterOffsets() { _offsets.clear(); }
 
     const TextLayout& Layout();
+    // The id of the link whose characters lie under a world point; empty when none.
+    std::string FindLinkAt(Vec2 worldPoint);
     Vec2 PreferredSize() { return Layout().preferredSize; }
     int CharacterCount() { return Layout().characterCount; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,50 @@ TEST_F(EventSystemTest, MasksClipInput) {
     Send(InputEventType::PointerUp, {300, 50});
     Send(InputEventType::PointerDown, {50, 50});
     EXPECT_EQ(log, (std::vector<std::string>{"wide:down"}));
+}
+
+class Closer : public Component, public IPointerClickHandler {
+public:
+    explicit Closer(std::function<void()> onClick) : _onClick(std::move(onClick)) {}
+    void OnPointerClick(PointerEventData&) override { _onClick(); }
+
+private:
+    std::function<void()> _onClick;
+};
+
+TEST_F(EventSystemTest, EachQueuedEventIsHitTestedAfterThePreviousHandlersRan) {
+    // The first tap's click hides its button and reveals another one under it: the
+    // second tap, queued in the same frame, must reach the new one.
+    Object* revealed = Box(canvas, "Revealed", {0, 0, 100, 100});
+    revealed->AddComponent<Probe>(log, "revealed");
+    revealed->SetActive(false);
+    Object* first = Box(canvas, "First", {0, 0, 100, 100});
+    first->AddComponent<Closer>([&] {
+        log.push_back("first:click");
+        first->SetActive(false);
+        revealed->SetActive(true);
+    });
+    auto& events = Runtime::Instance().Events();
+    events.Enqueue({InputEventType::PointerDown, {50, 50}});
+    events.Enqueue({InputEventType::PointerUp, {50, 50}});
+    events.Enqueue({InputEventType::PointerDown, {50, 50}});
+    events.Enqueue({InputEventType::PointerUp, {50, 50}});
+    Runtime::Instance().Step(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:click", "revealed:down", "revealed:up",
+                                             "revealed:click"}));
+}
+
+TEST_F(EventSystemTest, ClearingTheDragLeavesTheScrollViewBehindAndKeepsTheClick) {
+    Object* scroll = Box(canvas, "Scroll", {0, 0, 300, 300});
+    scroll->AddComponent<Dragger>(log);
+    Box(scroll, "Button", {0, 0, 100, 100})->AddComponent<Probe>(log, "button");
+    Send(InputEventType::PointerDown, {50, 50});
+    EXPECT_EQ(Runtime::Instance().Events().PointerCount(), 1);
+    Runtime::Instance().Events().ClearPointerDrag();
+    Send(InputEventType::PointerMove, {50, 90});
+    Send(InputEventType::PointerUp, {50, 60});
+    EXPECT_EQ(log, (std::vector<std::string>{"button:down", "button:up", "button:click"}));
+    EXPECT_EQ(Runtime::Instance().Events().PointerCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "engine/ui/BoxBlur.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
+    factor = std::max(1, factor);
+    RgbaImage out;
+    out.width = std::max(1, (source.width + factor - 1) / factor);
+    out.height = std::max(1, (source.height + factor - 1) / factor);
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = y * factor, y1 = std::min(source.height, y0 + factor);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = x * factor, x1 = std::min(source.width, x0 + factor);
+            unsigned sum[4] = {0, 0, 0, 0};
+            unsigned count = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p = source.At(sx, sy);
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += p[c];
+                    ++count;
+                }
+            }
+            std::uint8_t* q = out.At(x, y);
+            for (int c = 0; c < 4; ++c)
+                q[c] = static_cast<std::uint8_t>(count ? sum[c] / count : 0);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// One box pass along a line of n pixels with the given stride (in bytes).
+void BoxLine(std::uint8_t* line, int n, int stride, int radius,
+             std::vector<std::uint8_t>& scratch) {
+    scratch.resize(static_cast<std::size_t>(n) * 4);
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 4; ++c)
+            scratch[static_cast<std::size_t>(i) * 4 + c] = line[i * stride + c];
+    }
+    const int window = radius * 2 + 1;
+    unsigned sum[4] = {0, 0, 0, 0};
+    auto sample = [&](int i, int c) {
+        return scratch[static_cast<std::size_t>(std::clamp(i, 0, n - 1)) * 4 + c];
+    };
+    for (int k = -radius; k <= radius; ++k) {
+        for (int c = 0; c < 4; ++c)
+            sum[c] += sample(k, c);
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            line[i * stride + c] = static_cast<std::uint8_t>((sum[c] + window / 2) / window);
+            sum[c] += sample(i + radius + 1, c);
+            sum[c] -= sample(i - radius, c);
+        }
+    }
+}
+
+}  // namespace
+
+void BoxBlur::Blur(RgbaImage& image, int radius) {
+    if (radius <= 0 || image.width <= 0 || image.height <= 0)
+        return;
+    std::vector<std::uint8_t> scratch;
+    for (int y = 0; y < image.height; ++y)
+        BoxLine(image.At(0, y), image.width, 4, radius, scratch);
+    for (int x = 0; x < image.width; ++x) {
+        BoxLine(image.At(x, 0), image.height, image.width * 4, radius, scratch);
+    }
+}
+
+RgbaImage BoxBlur::Upscale(const RgbaImage& source, int width, int height) {
+    RgbaImage out;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    if (source.width <= 0 || source.height <= 0)
+        return out;
+    const float sx = static_cast<float>(source.width) / width;
+    const float sy = static_cast<float>(source.height) / height;
+    for (int y = 0; y < height; ++y) {
+        const float fy = std::clamp((y + 0.5f) * sy - 0.5f, 0.0f, source.height - 1.0f);
+        const int y0 = static_cast<int>(fy);
+        const int y1 = std::min(y0 + 1, source.height - 1);
+        const float ty = fy - y0;
+        for (int x = 0; x < width; ++x) {
+            const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.0f, source.width - 1.0f);
+            const int x0 = static_cast<int>(fx);
+            const int x1 = std::min(x0 + 1, source.width - 1);
+            const float tx = fx - x0;
+            const std::uint8_t *a = source.At(x0, y0), *b = source.At(x1, y0);
+            const std::uint8_t *c = source.At(x0, y1), *d = source.At(x1, y1);
+            std::uint8_t* q = out.At(x, y);
+            for (int k = 0; k < 4; ++k) {
+                const float top = a[k] + (b[k] - a[k]) * tx;
+                const float bottom = c[k] + (d[k] - c[k]) * tx;
+                q[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+            }
+        }
+    }
+    return out;
+}
+
+RgbaImage BoxBlur::Apply(const RgbaImage& source, const BlurSettings& settings) {
+    RgbaImage small = Downscale(source, settings.downscale);
+    for (int i = 0; i < settings.passes; ++i)
+        Blur(small, settings.radius);
+    RgbaImage out = Upscale(small, source.width, source.height);
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4)
+        out.pixels[i] = 255;
+    return out;
+}
+
+}  // namespace engine

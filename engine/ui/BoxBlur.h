@@ -1,0 +1,42 @@
+// The popup background blur on the CPU: shrink the frame, box-blur the small copy a few
+// times (which comes close to a gaussian), and grow it back with bilinear filtering.
+// Done once when a popup opens, never per frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // RGBA, rows top to bottom, no padding
+
+    std::uint8_t* At(int x, int y) {
+        return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+    const std::uint8_t* At(int x, int y) const {
+        return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+struct BlurSettings {
+    int downscale = 4;  // the frame is shrunk by this factor on each axis
+    int radius = 3;     // box radius on the shrunk copy, in its pixels
+    int passes = 2;     // box passes (each pass is horizontal then vertical)
+};
+
+class BoxBlur {
+public:
+    // Averages factor x factor blocks (the last row and column take what is left).
+    static RgbaImage Downscale(const RgbaImage& source, int factor);
+    // A box blur of the given radius, horizontal then vertical; edges clamp.
+    static void Blur(RgbaImage& image, int radius);
+    // Bilinear resize to the given size (sample centres aligned).
+    static RgbaImage Upscale(const RgbaImage& source, int width, int height);
+    // The whole blur, back at the source's size; every pixel is opaque.
+    static RgbaImage Apply(const RgbaImage& source, const BlurSettings& settings);
+};
+
+}  // namespace engine

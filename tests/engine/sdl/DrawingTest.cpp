@@ -1,0 +1,148 @@
+// Drawing through the real SDL software renderer: rotations, group alpha, masks with
+// padding, and rich-text links, read back pixel by pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/sdl/FontLocator.h"
+#include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlTextEngine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+
+namespace engine {
+namespace {
+
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        context = std::make_unique<SdlDrawContext>(renderer, 960.0f);
+        Runtime::Reset();
+        Runtime::Instance().Scenes().Register("S", [](Scene&) {});
+        scene = Runtime::Instance().Scenes().LoadImmediate("S", LoadSceneMode::Single);
+        canvas = Object::CreateRoot("Canvas", *scene);
+        canvas->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        Runtime::Reset();
+        TextEngine::Install(nullptr);
+        text.reset();
+        context.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_Quit();
+    }
+    Object* Rect(Object* parent, Vec2 center, Vec2 size, Color color) {
+        Object* o = Object::Create("Rect", parent);
+        o->Transform().SetSizeDelta(size);
+        o->Transform().SetWorldPosition(center);
+        o->AddComponent<Image>()->SetColor(color);
+        return o;
+    }
+    void Draw() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        UiTree::DrawAll(*context);
+        SDL_RenderFlush(renderer);
+    }
+    // The pixel at a world point (y up).
+    SDL_Color At(float x, float y) const {
+        const int px = static_cast<int>(x);
+        const int py = 960 - 1 - static_cast<int>(y);
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + py * surface->pitch;
+        const std::uint8_t* p = row + px * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlDrawContext> context;
+    std::unique_ptr<SdlTextEngine> text;
+    Scene* scene = nullptr;
+    Object* canvas = nullptr;
+};
+
+TEST_F(DrawingTest, ARotationTurnsCounterClockwiseWithYUp) {
+    // A bar 200 wide and 20 high, turned by 90 degrees, stands upright; an arrow-like
+    // marker at its right end moves to the top.
+    Object* bar = Rect(canvas, {270, 480}, {200, 20}, Color(1, 0, 0));
+    Object* tip = Object::Create("Tip", bar);
+    tip->Transform().SetSizeDelta({20, 20});
+    tip->Transform().SetAnchoredPosition({90, 0});
+    tip->AddComponent<Image>()->SetColor(Color(0, 1, 0));
+    bar->Transform().SetLocalRotation(90);
+    Draw();
+    EXPECT_EQ(At(270, 530).r, 255);
+    EXPECT_EQ(At(340, 480).r, 0) << "nothing stays where the bar lay";
+    EXPECT_EQ(At(270, 570).g, 255) << "the right end is now at the top";
+    EXPECT_EQ(At(270, 390).g, 0);
+}
+
+TEST_F(DrawingTest, GroupAlphaMultipliesDownTheTree) {
+    Object* outer = Object::Create("Outer", canvas);
+    outer->Transform().StretchToParent();
+    outer->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Object* inner = Object::Create("Inner", outer);
+    inner->Transform().StretchToParent();
+    inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Rect(inner, {100, 100}, {50, 50}, Color(1, 1, 1));
+    Draw();
+    EXPECT_NEAR(At(100, 100).r, 64, 2);
+}
+
+TEST_F(DrawingTest, AMaskWithPaddingClipsItsChildren) {
+    Object* viewport = Rect(canvas, {270, 480}, {200, 200}, Color(0, 0, 1));
+    viewport->AddComponent<RectMask>()->SetPadding(20, 0, 20, 0);
+    Rect(viewport, {270, 480}, {400, 100}, Color(1, 1, 0));
+    Draw();
+    EXPECT_EQ(At(270, 480).r, 255);
+    EXPECT_EQ(At(195, 480).r, 255) << "inside the padded rectangle";
+    EXPECT_EQ(At(180, 480).r, 0) << "in the left padding: clipped";
+    EXPECT_EQ(At(180, 480).b, 255) << "the viewport itself is not clipped";
+    EXPECT_EQ(At(400, 480).r, 0) << "outside the mask";
+}
+
+TEST_F(DrawingTest, ALinkIsFoundUnderItsCharacters) {
+    std::string error;
+    const std::string font = FontLocator::FindJapaneseFont(&error);
+    ASSERT_FALSE(font.empty()) << error;
+    text = SdlTextEngine::Create(renderer, font, &error);
+    ASSERT_NE(text, nullptr) << error;
+    TextEngine::Install(text.get());
+    Object* o = Object::Create("Label", canvas);
+    o->Transform().SetSizeDelta({400, 60});
+    o->Transform().SetWorldPosition({270, 480});
+    auto* label = o->AddComponent<Text>();
+    TextStyle style;
+    style.align = TextAlign::MiddleLeft;
+    style.wrap = false;
+    label->SetStyle(style);
+    label->SetText("<link=go>GO</link> elsewhere");
+    const TextLayout& layout = label->Layout();
+    ASSERT_FALSE(layout.glyphs.empty());
+    auto centreOf = [&](int characterIndex) {
+        for (const auto& g : layout.glyphs) {
+            if (g.characterIndex != characterIndex)
+                continue;
+            const Vec2 c = (g.corners[0] + g.corners[2]) * 0.5f;
+            return o->Transform().WorldMatrix().Apply(c + o->Transform().GetRect().Min());
+        }
+        return Vec2{-1, -1};
+    };
+    EXPECT_EQ(label->FindLinkAt(centreOf(0)), "go");
+    EXPECT_EQ(label->FindLinkAt(centreOf(1)), "go");
+    EXPECT_EQ(label->FindLinkAt(centreOf(4)), "");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/ui/BoxBlur.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+RgbaImage Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    RgbaImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = image.At(x, y);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+TEST(BoxBlurTest, DownscaleAveragesBlocksAndKeepsThePartialEdge) {
+    RgbaImage image = Filled(5, 4, 0, 0, 0);
+    image.At(0, 0)[0] = 200;
+    image.At(1, 1)[0] = 200;
+    const RgbaImage small = BoxBlur::Downscale(image, 2);
+    ASSERT_EQ(small.width, 3);
+    ASSERT_EQ(small.height, 2);
+    EXPECT_EQ(small.At(0, 0)[0], 100);
+    EXPECT_EQ(small.At(2, 0)[0], 0);
+}
+
+TEST(BoxBlurTest, AUniformFrameStaysTheSameAndComesBackAtItsSizeOpaque) {
+    RgbaImage image = Filled(540, 960, 30, 90, 150);
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 10;
+    const RgbaImage out = BoxBlur::Apply(image, {});
+    ASSERT_EQ(out.width, 540);
+    ASSERT_EQ(out.height, 960);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{539, 959}, std::pair{270, 480}}) {
+        const std::uint8_t* p = out.At(x, y);
+        EXPECT_EQ(p[0], 30);
+        EXPECT_EQ(p[1], 90);
+        EXPECT_EQ(p[2], 150);
+        EXPECT_EQ(p[3], 255);
+    }
+}
+
+TEST(BoxBlurTest, AHardEdgeBecomesAMonotonicRamp) {
+    RgbaImage image = Filled(160, 8, 0, 0, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 80; x < 160; ++x)
+            image.At(x, y)[0] = 255;
+    }
+    const RgbaImage out = BoxBlur::Apply(image, {4, 3, 2});
+    int previous = -1;
+    int between = 0;
+    for (int x = 0; x < 160; ++x) {
+        const int v = out.At(x, 4)[0];
+        EXPECT_GE(v, previous) << "at x=" << x;
+        previous = v;
+        if (v > 10 && v < 245)
+            ++between;
+    }
+    EXPECT_GT(between, 20) << "the edge is spread over many pixels";
+    EXPECT_EQ(out.At(0, 4)[0], 0);
+    EXPECT_EQ(out.At(159, 4)[0], 255);
+}
+
+}  // namespace
+}  // namespace engine
