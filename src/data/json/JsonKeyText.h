@@ -30,7 +30,7 @@ std::optional<K> KeyFromText(std::string_view text) {
     if constexpr (std::is_same_v<K, std::string>) {
         return std::string(text);
     } else {
-        using Number = std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>,
+        using Number = typename std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>,
                                           std::type_identity<K>>::type;
         if (text.empty())
             return std::nullopt;
