@@ -236,3 +236,34 @@ TEST(JsonConvertTest, FieldNamesComeInDeclarationOrder) {
 
 }  // namespace
 }  // namespace quorbit
+
+namespace quorbit {
+namespace {
+
+TEST(JsonNumberGuardTest, ZeroWithAnExponentIsRewrittenAsZeroOfTheSameKind) {
+    struct Case {
+        const char* in;
+        const char* out;  // nullptr: unchanged
+    };
+    for (const auto& c :
+         {Case{"[0e84]", "[0.0 ]"}, Case{"[-0.00E-5,1]", "[-0.0    ,1]"}, Case{"[0e1]", "[0.0]"},
+          Case{R"(["0e84",0E+7])", R"(["0e84",0.0 ])"}, Case{R"(["a\"0e1"])", nullptr},
+          Case{"[10e5]", nullptr}, Case{"[0.5e3]", nullptr}, Case{"[0e]", nullptr},
+          Case{"0E80+l", "0   +l"}, Case{"0E0E158", "0  E158"}, Case{"[00e5]", "[00.0]"},
+          Case{"[0.e5]", nullptr}}) {
+        const auto rewritten = JsonNumberGuard::Rewrite(c.in);
+        if (c.out) {
+            ASSERT_TRUE(rewritten.has_value()) << c.in;
+            EXPECT_EQ(*rewritten, c.out) << c.in;
+        } else {
+            EXPECT_FALSE(rewritten.has_value()) << c.in;
+        }
+    }
+    EXPECT_EQ(JsonConvert::Deserialize<Holder>(R"({"f":0e84,"d":-0e-400})").d, 0.0);
+    EXPECT_THROW(JsonConvert::Deserialize<Pet>(R"({"level":0e5})"), JsonError)
+        << "still not an integer";
+    EXPECT_THROW(JsonConvert::Parse("[00e5]"), JsonError) << "invalid text stays invalid";
+}
+
+}  // namespace
+}  // namespace quorbit

@@ -40,6 +40,7 @@
 #include <string_view>
 
 #include "data/json/JsonError.h"
+#include "data/json/JsonNumberGuard.h"
 #include "data/json/JsonReader.h"
 #include "data/json/JsonWriter.h"
 
@@ -85,16 +86,25 @@ public:
         reader.Read(value, out);
     }
 
-    // Parses strictly: valid UTF-8, one value, nothing after it.
+    // Parses strictly: valid UTF-8, one value, nothing after it. Every parse of the data
+    // layer goes through here.
     static rapidjson::Document Parse(std::string_view text) {
         rapidjson::Document document;
-        document.Parse<ParseFlags>(text.data(), text.size());
+        ParseInto(document, text);
         if (document.HasParseError()) {
             throw JsonError({}, std::string("invalid JSON at byte ") +
                                     std::to_string(document.GetErrorOffset()) + ": " +
                                     rapidjson::GetParseError_En(document.GetParseError()));
         }
         return document;
+    }
+    // As Parse, leaving a parse error in the document for the caller to report.
+    static void ParseInto(rapidjson::Document& document, std::string_view text) {
+        if (const auto safe = JsonNumberGuard::Rewrite(text)) {
+            document.Parse<ParseFlags>(safe->data(), safe->size());
+        } else {
+            document.Parse<ParseFlags>(text.data(), text.size());
+        }
     }
 };
 

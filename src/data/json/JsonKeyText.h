@@ -31,7 +31,7 @@ std::optional<K> KeyFromText(std::string_view text) {
         return std::string(text);
     } else {
         using Number = typename std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>,
-                                          std::type_identity<K>>::type;
+                                                   std::type_identity<K>>::type;
         if (text.empty())
             return std::nullopt;
         const std::size_t digits = text[0] == '-' ? 1 : 0;

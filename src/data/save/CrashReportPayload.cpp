@@ -89,7 +89,7 @@ std::string ScrubRaw(std::string_view text) {
 
 std::string CrashReportPayload::Redact(std::string_view text) {
     rapidjson::Document document;
-    document.Parse<JsonConvert::ParseFlags>(text.data(), text.size());
+    JsonConvert::ParseInto(document, text);
     if (document.HasParseError())
         return ScrubRaw(text);
     if (!DropSecrets(document))

@@ -144,7 +144,7 @@ std::string SaveFileStore::ReadValid(const std::string& path) {
     // The container has no checksum: a damaged middle block can still decrypt with valid
     // padding, so the text must also parse.
     rapidjson::Document document;
-    document.Parse<JsonConvert::ParseFlags>(text.data(), text.size());
+    JsonConvert::ParseInto(document, text);
     if (document.HasParseError()) {
         throw DataException("Decrypted text is not JSON (byte " +
                             std::to_string(document.GetErrorOffset()) + ")");
