@@ -10,8 +10,8 @@ namespace quorbit {
 class IMasterDataSource {
 public:
     virtual ~IMasterDataSource() = default;
-    // The plain UTF-8 text of the file; throws DataException naming the file when it is
-    // missing or cannot be read or decrypted.
+    // The plain text of the file (its JSON parse checks the UTF-8); throws DataException
+    // naming the file when it is missing or cannot be read or decrypted.
     virtual std::string ReadText(const std::string& relativePath) = 0;
     virtual bool Exists(const std::string& relativePath) = 0;
     // How messages name the file ("content/master/Item.json").

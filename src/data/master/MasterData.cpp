@@ -54,21 +54,35 @@ std::vector<T> ReadRows(const std::string& where, const std::string& text, Valid
             id = it->value.GetInt();
         }
         bool bad = false;
-        std::set<std::string_view> seen;
-        for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m) {
-            const std::string_view name(m->name.GetString(), m->name.GetStringLength());
-            if (!seen.insert(name).second) {
-                report.Add({where, position, id, std::string(name), "column appears twice"});
-                bad = true;
-            } else if (std::find(columns.begin(), columns.end(), name) == columns.end()) {
-                report.Add({where, position, id, std::string(name), "unknown column"});
-                bad = true;
+        // Rows written by the tools hold every column in declaration order: one pass.
+        bool inOrder = element.MemberCount() == columns.size();
+        if (inOrder) {
+            std::size_t k = 0;
+            for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m, ++k) {
+                if (std::string_view(m->name.GetString(), m->name.GetStringLength()) !=
+                    columns[k]) {
+                    inOrder = false;
+                    break;
+                }
             }
         }
-        for (const auto& column : columns) {
-            if (!seen.count(column)) {
-                report.Add({where, position, id, column, "missing column"});
-                bad = true;
+        if (!inOrder) {
+            std::set<std::string_view> seen;
+            for (auto m = element.MemberBegin(); m != element.MemberEnd(); ++m) {
+                const std::string_view name(m->name.GetString(), m->name.GetStringLength());
+                if (!seen.insert(name).second) {
+                    report.Add({where, position, id, std::string(name), "column appears twice"});
+                    bad = true;
+                } else if (std::find(columns.begin(), columns.end(), name) == columns.end()) {
+                    report.Add({where, position, id, std::string(name), "unknown column"});
+                    bad = true;
+                }
+            }
+            for (const auto& column : columns) {
+                if (!seen.count(column)) {
+                    report.Add({where, position, id, column, "missing column"});
+                    bad = true;
+                }
             }
         }
         T row{};
@@ -172,7 +186,7 @@ Datatable<T> MasterData::LoadTable(const std::string& table, const std::vector<s
 }
 
 void MasterData::LoadTexts(ValidationReport& report) {
-    std::vector<LocalizedString::TextFile> files;
+    std::vector<LocalizedString::ParsedFile> files;
     for (const auto& name : _manifest.texts) {
         const std::string relative = "text/" + name;
         const std::string where = _source->Describe(relative);
@@ -184,7 +198,7 @@ void MasterData::LoadTexts(ValidationReport& report) {
             continue;
         }
         std::vector<int> positions;
-        const auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
+        auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
         std::set<std::string> keys;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto& row = rows[i];
@@ -199,7 +213,7 @@ void MasterData::LoadTexts(ValidationReport& report) {
                             "key '" + *row.key + "' has a text in only one language"});
             }
         }
-        files.push_back({where, std::move(text)});
+        files.push_back({where, std::move(rows)});
     }
     if (!report.Ok())
         return;

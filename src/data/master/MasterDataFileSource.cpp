@@ -6,7 +6,6 @@
 
 #include "data/DataException.h"
 #include "data/Info.h"
-#include "data/Utf8.h"
 
 namespace quorbit {
 
@@ -37,13 +36,13 @@ std::string MasterDataFileSource::ReadText(const std::string& relativePath) {
     std::string content = buffer.str();
     if (_form == Form::Packed && IsEncrypted(relativePath)) {
         try {
-            return Info::MasterData::DecryptToString(ToBytes(content));
+            // Every file is JSON, and its parse checks the UTF-8.
+            return ToText(CryptoUtil::Decrypt(ToBytes(content), Info::MasterData::Ps(),
+                                              Info::MasterData::It, Info::MasterData::Sw()));
         } catch (const std::exception& e) {
             throw DataException(path + ": " + e.what());
         }
     }
-    if (!Utf8::IsValid(content))
-        throw DataException(path + ": file is not valid UTF-8");
     return content;
 }
 

@@ -56,7 +56,7 @@ void SaveFileStore::Save(const std::string& text, Key key) {
     const Paths paths = PathsOf(key);
     for (int tryCount = 1; tryCount <= MaxTries; ++tryCount) {
         try {
-            SaveOnce(text, paths);
+            SaveOnce(text, key, paths);
             return;
         } catch (const std::exception& e) {
             if (tryCount == 1) {
@@ -75,7 +75,7 @@ void SaveFileStore::Save(const std::string& text, Key key) {
     throw SaveStoreException("Failed to Save file...");
 }
 
-void SaveFileStore::SaveOnce(const std::string& text, const Paths& paths) {
+void SaveFileStore::SaveOnce(const std::string& text, Key key, const Paths& paths) {
     if (text.empty())
         throw DataException("Saved target is empty...");
     const Bytes bytes = LocalSaveData::Encrypt(std::string_view(text));
@@ -105,15 +105,17 @@ void SaveFileStore::SaveOnce(const std::string& text, const Paths& paths) {
     }
 
     if (_files.Exists(paths.file)) {
-        if (IsReadable(paths.file)) {
+        if (IsReadable(paths.file, key)) {
             KeepAsBackup(paths);
         } else {
             // The backup is the last good copy: the unreadable file must not replace it.
             _files.Rename(paths.file, paths.bad);
         }
     }
+    _knownGood.erase(key);
     _files.Rename(paths.temp, paths.file);
     _files.SyncDirectory(_folder);
+    _knownGood[key] = bytes;
 }
 
 void SaveFileStore::KeepAsBackup(const Paths& paths) {
@@ -139,20 +141,28 @@ void SaveFileStore::KeepAsBackup(const Paths& paths) {
     _files.Rename(paths.backupInProgress, paths.backup);
 }
 
-std::string SaveFileStore::ReadValid(const std::string& path) {
-    std::string text = LocalSaveData::DecryptToString(_files.ReadAll(path));
+std::string SaveFileStore::ReadValid(const std::string& path, Bytes* raw) {
+    Bytes bytes = _files.ReadAll(path);
+    std::string text = ToText(LocalSaveData::DecryptToByteArray(bytes));
     // The container has no checksum: a damaged middle block can still decrypt with valid
-    // padding, so the text must also parse.
+    // padding, so the text must also parse (which checks its UTF-8 too).
     rapidjson::Document document;
     JsonConvert::ParseInto(document, text);
     if (document.HasParseError()) {
         throw DataException("Decrypted text is not JSON (byte " +
                             std::to_string(document.GetErrorOffset()) + ")");
     }
+    if (raw)
+        *raw = std::move(bytes);
     return text;
 }
 
-bool SaveFileStore::IsReadable(const std::string& path) {
+bool SaveFileStore::IsReadable(const std::string& path, Key key) {
+    if (const auto known = _knownGood.find(key); known != _knownGood.end()) {
+        if (_files.ReadAll(path) == known->second)
+            return true;
+        _knownGood.erase(known);
+    }
     try {
         ReadValid(path);
         return true;
@@ -180,16 +190,20 @@ std::string SaveFileStore::Load(Key key) {
         // A crash between moving a bad file aside and renaming the new one in leaves only
         // the backup: it is the player's data, not a new player.
         Report("Save file is missing", "Try to load from backup!!");
-        return LoadWithTries(paths, true);
+        return LoadWithTries(paths, key, true);
     }
-    return LoadWithTries(paths, false);
+    return LoadWithTries(paths, key, false);
 }
 
-std::string SaveFileStore::LoadWithTries(const Paths& paths, bool fromBackup) {
+std::string SaveFileStore::LoadWithTries(const Paths& paths, Key key, bool fromBackup) {
     const std::string& path = fromBackup ? paths.backup : paths.file;
     for (int tryCount = 1; tryCount <= MaxTries; ++tryCount) {
         try {
-            return ReadValid(path);
+            Bytes raw;
+            std::string text = ReadValid(path, &raw);
+            if (!fromBackup)
+                _knownGood[key] = std::move(raw);
+            return text;
         } catch (const std::exception& e) {
             if (tryCount == 1) {
                 Report(e.what(), "LocalSaveData Load() has failed.: path:" + path +
@@ -201,7 +215,7 @@ std::string SaveFileStore::LoadWithTries(const Paths& paths, bool fromBackup) {
     }
     if (!fromBackup && _files.Exists(paths.backup)) {
         Report("Try to load from backup!!", "Try to load from backup!!");
-        return LoadWithTries(paths, true);
+        return LoadWithTries(paths, key, true);
     }
     QuitPopup();
     throw SaveStoreException("Failed to Load file... path:" + path);

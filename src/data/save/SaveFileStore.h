@@ -11,6 +11,7 @@
 // Every failure of a file call counts as a failed try; nothing reports success early.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "data/save/IFileSystem.h"
@@ -53,12 +54,12 @@ private:
     };
     Paths PathsOf(Key key) const;
 
-    void SaveOnce(const std::string& text, const Paths& paths);
+    void SaveOnce(const std::string& text, Key key, const Paths& paths);
     void KeepAsBackup(const Paths& paths);
     // The file's text when it decrypts to UTF-8 JSON; throws otherwise.
-    std::string ReadValid(const std::string& path);
-    bool IsReadable(const std::string& path);
-    std::string LoadWithTries(const Paths& paths, bool fromBackup);
+    std::string ReadValid(const std::string& path, Bytes* raw = nullptr);
+    bool IsReadable(const std::string& path, Key key);
+    std::string LoadWithTries(const Paths& paths, Key key, bool fromBackup);
     std::string SizeText(const std::string& path);
 
     void Report(const std::string& exceptionMessage, const std::string& message) noexcept;
@@ -67,6 +68,10 @@ private:
     std::string _folder;
     IFileSystem& _files;
     ISaveStoreHost& _host;
+    // The bytes of each key's save file as this store last wrote or read it as good: an
+    // old file that still holds them needs no second decryption before it becomes the
+    // backup. Anything else on disk is checked in full.
+    std::map<Key, Bytes> _knownGood;
 };
 
 }  // namespace quorbit

@@ -62,17 +62,29 @@ void LocalizedString::Init(const std::vector<TextFile>& files) {
         } catch (const JsonError& e) {
             throw DataException(file.name + ": " + e.what());
         }
-        std::unordered_map<std::string, std::optional<std::string>> fileMap;
-        for (const auto& row : rows) {
-            if (!row.key || row.key->empty())
-                continue;
-            if (!fileMap.emplace(*row.key, row.GetByLanguage(_language)).second) {
-                throw DataException(file.name + ": key '" + *row.key + "' appears twice");
-            }
-        }
-        for (auto& [key, text] : fileMap)
-            _data.try_emplace(key, std::move(text));
+        Merge(file.name, rows);
     }
+}
+
+void LocalizedString::Init(const std::vector<ParsedFile>& files) {
+    _data.clear();
+    _language = ResolveLanguage();
+    for (const auto& file : files)
+        Merge(file.name, file.rows);
+}
+
+void LocalizedString::Merge(const std::string& name, const std::vector<LocalizedStringData>& rows) {
+    std::unordered_map<std::string, std::optional<std::string>> fileMap;
+    for (const auto& row : rows) {
+        if (!row.key || row.key->empty())
+            continue;
+        if (!fileMap.emplace(*row.key, row.GetByLanguage(_language)).second) {
+            throw DataException(name + ": key '" + *row.key + "' appears twice");
+        }
+    }
+    // A key that an earlier file gave keeps that file's text.
+    for (auto& [key, text] : fileMap)
+        _data.try_emplace(key, std::move(text));
 }
 
 std::string LocalizedString::Get(std::string_view key) const {

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/text/LocalizedStringData.h"
+
 namespace quorbit {
 
 class LocalizedString {
@@ -31,6 +33,12 @@ public:
     // earlier file's text. A duplicate key within a file or a malformed file throws,
     // leaving the files before it loaded.
     void Init(const std::vector<TextFile>& files);
+    // As Init, for files whose rows are already parsed (the master-data loader has them).
+    struct ParsedFile {
+        std::string name;
+        std::vector<LocalizedStringData> rows;
+    };
+    void Init(const std::vector<ParsedFile>& files);
 
     std::string Get(std::string_view key) const;
     bool HasKey(std::string_view key) const;
@@ -51,6 +59,7 @@ public:
 private:
     LocalizedString() = default;
     static std::string ResolveLanguage();
+    void Merge(const std::string& name, const std::vector<LocalizedStringData>& rows);
 
     std::unordered_map<std::string, std::optional<std::string>> _data;
     std::string _language = "en";
