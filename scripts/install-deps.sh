@@ -10,7 +10,7 @@ PACKAGES=(
   rapidjson-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
   libfontconfig-dev fonts-ipafont-gothic
   libcli11-dev libfmt-dev libutfcpp-dev libutf8proc-dev
-  librsvg2-dev librsvg2-bin
+  librsvg2-dev librsvg2-bin python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libsqlite3-dev sqlite3
   xvfb xauth curl openssl gnuplot-nox

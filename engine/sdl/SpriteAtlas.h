@@ -1,0 +1,59 @@
+// One atlas of the art build: its sprites by name, with page textures loaded on first
+// use, so that a family spread over many pages (monster parts, backgrounds) costs only
+// the pages a screen shows. A name the atlas lacks can be drawn as a magenta
+// placeholder that is logged once, never a crash.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/AtlasIndexData.h"
+#include "engine/sdl/SdlTexture.h"
+#include "engine/ui/Draw.h"
+
+namespace engine {
+
+class SpriteAtlas {
+public:
+    SpriteAtlas(SDL_Renderer* renderer, std::string folder, AtlasIndexData index, bool keepAlpha);
+
+    const std::string& Name() const { return _index.name; }
+    bool IsPersistent() const { return _index.persistent; }
+    bool Contains(const std::string& spriteName) const { return _index.sprites.count(spriteName) != 0; }
+    std::vector<std::string> SpriteNames() const;
+    int PageCount() const { return static_cast<int>(_index.pages.size()); }
+
+    // The sprite, loading its page when needed; null when the atlas has no such name.
+    // Throws engine::Exception naming the file when a page cannot be loaded.
+    std::shared_ptr<const Sprite> GetSprite(const std::string& spriteName);
+    // As GetSprite, but a missing name gives the magenta placeholder and a warning in
+    // the log, once per name.
+    std::shared_ptr<const Sprite> GetSpriteOrPlaceholder(const std::string& spriteName);
+
+    void LoadAllPages();
+    // Frees the page textures; sprites already handed out keep their own page alive.
+    void UnloadPages();
+    int LoadedPageCount() const;
+    // RGBA bytes of the pages loaded now, as the renderer holds them.
+    std::int64_t LoadedTextureBytes() const;
+
+private:
+    const std::shared_ptr<SdlTexture>& Page(int page);
+
+    SDL_Renderer* _renderer;
+    std::string _folder;
+    AtlasIndexData _index;
+    bool _keepAlpha;
+    std::vector<std::shared_ptr<SdlTexture>> _pages;
+    std::map<std::string, std::shared_ptr<const Sprite>> _sprites;
+    std::shared_ptr<const Sprite> _placeholder;
+    std::set<std::string> _reportedMissing;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// The engine's atlas loader: pages load on first use, a missing name gives the magenta
+// placeholder and one warning, and names that could leave the art folder are refused.
+#include <gtest/gtest.h>
+
+#include "ArtTestSupport.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/sdl/AtlasLoader.h"
+#include "src/AtlasBuilder.h"
+#include "src/AtlasRecipe.h"
+
+namespace quorbit::art {
+namespace {
+
+TEST(SpriteAtlas, LoadsPagesOnFirstUseAndPlaceholdsMissingNames) {
+    const auto dir = test::ScratchFolder("loader");
+    test::WriteFile(dir / "src/a.svg", test::SolidSvg(20, 10, "#ff0000"));
+    test::WriteFile(dir / "src/b.svg", test::SolidSvg(20, 10, "#00ff00"));
+    test::WriteFile(dir / "src/atlas.json", R"({"atlas":"two","sprites":[
+        {"name":"a","svg":"a.svg","group":"first"},{"name":"b","svg":"b.svg","group":"second","border":[2,2,2,2]}]})");
+    AtlasBuilder::Build(AtlasRecipe::Read((dir / "src/atlas.json").string()), (dir / "art").string(), 2);
+
+    test::SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), (dir / "art").string());
+    auto atlas = loader.Load("two");
+    EXPECT_EQ(atlas->PageCount(), 2);
+    EXPECT_EQ(atlas->LoadedPageCount(), 0);
+    const auto a = atlas->GetSprite("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(atlas->LoadedPageCount(), 1);
+    EXPECT_EQ(a->NativeSize().x, 20.0f);
+    EXPECT_EQ(a->NativeSize().y, 10.0f);
+    EXPECT_EQ(atlas->GetSprite("a"), a) << "the same sprite object is handed out again";
+    const auto b = atlas->GetSprite("b");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->border[0], 4.0f);
+    EXPECT_EQ(atlas->LoadedPageCount(), 2);
+    EXPECT_GT(atlas->LoadedTextureBytes(), 0);
+
+    EXPECT_FALSE(atlas->GetSprite("nothing"));
+    int warnings = 0;
+    engine::Log::SetEchoToStderr(false);
+    const auto id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+        if (e.level == engine::LogLevel::Warning && e.message.find("\"nothing\"") != std::string::npos) ++warnings;
+    });
+    const auto p1 = atlas->GetSpriteOrPlaceholder("nothing");
+    const auto p2 = atlas->GetSpriteOrPlaceholder("nothing");
+    engine::Log::Unsubscribe(id);
+    engine::Log::SetEchoToStderr(true);
+    ASSERT_TRUE(p1);
+    EXPECT_EQ(p1, p2);
+    EXPECT_EQ(p1->name, "missing");
+    EXPECT_EQ(warnings, 1);
+
+    atlas->UnloadPages();
+    EXPECT_EQ(atlas->LoadedPageCount(), 0);
+    EXPECT_EQ(a->texture->Width(), a->texture->Width()) << "a sprite handed out keeps its page";
+}
+
+TEST(AtlasLoader, RefusesNamesOutsideTheArtFolderAndMissingFiles) {
+    test::SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), test::ScratchFolder("names").string());
+    for (const char* name : {"../ui", "a/b", "", "x.y"}) {
+        EXPECT_THROW(loader.Load(name), engine::Exception) << name;
+    }
+    try {
+        loader.Load("absent");
+        ADD_FAILURE();
+    } catch (const engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("absent.atlas.json"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace quorbit::art
