@@ -9,6 +9,7 @@
 #include "ArtTestSupport.h"
 #include "engine/sdl/AtlasLoader.h"
 #include "src/AtlasIndex.h"
+#include "src/CairoCanvas.h"
 #include "src/ContactSheet.h"
 #include "src/SkeletonData.h"
 #include "src/SkeletonSheet.h"
@@ -43,7 +44,6 @@ TEST(BuiltArt, WritesReviewSheetsOfEveryAtlasAndSkeleton) {
         EXPECT_TRUE(std::filesystem::exists(sheet)) << sheet;
     }
     const auto skeletons = std::filesystem::path(test::ArtFolder()) / "skeletons";
-    if (!std::filesystem::exists(skeletons)) return;
     for (const auto& e : std::filesystem::directory_iterator(skeletons)) {
         if (e.path().extension() != ".json") continue;
         const SkeletonData data = SkeletonData::Read(e.path().string());
@@ -51,6 +51,7 @@ TEST(BuiltArt, WritesReviewSheetsOfEveryAtlasAndSkeleton) {
         SkeletonSheet::Write(data, test::ArtFolder(), sheet, 64);
         EXPECT_TRUE(std::filesystem::exists(sheet)) << sheet;
     }
+    CairoCanvas::ReleaseFontCaches();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "CairoCanvas.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <stdexcept>
 
 namespace quorbit::art {
@@ -87,6 +89,15 @@ void CairoCanvas::WritePng(const std::string& path) {
     cairo_surface_flush(_surface);
     const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(path + ": " + cairo_status_to_string(status));
+}
+
+}  // namespace quorbit::art
+
+namespace quorbit::art {
+
+void CairoCanvas::ReleaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 }  // namespace quorbit::art

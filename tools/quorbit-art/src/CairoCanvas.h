@@ -31,6 +31,10 @@ public:
                               double w, double h, std::array<double, 4> rgba);
     void WritePng(const std::string& path);
 
+    // Frees cairo's and fontconfig's caches of the label font. Only for the end of a
+    // process (leak checkers count them otherwise); no canvas may be alive.
+    static void ReleaseFontCaches();
+
 private:
     cairo_surface_t* _surface;
     cairo_t* _cr;
