@@ -240,29 +240,25 @@ TEST(JsonConvertTest, FieldNamesComeInDeclarationOrder) {
 namespace quorbit {
 namespace {
 
-TEST(JsonNumberGuardTest, ZeroWithAnExponentIsRewrittenAsZeroOfTheSameKind) {
-    struct Case {
-        const char* in;
-        const char* out;  // nullptr: unchanged
-    };
-    for (const auto& c :
-         {Case{"[0e84]", "[0.0 ]"}, Case{"[-0.00E-5,1]", "[-0.0    ,1]"}, Case{"[0e1]", "[0.0]"},
-          Case{R"(["0e84",0E+7])", R"(["0e84",0.0 ])"}, Case{R"(["a\"0e1"])", nullptr},
-          Case{"[10e5]", nullptr}, Case{"[0.5e3]", nullptr}, Case{"[0e]", nullptr},
-          Case{"0E80+l", "0   +l"}, Case{"0E0E158", "0  E158"}, Case{"[00e5]", "[00.0]"},
-          Case{"[0.e5]", nullptr}}) {
-        const auto rewritten = JsonNumberGuard::Rewrite(c.in);
-        if (c.out) {
-            ASSERT_TRUE(rewritten.has_value()) << c.in;
-            EXPECT_EQ(*rewritten, c.out) << c.in;
-        } else {
-            EXPECT_FALSE(rewritten.has_value()) << c.in;
-        }
-    }
-    EXPECT_EQ(JsonConvert::Deserialize<Holder>(R"({"f":0e84,"d":-0e-400})").d, 0.0);
-    EXPECT_THROW(JsonConvert::Deserialize<Pet>(R"({"level":0e5})"), JsonError)
-        << "still not an integer";
-    EXPECT_THROW(JsonConvert::Parse("[00e5]"), JsonError) << "invalid text stays invalid";
+TEST(JsonParserTest, NumbersAreConvertedExactlyWhateverTheirForm) {
+    // Forms that send RapidJSON 1.1.0's own conversion into undefined behaviour.
+    EXPECT_EQ(
+        JsonConvert::Deserialize<Holder>(R"({"f":0e84,"d":-0.000000000000000000000000000000e-400})")
+            .d,
+        0.0);
+    EXPECT_EQ(JsonConvert::Deserialize<Holder>(R"({"d":0.000000000000184467440737095516155})").d,
+              0.000000000000184467440737095516155);
+    EXPECT_EQ(JsonConvert::Deserialize<Holder>(R"({"d":1e-400})").d, 0.0) << "underflow is zero";
+    EXPECT_THROW(JsonConvert::Deserialize<Holder>(R"({"d":1e400})"), JsonError);
+    EXPECT_THROW(JsonConvert::Deserialize<Pet>(R"({"level":0e5})"), JsonError) << "not an integer";
+    EXPECT_THROW(JsonConvert::Parse("[00e5]"), JsonError);
+    EXPECT_THROW(JsonConvert::Parse("[0E0E158]"), JsonError);
+    EXPECT_THROW(JsonConvert::Parse("[-]"), JsonError);
+    const auto big =
+        JsonConvert::Parse("[18446744073709551615, 18446744073709551616, -9223372036854775808]");
+    EXPECT_TRUE(big[0].IsUint64() && !big[0].IsInt64());
+    EXPECT_TRUE(big[1].IsDouble()) << "beyond 64 bits";
+    EXPECT_EQ(big[2].GetInt64(), INT64_MIN);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "data/json/JsonError.h"
-#include "data/json/JsonNumberGuard.h"
+#include "data/json/JsonParser.h"
 #include "data/json/JsonReader.h"
 #include "data/json/JsonWriter.h"
 
@@ -48,10 +48,6 @@ namespace quorbit {
 
 class JsonConvert {
 public:
-    static constexpr unsigned ParseFlags = rapidjson::kParseValidateEncodingFlag |
-                                           rapidjson::kParseIterativeFlag |
-                                           rapidjson::kParseFullPrecisionFlag;
-
     template <class T>
     static std::string Serialize(const T& value) {
         rapidjson::StringBuffer buffer;
@@ -86,25 +82,15 @@ public:
         reader.Read(value, out);
     }
 
-    // Parses strictly: valid UTF-8, one value, nothing after it. Every parse of the data
-    // layer goes through here.
+    // Parses strictly (see JsonParser): valid UTF-8, one value, nothing after it.
     static rapidjson::Document Parse(std::string_view text) {
         rapidjson::Document document;
-        ParseInto(document, text);
-        if (document.HasParseError()) {
-            throw JsonError({}, std::string("invalid JSON at byte ") +
-                                    std::to_string(document.GetErrorOffset()) + ": " +
-                                    rapidjson::GetParseError_En(document.GetParseError()));
+        const auto result = JsonParser::Parse(document, text);
+        if (!result.ok) {
+            throw JsonError({}, "invalid JSON at byte " + std::to_string(result.offset) + ": " +
+                                    result.message);
         }
         return document;
-    }
-    // As Parse, leaving a parse error in the document for the caller to report.
-    static void ParseInto(rapidjson::Document& document, std::string_view text) {
-        if (const auto safe = JsonNumberGuard::Rewrite(text)) {
-            document.Parse<ParseFlags>(safe->data(), safe->size());
-        } else {
-            document.Parse<ParseFlags>(text.data(), text.size());
-        }
     }
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/TransferBlob.h"
-#include "data/json/JsonConvert.h"
+#include "data/json/JsonParser.h"
 
 namespace quorbit {
 namespace {
@@ -89,8 +89,7 @@ std::string ScrubRaw(std::string_view text) {
 
 std::string CrashReportPayload::Redact(std::string_view text) {
     rapidjson::Document document;
-    JsonConvert::ParseInto(document, text);
-    if (document.HasParseError())
+    if (!JsonParser::Parse(document, text).ok)
         return ScrubRaw(text);
     if (!DropSecrets(document))
         return ScrubRaw(text);

@@ -3,7 +3,7 @@
 #include <rapidjson/document.h>
 
 #include "data/LocalSaveData.h"
-#include "data/json/JsonConvert.h"
+#include "data/json/JsonParser.h"
 #include "data/save/CrashReportPayload.h"
 #include "engine/core/Log.h"
 
@@ -147,10 +147,10 @@ std::string SaveFileStore::ReadValid(const std::string& path, Bytes* raw) {
     // The container has no checksum: a damaged middle block can still decrypt with valid
     // padding, so the text must also parse (which checks its UTF-8 too).
     rapidjson::Document document;
-    JsonConvert::ParseInto(document, text);
-    if (document.HasParseError()) {
-        throw DataException("Decrypted text is not JSON (byte " +
-                            std::to_string(document.GetErrorOffset()) + ")");
+    const auto parsed = JsonParser::Parse(document, text);
+    if (!parsed.ok) {
+        throw DataException("Decrypted text is not JSON (byte " + std::to_string(parsed.offset) +
+                            ")");
     }
     if (raw)
         *raw = std::move(bytes);

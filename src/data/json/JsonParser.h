@@ -1,0 +1,27 @@
+// The one strict JSON parser of the data layer: valid UTF-8, one value and nothing after
+// it, iterative (deep nesting cannot overflow the stack). Numbers are not converted by
+// RapidJSON: its full-precision conversion in the Debian package (1.1.0) has undefined
+// behaviour on some inputs (0e84, long zero fractions), so every number reaches us as its
+// text and is converted here: integers exactly into 64 bits (never through double),
+// other numbers correctly rounded by std::from_chars.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+
+namespace quorbit {
+
+class JsonParser {
+public:
+    struct Result {
+        bool ok = true;
+        std::size_t offset = 0;
+        std::string message;
+    };
+    // Parses into the document (replacing its content); on failure the result says where.
+    static Result Parse(rapidjson::Document& document, std::string_view text);
+};
+
+}  // namespace quorbit
