@@ -1,5 +1,7 @@
 #include "data/LocalSaveData.h"
 
+#include <map>
+
 #include "data/CryptoSettings.h"
 #include "data/save/LoggingSaveStoreHost.h"
 #include "data/save/PosixFileSystem.h"
@@ -31,6 +33,7 @@ struct State {
     HostForwarder host;
     std::unique_ptr<IFileSystem> files;
     std::unique_ptr<SaveFileStore> store;
+    std::map<LocalSaveData::Key, std::function<void(std::string_view)>> checks;
 };
 
 State& GetState() {
@@ -73,6 +76,8 @@ void LocalSaveData::Configure(const std::string& folder, std::unique_ptr<IFileSy
     state.store.reset();
     state.files = files ? std::move(files) : std::make_unique<PosixFileSystem>();
     state.store = std::make_unique<SaveFileStore>(folder, *state.files, state.host);
+    for (const auto& [key, check] : state.checks)
+        state.store->SetContentCheck(key, check);
 }
 
 void LocalSaveData::SetHost(ISaveStoreHost* host) {
@@ -102,6 +107,17 @@ bool LocalSaveData::FileExists(Key key) {
 void LocalSaveData::Delete(Key key) {
     Store().Delete(key);
 }
+void LocalSaveData::SetContentCheck(Key key, std::function<void(std::string_view)> check) {
+    auto& state = GetState();
+    if (check) {
+        state.checks[key] = check;
+    } else {
+        state.checks.erase(key);
+    }
+    if (state.store)
+        state.store->SetContentCheck(key, std::move(check));
+}
+
 std::string LocalSaveData::SaveFolder() {
     return Store().Folder();
 }

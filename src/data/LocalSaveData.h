@@ -5,6 +5,7 @@
 // platform's data folder).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
     static bool FileExists(Key key);
     static void Delete(Key key);
     static std::string SaveFolder();
+    // The key's test of its decrypted text (see SaveFileStore::SetContentCheck); it is
+    // kept across Configure.
+    static void SetContentCheck(Key key, std::function<void(std::string_view)> check);
 
 private:
     static SaveFileStore& Store();

@@ -20,11 +20,16 @@ void ServerTime::SetServerTime(std::int64_t serverUnixTime) {
     _realtimeMark = WholeRealtimeSeconds();
 }
 
-std::int64_t ServerTime::ServerUnixTime(std::source_location caller) const {
+void ServerTime::ThrowIfNotFetched(std::source_location caller) const {
     if (!_fetched) {
-        throw engine::InvalidOperationException(std::string("Server time has not been fetched yet.") +
-                                                " (caller: " + caller.function_name() + ")");
+        throw engine::InvalidOperationException(
+            std::string("Server time has not been fetched yet.") +
+            " (caller: " + caller.function_name() + ")");
     }
+}
+
+std::int64_t ServerTime::ServerUnixTime(std::source_location caller) const {
+    ThrowIfNotFetched(caller);
     return *_fetched + WholeRealtimeSeconds() - _realtimeMark;
 }
 

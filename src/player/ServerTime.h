@@ -16,7 +16,10 @@ public:
     void SetServerTime(std::int64_t serverUnixTime);
     bool HasFetchedServerTime() const { return _fetched.has_value(); }
     // Throws "Server time has not been fetched yet." (naming the caller) before login.
-    std::int64_t ServerUnixTime(std::source_location caller = std::source_location::current()) const;
+    std::int64_t ServerUnixTime(
+        std::source_location caller = std::source_location::current()) const;
+    // Throws the same exception as ServerUnixTime before login.
+    void ThrowIfNotFetched(std::source_location caller = std::source_location::current()) const;
 
     // Forgets the fetched time (tests, and a return to the title screen).
     void Clear() { _fetched.reset(); }

@@ -141,7 +141,15 @@ void SaveFileStore::KeepAsBackup(const Paths& paths) {
     _files.Rename(paths.backupInProgress, paths.backup);
 }
 
-std::string SaveFileStore::ReadValid(const std::string& path, Bytes* raw) {
+void SaveFileStore::SetContentCheck(Key key, ContentCheck check) {
+    if (check) {
+        _checks[key] = std::move(check);
+    } else {
+        _checks.erase(key);
+    }
+}
+
+std::string SaveFileStore::ReadValid(const std::string& path, Key key, Bytes* raw) {
     Bytes bytes = _files.ReadAll(path);
     std::string text = ToText(LocalSaveData::DecryptToByteArray(bytes));
     // The container has no checksum: a damaged middle block can still decrypt with valid
@@ -152,6 +160,8 @@ std::string SaveFileStore::ReadValid(const std::string& path, Bytes* raw) {
         throw DataException("Decrypted text is not JSON (byte " + std::to_string(parsed.offset) +
                             ")");
     }
+    if (const auto check = _checks.find(key); check != _checks.end())
+        check->second(text);
     if (raw)
         *raw = std::move(bytes);
     return text;
@@ -164,7 +174,7 @@ bool SaveFileStore::IsReadable(const std::string& path, Key key) {
         _knownGood.erase(known);
     }
     try {
-        ReadValid(path);
+        ReadValid(path, key);
         return true;
     } catch (const FileSystemError&) {
         throw;  // a failing file call fails this try; it says nothing about the content
@@ -200,7 +210,7 @@ std::string SaveFileStore::LoadWithTries(const Paths& paths, Key key, bool fromB
     for (int tryCount = 1; tryCount <= MaxTries; ++tryCount) {
         try {
             Bytes raw;
-            std::string text = ReadValid(path, &raw);
+            std::string text = ReadValid(path, key, &raw);
             if (!fromBackup)
                 _knownGood[key] = std::move(raw);
             return text;

@@ -11,8 +11,10 @@
 // Every failure of a file call counts as a failed try; nothing reports success early.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "data/save/IFileSystem.h"
 #include "data/save/ISaveStoreHost.h"
@@ -29,6 +31,9 @@ public:
 class SaveFileStore {
 public:
     using Key = LocalSaveDataFileName::Key;
+    // Throws when a decrypted text that parses as JSON is still not a valid content of its
+    // key (for the player state: null, or a value of the wrong type).
+    using ContentCheck = std::function<void(std::string_view text)>;
     static constexpr int MaxTries = 10;
 
     SaveFileStore(std::string folder, IFileSystem& files, ISaveStoreHost& host);
@@ -40,6 +45,10 @@ public:
     bool FileExists(Key key);
     // Removes the file and its temporary, backup and bad siblings, then flushes the folder.
     void Delete(Key key);
+
+    // A key's own test of its decrypted text: loads treat a failure as a failed read, and a
+    // save never keeps a failing old file as the backup.
+    void SetContentCheck(Key key, ContentCheck check);
 
     const std::string& Folder() const { return _folder; }
     std::string PathOf(Key key) const;
@@ -56,8 +65,9 @@ private:
 
     void SaveOnce(const std::string& text, Key key, const Paths& paths);
     void KeepAsBackup(const Paths& paths);
-    // The file's text when it decrypts to UTF-8 JSON; throws otherwise.
-    std::string ReadValid(const std::string& path, Bytes* raw = nullptr);
+    // The file's text when it decrypts to UTF-8 JSON that passes the key's check; throws
+    // otherwise.
+    std::string ReadValid(const std::string& path, Key key, Bytes* raw = nullptr);
     bool IsReadable(const std::string& path, Key key);
     std::string LoadWithTries(const Paths& paths, Key key, bool fromBackup);
     std::string SizeText(const std::string& path);
@@ -72,6 +82,7 @@ private:
     // old file that still holds them needs no second decryption before it becomes the
     // backup. Anything else on disk is checked in full.
     std::map<Key, Bytes> _knownGood;
+    std::map<Key, ContentCheck> _checks;
 };
 
 }  // namespace quorbit

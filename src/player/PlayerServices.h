@@ -1,0 +1,25 @@
+// Where the player state finds the screens, the leaderboards and the local
+// notifications. Each is set by the layer that implements it and must outlive its use;
+// until then a logging stand-in answers, so rules and tools run without a window.
+#pragma once
+
+#include "player/ILeaderboard.h"
+#include "player/ILocalNotifications.h"
+#include "player/IPlayerUi.h"
+
+namespace quorbit {
+
+class PlayerServices {
+public:
+    // nullptr goes back to the logging stand-in.
+    static void SetUi(IPlayerUi* ui);
+    static IPlayerUi& Ui();
+
+    static void SetLeaderboard(ILeaderboard* leaderboard);
+    static ILeaderboard& Leaderboard();
+
+    static void SetLocalNotifications(ILocalNotifications* notifications);
+    static ILocalNotifications& LocalNotifications();
+};
+
+}  // namespace quorbit

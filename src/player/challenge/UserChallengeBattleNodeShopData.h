@@ -1,0 +1,30 @@
+// The offers of a bonus shop node, in order.
+#pragma once
+
+#include <vector>
+
+#include "data/json/JsonAccess.h"
+#include "player/challenge/UserChallengeBattleShopUnitData.h"
+
+namespace quorbit {
+
+class UserChallengeBattleNodeShopData {
+public:
+    const std::vector<UserChallengeBattleShopUnitData>& ShopItemBonusItemUnitList() const {
+        return _units;
+    }
+    std::vector<UserChallengeBattleShopUnitData>& ShopItemBonusItemUnitList() { return _units; }
+
+    bool operator==(const UserChallengeBattleNodeShopData&) const = default;
+
+private:
+    friend class JsonAccess;
+    template <class V>
+    void Fields(V& v) {
+        v("shop_item_bonus_item_unit_list", _units);
+    }
+
+    std::vector<UserChallengeBattleShopUnitData> _units;
+};
+
+}  // namespace quorbit
