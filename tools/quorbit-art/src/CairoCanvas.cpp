@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace quorbit::art {
@@ -61,7 +62,9 @@ void CairoCanvas::DrawRegion(const CairoPicture& page, int sx, int sy, int sw, i
 void CairoCanvas::DrawRegionWithMatrix(const CairoPicture& page, int sx, int sy, int sw, int sh,
                                        const cairo_matrix_t& matrix, double w, double h,
                                        std::array<double, 4> rgba) {
-    if (sw <= 0 || sh <= 0) return;
+    if (sw <= 0 || sh <= 0 || rgba[3] <= 0) return;
+    // A part scaled to nothing is not drawn (cairo refuses a matrix it cannot invert).
+    if (std::abs(matrix.xx * matrix.yy - matrix.xy * matrix.yx) < 1e-9) return;
     cairo_save(_cr);
     cairo_transform(_cr, &matrix);
     cairo_translate(_cr, -w / 2, -h / 2);
