@@ -11,6 +11,11 @@ METALS = ["#d9e2f0", "#ffd86b", "#c7b3ff", "#9fe8d8"]
 BOX = {1: (72, 60), 2: (44, 96), 3: (52, 60), 4: (52, 46)}
 
 
+def template(piece_id, count):
+    """Neighbouring ids get different templates; the hundreds shift the order."""
+    return (piece_id % 100 - 1 + (piece_id // 100) % 100) % count
+
+
 def piece_colours(row, suffix):
     base = CUBE.get(row.get("cube_color", 1), "#9aa3b5")
     metal = METALS[(row["id"] // 7) % len(METALS)]
@@ -28,7 +33,7 @@ def ribbon(x, y, colour="#ff8fc8"):
 def helm(row, suffix):
     w, h = BOX[1]
     base, metal = piece_colours(row, suffix)
-    kind = rng("helm", row["id"]).randrange(5)
+    kind = template(row["id"], 5)
     cx = w / 2
     if kind == 0:  # round cap with a brim
         body = path("M8,44 a28,30 0 0 1 56,0 z", base) + rect(4, 40, 64, 10, 5, metal)
@@ -54,7 +59,7 @@ def helm(row, suffix):
 def weapon(row, suffix):
     w, h = BOX[2]
     base, metal = piece_colours(row, suffix)
-    kind = rng("weapon", row["id"]).randrange(5)
+    kind = template(row["id"], 5)
     cx = w / 2
     if kind == 0:  # sword
         body = path("M%g,4 l8,12 v52 h-16 v-52 z" % cx, metal) + rect(4, 66, 36, 8, 4, base) + rect(cx - 5, 74, 10, 18, 4, "#8a5a3a")
@@ -78,7 +83,7 @@ def weapon(row, suffix):
 def shield(row, suffix):
     w, h = BOX[3]
     base, metal = piece_colours(row, suffix)
-    kind = rng("shield", row["id"]).randrange(4)
+    kind = template(row["id"], 4)
     if kind == 0:  # round
         body = circle(26, 30, 24, metal) + circle(26, 30, 17, base) + circle(26, 30, 6, metal, INK, 2)
     elif kind == 1:  # kite
@@ -96,7 +101,7 @@ def shield(row, suffix):
 def armor(row, suffix):
     w, h = BOX[4]
     base, metal = piece_colours(row, suffix)
-    kind = rng("armor", row["id"]).randrange(4)
+    kind = template(row["id"], 4)
     if kind == 0:  # tunic with a belt
         body = path("M8,6 h36 l6,36 h-48 z", base) + rect(4, 28, 44, 7, 3, "#8a5a3a") + rect(22, 27, 8, 9, 2, metal, INK, 2)
     elif kind == 1:  # plate

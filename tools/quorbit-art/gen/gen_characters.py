@@ -167,7 +167,7 @@ def main():
             head = avatarkit.head(p.get("spine_head_id", 0))
             inner = head[head.index(">") + 1:head.rindex("</svg>")]
             icons.add("monster_icon_%d_%d" % (avatar_id, p["id"]),
-                      svg(64, 64, circle(32, 34, 29, lighten(ELEMENT[p["id"] % 7], 0.4)) + group(inner, "translate(2 2) scale(0.94)")))
+                      svg(60, 60, circle(30, 32, 27, lighten(ELEMENT[p["id"] % 7], 0.4)) + group(inner, "translate(2 2) scale(0.88)")))
 
     parts.finish()
     icons.finish()

@@ -41,7 +41,7 @@ def shaped_button(kind, state):
                "draw": "#ff5fd2"}
     c = palette[kind]
     c = {"normal": c, "pressed": darken(c, 0.15), "disabled": grey(c)}[state]
-    s = 160 if kind in ("attack", "draw", "hard_attack") else 110
+    s = 128 if kind in ("attack", "draw", "hard_attack") else 96
     dy = 4 if state == "pressed" else 0
     ctr = s / 2
     body = ""
@@ -51,17 +51,17 @@ def shaped_button(kind, state):
         body += circle(ctr, ctr + dy, ctr - 20, lighten(c, 0.25), None, 0)
         # a sword
         body += group(rect(-7, -48, 14, 70, 5, "#f4f7ff") + rect(-24, 18, 48, 10, 4, "#ffd84a") +
-                      rect(-6, 26, 12, 22, 4, "#8a5a3a"), "translate(%g %g) rotate(-35)" % (ctr, ctr + dy))
+                      rect(-6, 26, 12, 22, 4, "#8a5a3a"), "translate(%g %g) rotate(-35) scale(0.8)" % (ctr, ctr + dy))
     elif kind == "hard_attack":
         pts = star_points(ctr, ctr + 5, ctr - 4, ctr * 0.62, 8, -90)
         body += poly(pts, darken(c, 0.4))
         pts = star_points(ctr, ctr + dy, ctr - 4, ctr * 0.62, 8, -90)
         body += poly(pts, c)
-        body += text(ctr, ctr + dy + 18, 54, "!!", "#ffffff", INK, 6)
+        body += text(ctr, ctr + dy + 15, 44, "!!", "#ffffff", INK, 6)
     elif kind == "draw":
-        body += rect(8, 13, s - 16, s - 20, 40, darken(c, 0.4))
-        body += rect(8, 8 + dy, s - 16, s - 20, 40, c)
-        body += poly(star_points(ctr, ctr + dy - 2, 40, 18), "#fff6a8")
+        body += rect(8, 13, s - 16, s - 20, 34, darken(c, 0.4))
+        body += rect(8, 8 + dy, s - 16, s - 20, 34, c)
+        body += poly(star_points(ctr, ctr + dy - 2, 32, 14), "#fff6a8")
     elif kind == "escape":
         body += circle(ctr, ctr + 4, ctr - 5, darken(c, 0.4))
         body += circle(ctr, ctr + dy, ctr - 5, c)
@@ -116,7 +116,7 @@ def element_mark(e, s=40):
     return svg(s, s, body)
 
 
-def frame(colour, s=120, thick=8, gloss=True):
+def frame(colour, s=96, thick=8, gloss=True):
     body = rect(thick / 2 + 1, thick / 2 + 1, s - thick - 2, s - thick - 2, 16, "none", darken(colour, 0.3), thick + 4)
     body += rect(thick / 2 + 1, thick / 2 + 1, s - thick - 2, s - thick - 2, 16, "none", colour, thick)
     if gloss:
@@ -230,7 +230,7 @@ def main():
     atlas.add("frame_selected", frame(HIGHLIGHT), border=[26, 26, 26, 26])
     for t, c in MONSTER_TYPE.items():
         atlas.add("frame_monster_%d" % t, frame(c), border=[26, 26, 26, 26])
-    atlas.add("icon_base", nine(120, 120, 18, "#f3ecff", "#ddd0f0"), border=[26, 26, 26, 26])
+    atlas.add("icon_base", nine(96, 96, 18, "#f3ecff", "#ddd0f0"), border=[26, 26, 26, 26])
 
     # The tutorial arrow points down; the game rotates it for other sides.
     atlas.add("tutorial_arrow", svg(72, 88, path("M24,4 h24 v40 h20 l-32,40 l-32,-40 h20 z", "#ffd84a", INK, 4) +

@@ -232,7 +232,7 @@ def attachment_place(part, big):
     return cx - bx, cy - by
 
 
-def icon_svg(parts, big, size=64):
+def icon_svg(parts, big, size=60):
     """All parts at their setup places, fitted into a square."""
     placed = []
     for pt in parts:

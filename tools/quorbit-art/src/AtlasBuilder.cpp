@@ -101,7 +101,7 @@ AtlasBuildResult AtlasBuilder::Build(const AtlasRecipe& recipe, const std::strin
         }
         bool single = false;
         for (int side = 128; side <= limit && !single; side *= 2) {
-            for (const auto& [pw, ph] : {std::pair{side, side / 2}, std::pair{side, side}}) {
+            for (const auto& [pw, ph] : {std::pair{side, side / 2}, std::pair{side, side * 3 / 4}, std::pair{side, side}}) {
                 if (static_cast<std::int64_t>(pw) * ph < area) continue;
                 RectPacker trial(pw, ph);
                 std::vector<PackRect> spots;
