@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/FrontCanvas.h"
 #include "app/core/PlayingTimeRecorder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -20,6 +21,8 @@ std::vector<std::string>& Order() {
     return order;
 }
 
+void CreateFrontCanvas(engine::Object& object) { FrontCanvas::Create(object); }
+
 void CreatePlayingTimeRecorder(engine::Object& object) {
     PlayingTimeRecorder::SetInstance(object.AddComponent<PlayingTimeRecorder>());
 }
@@ -29,6 +32,7 @@ void CreatePlayingTimeRecorder(engine::Object& object) {
 // first scene's screens start.
 const std::vector<EssentialObject>& EssentialObjects() {
     static const std::vector<EssentialObject> list{
+        {"FrontCanvas", CreateFrontCanvas},
         {"PlayingTimeRecorder", CreatePlayingTimeRecorder},
     };
     return list;

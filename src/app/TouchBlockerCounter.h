@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace quorbit {
 
@@ -23,6 +24,10 @@ public:
     // Connects the counters to the input system (start-up) and clears them (tests).
     static void Install();
     static void Reset();
+
+    // Runs after every change that shows or hides the blocker or the loading layer (the
+    // front canvas shows its layers from it).
+    static inline std::function<void()> OnChanged;
 
 private:
     static void ApplyPendingReductions();

@@ -26,6 +26,18 @@ public:
     // has none, so it only logs that.
     static void OpenNotificationSetting();
 
+    // Clears the notifications of this app that the system still shows, and the app
+    // icon's badge (no effect on Android). The notification layer plugs in its system
+    // calls; the front canvas calls both when the app is paused, resumed or focused.
+    static void ClearDisplayedNotifications() {
+        if (OnClearDisplayedNotifications) OnClearDisplayedNotifications();
+    }
+    static void ClearNotificationBadge() {
+        if (OnClearNotificationBadge) OnClearNotificationBadge();
+    }
+    static inline std::function<void()> OnClearDisplayedNotifications;
+    static inline std::function<void()> OnClearNotificationBadge;
+
     // Where non-fatal failures are reported (the crash reporter plugs in here).
     static inline std::function<void(const std::string&)> ReportNonFatal;
 };

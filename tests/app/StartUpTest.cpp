@@ -15,7 +15,7 @@ TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     engine::Runtime::Reset();
     AppDelegate::OnInitializeBeforeSceneLoad();
     // The objects that exist so far, in their place in the fixed order.
-    const std::vector<std::string> expected{"PlayingTimeRecorder"};
+    const std::vector<std::string> expected{"FrontCanvas", "PlayingTimeRecorder"};
     EXPECT_EQ(EssentialObjectHolder::CreationOrder(), expected);
     ASSERT_NE(PlayingTimeRecorder::Instance(), nullptr);
 
