@@ -1,12 +1,20 @@
 #include "app/AppDelegate.h"
 
 #include "app/EssentialObjectHolder.h"
+#include "app/core/LaunchOptions.h"
+#include "data/DataUtil.h"
+#include "data/random/SeededRandomGenerator.h"
 #include "engine/core/Platform.h"
 #include "engine/tween/TweenManager.h"
+#include "player/UserData.h"
 
 namespace quorbit {
 
 void AppDelegate::OnInitializeBeforeSceneLoad() {
+    // Every draw of the run comes from one generator; --seed makes the run replay.
+    const auto seed = LaunchOptions::Current().seed;
+    DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(
+        seed ? *seed : SeededRandomGenerator::EntropySeed()));
     // The frame rate (60, no vertical sync) and the single tracked touch are fixed by
     // the engine's application shell. The front canvas, made first, connects the touch
     // blocker and the back key to the input system.
@@ -14,9 +22,11 @@ void AppDelegate::OnInitializeBeforeSceneLoad() {
 }
 
 void AppDelegate::OnInitializeAfterSceneLoad() {
-    // Screen sleep follows the player's no-sleep option; until the player state exists
-    // the operating system's own setting applies.
-    engine::Platform::Current().SetScreenSaverEnabled(true);
+    // Normally loaded already (the texts asked for the language); a failed load is tried again.
+    UserData& user = UserData::Instance();
+    user.InitIfNeeded();
+    // Screen sleep follows the player's no-sleep option, else the system's own setting.
+    engine::Platform::Current().SetScreenSaverEnabled(!user.IsNoSleepMode());
     // Tweens made without an easing move linearly.
     engine::TweenManager::SetDefaultEase(engine::Ease::Linear);
 }

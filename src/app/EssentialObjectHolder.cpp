@@ -3,7 +3,11 @@
 #include <functional>
 
 #include "app/FrontCanvas.h"
+#include "app/core/AssetPaths.h"
 #include "app/core/PlayingTimeRecorder.h"
+#include "data/DataStartup.h"
+#include "engine/core/Platform.h"
+#include "player/PlayerStartup.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -22,6 +26,13 @@ std::vector<std::string>& Order() {
 }
 
 void CreateFrontCanvas(engine::Object& object) { FrontCanvas::Create(object); }
+// Loads every master-data table and the texts (the texts ask the player state for the
+// language, which reads the save file), validating them; any problem throws with the
+// file, the row and the column, and the game does not go on with broken tables.
+void CreateMasterData(engine::Object&) {
+    PlayerStartup::Install();
+    DataStartup::Run(engine::Platform::Current().DataFolder(), AssetPaths::Root());
+}
 
 void CreatePlayingTimeRecorder(engine::Object& object) {
     PlayingTimeRecorder::SetInstance(object.AddComponent<PlayingTimeRecorder>());
@@ -33,6 +44,7 @@ void CreatePlayingTimeRecorder(engine::Object& object) {
 const std::vector<EssentialObject>& EssentialObjects() {
     static const std::vector<EssentialObject> list{
         {"FrontCanvas", CreateFrontCanvas},
+        {"MasterData", CreateMasterData},
         {"PlayingTimeRecorder", CreatePlayingTimeRecorder},
     };
     return list;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "data/master/MasterData.h"
+#include "engine/core/Platform.h"
+
 #include "app/AppDelegate.h"
 #include "app/EssentialObjectHolder.h"
 #include "app/SceneLoader.h"
@@ -13,9 +18,13 @@ namespace {
 
 TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     engine::Runtime::Reset();
+    auto platform = std::make_shared<engine::TestPlatform>();
+    platform->dataFolder = std::string(QUORBIT_TEST_OUTPUT) + "/startup-data";
+    std::filesystem::create_directories(platform->dataFolder);
+    engine::Platform::Install(platform);
     AppDelegate::OnInitializeBeforeSceneLoad();
     // The objects that exist so far, in their place in the fixed order.
-    const std::vector<std::string> expected{"FrontCanvas", "PlayingTimeRecorder"};
+    const std::vector<std::string> expected{"FrontCanvas", "MasterData", "PlayingTimeRecorder"};
     EXPECT_EQ(EssentialObjectHolder::CreationOrder(), expected);
     ASSERT_NE(PlayingTimeRecorder::Instance(), nullptr);
 
@@ -27,9 +36,11 @@ TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     EXPECT_NE(PlayingTimeRecorder::Instance(), nullptr);
     EXPECT_EQ(&PlayingTimeRecorder::Instance()->GetObject().GetScene()->Name(),
               &scenes.Persistent().Name());
+    EXPECT_TRUE(MasterData::IsLoaded()) << "the tables load before the first scene";
     engine::Runtime::Reset();
     EXPECT_EQ(PlayingTimeRecorder::Instance(), nullptr);
     TouchBlockerCounter::Reset();
+    engine::Platform::Install(nullptr);
 }
 
 TEST(StartUpTest, SingletonsAreMadeOnceAndNeverReplaced) {

@@ -2,6 +2,9 @@
 // nothing outside the root, and the library's own refusals in the error body.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fstream>
 
 #include "engine/net/HttpDate.h"
@@ -115,7 +118,13 @@ TEST(StaticSite, LogsOneLineWithoutQueryPerRequest) {
     ApiClient client(server.Port());
     client.Get("/quorbit-site/app_condition.json?token=abc");
     client.Get("/nowhere");
-    const std::string log = server.LogText();
+    // The server writes its log line after the answer has gone out, so the client can
+    // see the answer first: wait for both lines.
+    std::string log = server.LogText();
+    for (int i = 0; i < 200 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        log = server.LogText();
+    }
     EXPECT_NE(log.find("GET /quorbit-site/app_condition.json 200"), std::string::npos) << log;
     EXPECT_NE(log.find("GET /nowhere 404"), std::string::npos) << log;
     EXPECT_EQ(log.find("token"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "scenes/progression/title/TitleScene.h"
 
+#include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -41,6 +42,8 @@ void Build(engine::Scene& scene) {
     };
     view->japaneseLogo = makeLabel("JapaneseLogo", "クオービット", 64, 60);
     view->englishLogo = makeLabel("EnglishLogo", "quorbit", 44, -20);
+    view->tapToStart = makeLabel("TapToStart", "", 30, -300);
+    view->tapToStart->SetText(LocalizedString::Instance().Get("title_tap_to_start"));
 }
 
 }  // namespace quorbit::TitleScene

@@ -18,6 +18,7 @@ public:
     void Init() override {}
     engine::Text* japaneseLogo = nullptr;
     engine::Text* englishLogo = nullptr;
+    engine::Text* tapToStart = nullptr;
 };
 
 class TitlePresenter : public Presenter<TitleModel, TitleView> {
