@@ -127,6 +127,21 @@ void UserData::SendAllToLeaderboard() const {
     SendChallengeScoreToLeaderboard();
 }
 
+// ---- level
+
+std::optional<LevelUpDiffData> UserData::GainExp(std::int64_t gainedExp) {
+    UserBattleBaseData& battle = _battleBaseData;
+    const std::int64_t atk = battle.Atk();
+    const std::int64_t def = battle.Def();
+    const std::int64_t hpMax = battle.HpMax();
+    const std::int64_t level = battle.Level();
+    battle.GainExp(gainedExp);
+    if (battle.Level() == level)
+        return std::nullopt;
+    return LevelUpDiffData(checked::Sub(battle.Atk(), atk), checked::Sub(battle.Def(), def),
+                           checked::Sub(battle.HpMax(), hpMax));
+}
+
 // ---- the game day
 
 void UserData::ProceedDateIfNeeded(std::int64_t judgedTime, std::source_location caller) {

@@ -1,7 +1,6 @@
 #include "player/equipment/UserEquipmentData.h"
 
 #include <algorithm>
-#include <string>
 
 #include "app/core/CheckedMath.h"
 #include "app/core/Constant.h"
@@ -11,8 +10,8 @@
 namespace quorbit {
 namespace {
 
-[[noreturn]] void InvalidPosition(std::int32_t value) {
-    throw engine::ArgumentOutOfRangeException("Invalid position", std::to_string(value));
+[[noreturn]] void InvalidPosition() {
+    throw engine::InvalidOperationException("Invalid position");
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ UserEquipmentBaseData* UserEquipmentData::GetEquipmentBase(std::int32_t equipmen
         case EquipmentPosition::Armor:
             return _armorList.Find(equipmentId);
     }
-    InvalidPosition(equipmentId / Constant::EquipmentPositionDivisor);
+    InvalidPosition();
 }
 
 void UserEquipmentData::AddOrUpdateEquipment(const NewEquipmentData& data) {
@@ -96,7 +95,7 @@ void UserEquipmentData::AddOrUpdateEquipment(const NewEquipmentData& data) {
             _armorList.Add(id, UserArmorData(data));
             return;
     }
-    InvalidPosition(id / Constant::EquipmentPositionDivisor);
+    InvalidPosition();
 }
 
 std::vector<std::int32_t> UserEquipmentData::EquipmentIdsWithSorting(
@@ -116,7 +115,7 @@ std::vector<std::int32_t> UserEquipmentData::EquipmentIdsWithSorting(
             ids = _armorList.Keys();
             break;
         default:
-            InvalidPosition(static_cast<std::int32_t>(position));
+            InvalidPosition();
     }
     std::sort(ids.begin(), ids.end());
     return ids;

@@ -1,7 +1,8 @@
 #include "player/equipment/UserWeaponData.h"
 
 #include <algorithm>
-#include <array>
+
+#include "data/random/EnumValues.h"
 
 namespace quorbit {
 namespace {
@@ -18,7 +19,7 @@ UserWeaponData::UserWeaponData(const NewEquipmentData& data) {
 }
 
 void UserWeaponData::UpdateAttachedElement(const std::vector<ElementType>& elements) {
-    for (const ElementType element : kElementsInOrder) {
+    for (const ElementType element : EnumValues<ElementType>::All()) {
         UserWeaponElementInfo& info = _elementInfo.GetOrAdd(element);
         info.SetIsAttached(std::find(elements.begin(), elements.end(), element) != elements.end());
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/core/Constant.h"
+#include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 
@@ -31,6 +32,14 @@ std::int32_t ItemUtil::CalcCubeItemId(CubeColorType colorType) {
 
 std::int32_t ItemUtil::CalcCrystalItemId(ElementType elementType) {
     return 30000 + static_cast<std::int32_t>(elementType);
+}
+
+std::int32_t ItemUtil::GetRandomCubeItemId() {
+    return CalcCubeItemId(DataUtil::GetRandomEnumElement<CubeColorType>());
+}
+
+std::int32_t ItemUtil::GetRandomCrystalItemId() {
+    return CalcCrystalItemId(DataUtil::GetRandomEnumElement<ElementType>());
 }
 
 bool ItemUtil::IsTicket(std::int32_t itemId) {

@@ -17,6 +17,9 @@ public:
     static ItemType CalcItemType(std::int32_t itemId);
     static std::int32_t CalcCubeItemId(CubeColorType colorType);
     static std::int32_t CalcCrystalItemId(ElementType elementType);
+    // A cube of a uniformly drawn colour; a crystal of a uniformly drawn element.
+    static std::int32_t GetRandomCubeItemId();
+    static std::int32_t GetRandomCrystalItemId();
     static bool IsTicket(std::int32_t itemId);
 
     // Whether one more may be gained on top of a holding of targetCount (equal to the

@@ -59,6 +59,21 @@ void OverlayMasterDataSource::PatchRows(const std::string& relativePath,
     Replace(relativePath, buffer.GetString());
 }
 
+void OverlayMasterDataSource::RemoveRow(const std::string& relativePath, std::int32_t id) {
+    rapidjson::Document rows = JsonConvert::Parse(ReadText(relativePath));
+    auto array = rows.GetArray();
+    for (auto it = array.begin(); it != array.end(); ++it) {
+        if ((*it)["id"].GetInt() == id) {
+            array.Erase(it);
+            break;
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    rows.Accept(writer);
+    Replace(relativePath, buffer.GetString());
+}
+
 void PlayerTest::SetUp() {
     engine::Log::SetEchoToStderr(false);
     AssetPaths::SetRoot(QUORBIT_DATA_OUT);

@@ -33,6 +33,7 @@ public:
     void Replace(const std::string& relativePath, std::string text);
     // Rows of a JSON array file replaced by id, or appended when the id is new.
     void PatchRows(const std::string& relativePath, const std::string& rowsJson);
+    void RemoveRow(const std::string& relativePath, std::int32_t id);
 
 private:
     MasterDataFileSource _base;
