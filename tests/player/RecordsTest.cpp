@@ -8,6 +8,7 @@
 #include "data/text/Language.h"
 #include "player/AnotherUserData.h"
 #include "player/records/AvatarUtil.h"
+#include "player/reward/ExpectedExplorationRewardData.h"
 #include "support/PlayerTestSupport.h"
 
 namespace quorbit::test {
@@ -309,6 +310,19 @@ TEST_F(RecordsTest, ARecoveryAboveTheLimitIsKeptAndTheNotificationFollows) {
     EXPECT_TRUE(notifications.registered.empty())
         << "the switch is off; the old one is still cancelled";
     EXPECT_EQ(notifications.cancelled, 3);
+}
+
+TEST(ExpectedExplorationRewardDataTest, AllFiveInTheirOrderAbsentOnesIncluded) {
+    const ExpectedRewardData fixed(100, GlobalRewardType::Gem, 0, 2, 2);
+    const ExpectedRewardData coin(50, GlobalRewardType::Coin, 0, 160, 240);
+    const ExpectedExplorationRewardData data(fixed, coin, std::nullopt, std::nullopt, fixed);
+    const auto all = data.AllExpectedRewardData();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0], fixed);
+    EXPECT_EQ(all[1], coin);
+    EXPECT_EQ(all[2], std::nullopt);
+    EXPECT_EQ(all[3], std::nullopt);
+    EXPECT_EQ(all[4], fixed);
 }
 
 TEST_F(RecordsTest, TheStaminaOriginIsSixtyFourBit) {

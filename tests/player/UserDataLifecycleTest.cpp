@@ -382,6 +382,47 @@ TEST_F(UserDataLifecycleTest, InitIfNeededEquipsTheDefaultsOnceAndSavesThroughTh
     EXPECT_EQ(user, once);
 }
 
+class AndroidPlatform final : public engine::TestPlatform {
+public:
+    bool IsAndroid() const override { return true; }
+};
+
+TEST_F(UserDataLifecycleTest, TheOlderAndroidFolderIsReadOnlyOnAndroidWhenTheFileIsEmpty) {
+    int reads = 0;
+    UserData::SetAndroidExternalStorageLoader([&] {
+        ++reads;
+        return std::string(R"({"coin":31})");
+    });
+    EXPECT_EQ(UserData::Instance().Coin(), 0) << "not on the desktop";
+    EXPECT_EQ(reads, 0);
+    UserData::ResetForTesting();
+    UserData::SetAndroidExternalStorageLoader([&] {
+        ++reads;
+        return std::string(R"({"coin":31})");
+    });
+    engine::Platform::Install(std::make_shared<AndroidPlatform>());
+    EXPECT_EQ(UserData::Instance().Coin(), 31);
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(UserData::LaunchedUserDataOnDiskForCustomerSupport().empty())
+        << "the launch copy is the empty text of the current folder";
+}
+
+#if QUORBIT_DEVELOPMENT_BUILD
+TEST_F(UserDataLifecycleTest, TheDeveloperResetsStartOver) {
+    UserData& user = PlayingUser();
+    user.ChangeCoinCount(10);
+    user.Save();
+    UserData::DeleteOnMemoryData();
+    EXPECT_FALSE(UserData::IsLoaded());
+    EXPECT_EQ(UserData::Instance().Coin(), 10) << "loaded again";
+    UserData::DeleteForDebug();
+    EXPECT_FALSE(UserData::FileExists()) << "the new player has not finished the tutorial";
+    EXPECT_TRUE(UserData::Instance().IsInitialized());
+    EXPECT_EQ(UserData::Instance().Coin(), 0);
+    EXPECT_FALSE(UserData::IsSaveBlocked()) << "unlike Delete, the run goes on";
+}
+#endif
+
 TEST_F(UserDataLifecycleTest, TheTextTableAsksThePlayerStateForItsLanguage) {
     WriteSave(R"({"selected_language":"ja"})");
     LoadMasterData();
