@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/core/Constant.h"
+#include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "engine/ui/RichText.h"
 
@@ -29,6 +30,11 @@ engine::Color ColorUtil::GetEquipmentColorByCubeColor(std::int32_t cubeColor,
         case 4: return Constant::EquipmentColor::Green;
         default: throw engine::InvalidOperationException("Invalid equipment:" + std::to_string(equipmentId));
     }
+}
+
+engine::Color ColorUtil::GetEquipmentColor(std::int32_t equipmentId) {
+    const auto& row = MasterData::Instance().Equipment().Get(equipmentId);
+    return GetEquipmentColorByCubeColor(row.cube_color, equipmentId);
 }
 
 std::string ColorUtil::ToHtmlRgb(engine::Color c) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -93,6 +95,27 @@ TEST_F(UiUtilTest, TouchPhaseFollowsTheMouseButton) {
     EXPECT_EQ(TouchUtil::GetTouchPhase(), TouchPhase::Ended);
     engine::Runtime::Instance().Step(1.0f / 60);
     EXPECT_FALSE(TouchUtil::GetTouchPhase().has_value());
+}
+
+}  // namespace
+}  // namespace quorbit
+
+#include "data/DataStartup.h"
+#include "data/master/MasterData.h"
+
+namespace quorbit {
+namespace {
+
+TEST(ColorUtilTest, EquipmentColourComesFromTheRowsCubeColour) {
+    const std::string folder = std::string(QUORBIT_TEST_OUTPUT) + "/color-util";
+    std::filesystem::create_directories(folder);
+    DataStartup::Run(folder, QUORBIT_DATA_OUT);
+    const auto& table = MasterData::Instance().Equipment();
+    ASSERT_GT(table.Count(), 0);
+    const auto& row = table.begin()->second;
+    EXPECT_EQ(ColorUtil::GetEquipmentColor(row.id),
+              ColorUtil::GetEquipmentColorByCubeColor(row.cube_color, row.id));
+    EXPECT_THROW(ColorUtil::GetEquipmentColor(-5), std::exception) << "no row, no colour";
 }
 
 }  // namespace
