@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTree.h"
 #include "engine/sdl/DesktopPlatform.h"
+#include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTextEngine.h"
@@ -168,6 +170,13 @@ bool Application::Init(std::string* error, int* code) {
     }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));
+    // No sound device is no reason not to play: the game goes on silently.
+    std::string audioError;
+    if (auto audio = SdlAudioDevice::Open(&audioError)) {
+        AudioDevice::Install(std::move(audio));
+    } else {
+        Log::Warning("No sound output (" + audioError + "); the game runs silently");
+    }
     if (_options.headless || IsScripted()) {
         // A fixed clock makes headless and scripted runs replay exactly.
         SystemClock system;
@@ -196,6 +205,7 @@ void Application::Shutdown() {
     _window = nullptr;
     Clock::Install(nullptr);
     Platform::Install(nullptr);
+    AudioDevice::Install(nullptr);
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_Quit();

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "services/audio/AudioManager.h"
 
 namespace quorbit {
 namespace {
@@ -38,6 +39,10 @@ void CreatePlayingTimeRecorder(engine::Object& object) {
     PlayingTimeRecorder::SetInstance(object.AddComponent<PlayingTimeRecorder>());
 }
 
+void CreateAudioManager(engine::Object& object) {
+    AudioManager::Create(object, AssetPaths::Root() + "/audio");
+}
+
 // The fixed order. The front canvas comes first so that an exception while the tables
 // load already reaches the fatal popup; the master data and its texts exist before the
 // first scene's screens start.
@@ -46,6 +51,7 @@ const std::vector<EssentialObject>& EssentialObjects() {
         {"FrontCanvas", CreateFrontCanvas},
         {"MasterData", CreateMasterData},
         {"PlayingTimeRecorder", CreatePlayingTimeRecorder},
+        {"AudioManager", CreateAudioManager},
     };
     return list;
 }

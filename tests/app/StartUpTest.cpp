@@ -24,7 +24,8 @@ TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     engine::Platform::Install(platform);
     AppDelegate::OnInitializeBeforeSceneLoad();
     // The objects that exist so far, in their place in the fixed order.
-    const std::vector<std::string> expected{"FrontCanvas", "MasterData", "PlayingTimeRecorder"};
+    const std::vector<std::string> expected{"FrontCanvas", "MasterData", "PlayingTimeRecorder",
+                                            "AudioManager"};
     EXPECT_EQ(EssentialObjectHolder::CreationOrder(), expected);
     ASSERT_NE(PlayingTimeRecorder::Instance(), nullptr);
 

@@ -1,0 +1,50 @@
+// The sound output: makes sources and loads clips, and owns the mixer. The SDL layer
+// installs SDL2_mixer; without it (tests, or no sound device) the recording device
+// answers, which plays nothing and remembers what was asked.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    virtual std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) = 0;
+    // A clip from a WAV file; nullptr with a reason when it cannot be read.
+    virtual std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
+                                                std::string* error) = 0;
+
+    AudioMixer& Mixer() { return _mixer; }
+
+    static AudioDevice& Current();
+    // nullptr goes back to the recording device.
+    static void Install(std::shared_ptr<AudioDevice> device);
+
+private:
+    AudioMixer _mixer;
+};
+
+// Plays nothing; every request is written to Events ("play BGM title_bgm", "shot SE
+// tap_se", "stop BGM title_bgm", "volume BGM 0.50"). Clips take their length from the
+// WAV header when the file exists.
+class RecordingAudioDevice final : public AudioDevice {
+public:
+    std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) override;
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
+                                        std::string* error) override;
+
+    std::vector<std::string> events;
+};
+
+// The length in seconds of a PCM WAV file, from its header; negative when it is not one.
+float WavLengthSeconds(const std::string& path);
+
+}  // namespace engine

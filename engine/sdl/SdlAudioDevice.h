@@ -1,0 +1,46 @@
+// Sound through SDL2_mixer. Every source gets a channel of its own (two looping music
+// channels make the cross-fade possible, since SDL_mixer's music stream is single);
+// one-shots take any free channel of the shared pool. A channel's volume is its
+// source's volume times its mixer group's gain. Clips are decoded on first play.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+class SdlAudioSource;
+
+class SdlAudioDevice final : public AudioDevice {
+public:
+    // Opens the sound output; nullptr with a reason when there is none.
+    static std::shared_ptr<SdlAudioDevice> Open(std::string* error);
+    ~SdlAudioDevice() override;
+
+    std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) override;
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
+                                        std::string* error) override;
+
+private:
+    friend class SdlAudioSource;
+    static constexpr int kChannels = 32;
+
+    SdlAudioDevice() = default;
+    int TakeDedicatedChannel();
+    void ApplyVolume(int channel);
+    void ApplyGroup(const std::string& group);
+
+    // Who plays on each channel (nullptr: nobody), and whether the channel belongs to
+    // its source for good (the source's own channel) or only for one shot.
+    std::vector<SdlAudioSource*> _owner = std::vector<SdlAudioSource*>(kChannels, nullptr);
+    std::vector<bool> _dedicated = std::vector<bool>(kChannels, false);
+    int _reserved = 0;
+};
+
+}  // namespace engine
