@@ -11,13 +11,18 @@
 namespace engine {
 namespace {
 
-float& Axis(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float Axis(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& Axis(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float Axis(const Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // How far a drag may pull the content past its edge: the further it is pulled, the less
 // it follows, never more than the view's size.
 float RubberDelta(float overStretch, float viewSize) {
-    if (viewSize <= 0) return 0;
+    if (viewSize <= 0)
+        return 0;
     const float magnitude = std::fabs(overStretch);
     const float pulled = (1 - 1 / (magnitude * 0.55f / viewSize + 1)) * viewSize;
     return overStretch < 0 ? -pulled : pulled;
@@ -25,7 +30,8 @@ float RubberDelta(float overStretch, float viewSize) {
 
 // A critically damped spring towards target that settles in about smoothTime seconds.
 float SpringTowards(float current, float target, float& velocity, float smoothTime, float dt) {
-    if (dt <= 0) return current;
+    if (dt <= 0)
+        return current;
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
@@ -41,17 +47,21 @@ float SpringTowards(float current, float target, float& velocity, float smoothTi
     return result;
 }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 }  // namespace
 
 Object* ScrollRect::Viewport() const {
-    if (Object* v = _viewport.Get()) return v;
+    if (Object* v = _viewport.Get())
+        return v;
     return &GetObject();
 }
 
 void ScrollRect::SetDecelerationRate(float rate) {
-    if (!(rate >= 0)) rate = 0;  // also NaN
+    if (!(rate >= 0))
+        rate = 0;  // also NaN
     _decelerationRate = rate > 1 ? 1 : rate;
 }
 
@@ -62,7 +72,8 @@ ScrollRect::Bounds ScrollRect::ViewBounds() const {
 
 ScrollRect::Bounds ScrollRect::ContentBounds() const {
     Object* content = _content.Get();
-    if (!content) return ViewBounds();
+    if (!content)
+        return ViewBounds();
     const RectTransform& view = Viewport()->Transform();
     const Affine2 toView = view.WorldMatrix().Inverse() * content->Transform().WorldMatrix();
     const Rect r = content->Transform().GetRect();
@@ -91,11 +102,13 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
 
 Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     Vec2 offset{0, 0};
-    if (_movement == MovementType::Unrestricted) return offset;
+    if (_movement == MovementType::Unrestricted)
+        return offset;
     const Bounds v = ViewBounds();
     const Bounds c = ContentBounds();
     for (int axis = 0; axis < 2; ++axis) {
-        if (!(axis == 0 ? _horizontal : _vertical)) continue;
+        if (!(axis == 0 ? _horizontal : _vertical))
+            continue;
         const float min = Axis(c.min, axis) + Axis(delta, axis);
         const float max = Axis(c.max, axis) + Axis(delta, axis);
         if (min > Axis(v.min, axis)) {
@@ -114,10 +127,12 @@ Vec2 ScrollRect::ContentPosition() const {
 
 void ScrollRect::SetContentPosition(Vec2 position) {
     if (!Finite(position)) {
-        throw ArgumentOutOfRangeException("position", std::to_string(position.x) + ", " + std::to_string(position.y));
+        throw ArgumentOutOfRangeException(
+            "position", std::to_string(position.x) + ", " + std::to_string(position.y));
     }
     Object* content = _content.Get();
-    if (!content || content->Transform().AnchoredPosition() == position) return;
+    if (!content || content->Transform().AnchoredPosition() == position)
+        return;
     content->Transform().SetAnchoredPosition(position);
     UpdateScrollbars();
     NotifyIfMoved();
@@ -125,7 +140,8 @@ void ScrollRect::SetContentPosition(Vec2 position) {
 
 void ScrollRect::ShiftContent(Vec2 offset) {
     Object* content = _content.Get();
-    if (!content || !Finite(offset)) return;
+    if (!content || !Finite(offset))
+        return;
     const Vec2 position = content->Transform().AnchoredPosition() + offset;
     content->Transform().SetAnchoredPosition(position);
     _contentStartPosition += offset;
@@ -138,21 +154,25 @@ Vec2 ScrollRect::NormalizedPosition() const {
     const Bounds c = ContentBounds();
     Vec2 out{0, 0};
     for (int axis = 0; axis < 2; ++axis) {
-        const float hidden = (Axis(c.max, axis) - Axis(c.min, axis)) -
-                             (Axis(v.max, axis) - Axis(v.min, axis));
-        if (hidden > 0) Axis(out, axis) = (Axis(v.min, axis) - Axis(c.min, axis)) / hidden;
+        const float hidden =
+            (Axis(c.max, axis) - Axis(c.min, axis)) - (Axis(v.max, axis) - Axis(v.min, axis));
+        if (hidden > 0)
+            Axis(out, axis) = (Axis(v.min, axis) - Axis(c.min, axis)) / hidden;
     }
     return out;
 }
 
 void ScrollRect::SetNormalizedAxis(int axis, float value) {
-    if (!(value >= 0)) value = 0;  // also NaN
-    if (value > 1) value = 1;
+    if (!(value >= 0))
+        value = 0;  // also NaN
+    if (value > 1)
+        value = 1;
     const Bounds v = ViewBounds();
     const Bounds c = ContentBounds();
     const float hidden =
         (Axis(c.max, axis) - Axis(c.min, axis)) - (Axis(v.max, axis) - Axis(v.min, axis));
-    if (hidden <= 0) return;
+    if (hidden <= 0)
+        return;
     const float wantedMin = Axis(v.min, axis) - value * hidden;
     Vec2 position = ContentPosition();
     Axis(position, axis) += wantedMin - Axis(c.min, axis);
@@ -161,7 +181,8 @@ void ScrollRect::SetNormalizedAxis(int axis, float value) {
 
 void ScrollRect::UpdateScrollbars() {
     Scrollbar* bar = _verticalScrollbar.Get();
-    if (!bar || !_content.Get()) return;
+    if (!bar || !_content.Get())
+        return;
     const Bounds v = ViewBounds();
     const Bounds c = ContentBounds();
     const float contentHeight = c.max.y - c.min.y;
@@ -172,23 +193,28 @@ void ScrollRect::UpdateScrollbars() {
 
 void ScrollRect::SetVerticalScrollbar(Scrollbar* bar) {
     _verticalScrollbar = bar;
-    if (!bar) return;
+    if (!bar)
+        return;
     bar->OnValueChanged = [handle = Handle<ScrollRect>(this)](float value) {
-        if (ScrollRect* self = handle.Get()) self->SetVerticalNormalizedPosition(value);
+        if (ScrollRect* self = handle.Get())
+            self->SetVerticalNormalizedPosition(value);
     };
     UpdateScrollbars();
 }
 
 void ScrollRect::NotifyIfMoved() {
     const Vec2 position = ContentPosition();
-    if (_reported && position == _lastReported) return;
+    if (_reported && position == _lastReported)
+        return;
     _reported = true;
     _lastReported = position;
-    if (OnValueChanged) OnValueChanged(NormalizedPosition());
+    if (OnValueChanged)
+        OnValueChanged(NormalizedPosition());
 }
 
 void ScrollRect::LateUpdate() {
-    if (!_content.Get()) return;
+    if (!_content.Get())
+        return;
     const float dt = Time::UnscaledDeltaTime();
     Vec2 offset = CalculateOffset({0, 0});
     if (!_dragging && (offset != Vec2{0, 0} || _velocity != Vec2{0, 0})) {
@@ -200,13 +226,15 @@ void ScrollRect::LateUpdate() {
                 continue;
             }
             if (_movement == MovementType::Elastic && Axis(offset, axis) != 0) {
-                Axis(position, axis) = SpringTowards(Axis(position, axis),
-                                                     Axis(position, axis) + Axis(offset, axis), v,
-                                                     _elasticity, dt);
-                if (std::fabs(v) < 1) v = 0;
+                Axis(position, axis) =
+                    SpringTowards(Axis(position, axis), Axis(position, axis) + Axis(offset, axis),
+                                  v, _elasticity, dt);
+                if (std::fabs(v) < 1)
+                    v = 0;
             } else if (_inertia) {
                 v *= std::pow(_decelerationRate, dt);
-                if (std::fabs(v) < 1) v = 0;
+                if (std::fabs(v) < 1)
+                    v = 0;
                 Axis(position, axis) += v * dt;
             } else {
                 v = 0;
@@ -215,7 +243,8 @@ void ScrollRect::LateUpdate() {
         if (_movement == MovementType::Clamped) {
             offset = CalculateOffset(position - ContentPosition());
             for (int axis = 0; axis < 2; ++axis) {
-                if (Axis(offset, axis) != 0) Axis(_velocity, axis) = 0;
+                if (Axis(offset, axis) != 0)
+                    Axis(_velocity, axis) = 0;
             }
             position += offset;
         }
@@ -241,28 +270,37 @@ bool ScrollRect::PointerToViewportLocal(const PointerEventData& e, Vec2& out) co
     return Finite(out);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {0, 0}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    _velocity = {0, 0};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    if (!IsActiveAndEnabled() || !_content.Get()) return;
-    if (!PointerToViewportLocal(e, _pointerStartLocal)) return;
+    if (!IsActiveAndEnabled() || !_content.Get())
+        return;
+    if (!PointerToViewportLocal(e, _pointerStartLocal))
+        return;
     _contentStartPosition = ContentPosition();
     _dragging = true;
     _lastDragDelta = {0, 0};
     _lastDragFrame = Time::FrameCount();
-    if (OnDragStarted) OnDragStarted();
+    if (OnDragStarted)
+        OnDragStarted();
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-    if (!_dragging || !IsActiveAndEnabled() || !_content.Get()) return;
+    if (!_dragging || !IsActiveAndEnabled() || !_content.Get())
+        return;
     Vec2 local;
-    if (!PointerToViewportLocal(e, local)) return;
+    if (!PointerToViewportLocal(e, local))
+        return;
     _lastDragDelta = e.delta;
     _lastDragFrame = Time::FrameCount();
     const Vec2 current = ContentPosition();
     Vec2 position = _contentStartPosition + (local - _pointerStartLocal);
-    if (!_horizontal) position.x = current.x;
-    if (!_vertical) position.y = current.y;
+    if (!_horizontal)
+        position.x = current.x;
+    if (!_vertical)
+        position.y = current.y;
     const Vec2 offset = CalculateOffset(position - current);
     position += offset;
     if (_movement == MovementType::Elastic) {
@@ -278,11 +316,14 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 }
 
 void ScrollRect::OnEndDrag(PointerEventData& e) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     _dragging = false;
     Vec2 lastDelta = e.delta;
-    if (lastDelta == Vec2{0, 0} && Time::FrameCount() - _lastDragFrame <= 1) lastDelta = _lastDragDelta;
-    if (OnDragEnded) OnDragEnded(lastDelta);
+    if (lastDelta == Vec2{0, 0} && Time::FrameCount() - _lastDragFrame <= 1)
+        lastDelta = _lastDragDelta;
+    if (OnDragEnded)
+        OnDragEnded(lastDelta);
 }
 
 }  // namespace engine

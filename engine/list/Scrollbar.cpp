@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 float Clamp01(float v) {
-    if (!(v >= 0)) return 0;  // also NaN
+    if (!(v >= 0))
+        return 0;  // also NaN
     return v > 1 ? 1 : v;
 }
 
@@ -22,21 +23,24 @@ void Scrollbar::SetHandle(Object* handle) {
 
 void Scrollbar::SetSize(float size) {
     const float clamped = Clamp01(size);
-    if (clamped == _size) return;
+    if (clamped == _size)
+        return;
     _size = clamped;
     UpdateHandle();
 }
 
 void Scrollbar::SetValueWithoutNotify(float value) {
     const float clamped = Clamp01(value);
-    if (clamped == _value) return;
+    if (clamped == _value)
+        return;
     _value = clamped;
     UpdateHandle();
 }
 
 void Scrollbar::UpdateHandle() {
     Object* handle = _handle.Get();
-    if (!handle) return;
+    if (!handle)
+        return;
     RectTransform& t = handle->Transform();
     const float bottom = _value * (1 - _size);
     t.SetAnchors({0, bottom}, {1, bottom + _size});
@@ -48,7 +52,8 @@ float Scrollbar::ValueAt(Vec2 worldPoint) const {
     const Rect r = Transform().GetRect();
     const float local = Transform().WorldToLocal(worldPoint).y - _grabOffset;
     const float travel = r.height * (1 - _size);
-    if (travel <= 0) return _value;
+    if (travel <= 0)
+        return _value;
     return Clamp01((local - r.y - r.height * _size * 0.5f) / travel);
 }
 
@@ -68,10 +73,12 @@ void Scrollbar::OnBeginDrag(PointerEventData& e) {
 
 void Scrollbar::OnDrag(PointerEventData& e) {
     const float value = ValueAt(e.position);
-    if (value == _value) return;
+    if (value == _value)
+        return;
     _value = value;
     UpdateHandle();
-    if (OnValueChanged) OnValueChanged(_value);
+    if (OnValueChanged)
+        OnValueChanged(_value);
 }
 
 }  // namespace engine

@@ -22,9 +22,11 @@ int NonNegativeModulo(int value, int n) {
 }  // namespace
 
 ScrollerCell* ScrollerCellTemplate::Build(Object& parent) const {
-    if (!_factory) throw InvalidOperationException("The cell template '" + _identifier + "' has no factory");
+    if (!_factory)
+        throw InvalidOperationException("The cell template '" + _identifier + "' has no factory");
     ScrollerCell* cell = _factory(parent);
-    if (!cell) throw InvalidOperationException("The cell template '" + _identifier + "' made no cell");
+    if (!cell)
+        throw InvalidOperationException("The cell template '" + _identifier + "' made no cell");
     return cell;
 }
 
@@ -43,7 +45,9 @@ Scroller* Scroller::Create(Object& parent, const std::string& name, ScrollDirect
     return scroller;
 }
 
-void Scroller::Awake() { Bind(); }
+void Scroller::Awake() {
+    Bind();
+}
 
 void Scroller::OnDestroy() {
     if (ScrollRect* scrollRect = _scrollRect.Get()) {
@@ -54,9 +58,11 @@ void Scroller::OnDestroy() {
 }
 
 void Scroller::Bind() {
-    if (_scrollRect.Get() && _content.Get()) return;
+    if (_scrollRect.Get() && _content.Get())
+        return;
     ScrollRect* scrollRect = GetObject().GetComponent<ScrollRect>();
-    if (!scrollRect) scrollRect = GetObject().AddComponent<ScrollRect>();
+    if (!scrollRect)
+        scrollRect = GetObject().AddComponent<ScrollRect>();
     Object* content = scrollRect->Content();
     if (!content) {
         content = Object::Create("Content", &GetObject());
@@ -67,20 +73,24 @@ void Scroller::Bind() {
     scrollRect->OnValueChanged = [this](Vec2) { OnContentMoved(); };
     scrollRect->OnDragStarted = [this] { CancelJump(); };
     scrollRect->OnDragEnded = [this](Vec2 lastDelta) {
-        if (OnDragEnded) OnDragEnded(lastDelta);
+        if (OnDragEnded)
+            OnDragEnded(lastDelta);
     };
     ApplyDirection();
 }
 
 ScrollRect& Scroller::GetScrollRect() const {
     ScrollRect* s = _scrollRect.Get();
-    if (!s) throw InvalidOperationException("The scroller '" + GetObject().Name() + "' has no scroll view");
+    if (!s)
+        throw InvalidOperationException("The scroller '" + GetObject().Name() +
+                                        "' has no scroll view");
     return *s;
 }
 
 Object& Scroller::Content() const {
     Object* c = _content.Get();
-    if (!c) throw InvalidOperationException("The scroller '" + GetObject().Name() + "' has no content");
+    if (!c)
+        throw InvalidOperationException("The scroller '" + GetObject().Name() + "' has no content");
     return *c;
 }
 
@@ -92,7 +102,8 @@ void Scroller::SetDirection(ScrollDirection direction) {
 void Scroller::ApplyDirection() {
     ScrollRect* scrollRect = _scrollRect.Get();
     Object* content = _content.Get();
-    if (!scrollRect || !content) return;
+    if (!scrollRect || !content)
+        return;
     const bool vertical = _direction == ScrollDirection::Vertical;
     scrollRect->SetVertical(vertical);
     scrollRect->SetHorizontal(!vertical);
@@ -107,7 +118,8 @@ void Scroller::ApplyDirection() {
         t.SetSizeDelta({_contentLength, 0});
     }
     t.SetAnchoredPosition({0, 0});
-    for (ScrollerCell* cell : _active) PlaceCell(*cell);
+    for (ScrollerCell* cell : _active)
+        PlaceCell(*cell);
 }
 
 float Scroller::PaddingBefore() const {
@@ -123,7 +135,9 @@ float Scroller::ViewLength() const {
     return _direction == ScrollDirection::Vertical ? r.height : r.width;
 }
 
-float Scroller::ScrollSize() const { return _contentLength - ViewLength(); }
+float Scroller::ScrollSize() const {
+    return _contentLength - ViewLength();
+}
 
 float Scroller::ScrollPosition() const {
     const Vec2 p = Content().Transform().AnchoredPosition();
@@ -139,9 +153,11 @@ float Scroller::ClampPosition(float position) const {
     if (!std::isfinite(position)) {
         throw ArgumentOutOfRangeException("position", std::to_string(position));
     }
-    if (_loop && _dataCount > 0) return position;  // wrapped into the middle lap instead
+    if (_loop && _dataCount > 0)
+        return position;  // wrapped into the middle lap instead
     const float size = ScrollSize();
-    if (size <= 0) return 0;
+    if (size <= 0)
+        return 0;
     return std::clamp(position, 0.0f, size);
 }
 
@@ -152,7 +168,9 @@ void Scroller::MoveTo(float position) {
     GetScrollRect().SetContentPosition(target);
 }
 
-void Scroller::SetScrollPosition(float position) { MoveTo(ClampPosition(position)); }
+void Scroller::SetScrollPosition(float position) {
+    MoveTo(ClampPosition(position));
+}
 
 void Scroller::SetScrollPositionImmediately(float position) {
     GetScrollRect().StopMovement();
@@ -160,7 +178,8 @@ void Scroller::SetScrollPositionImmediately(float position) {
 }
 
 int Scroller::DataIndexOf(int index) const {
-    if (_loop && _dataCount > 0) return NonNegativeModulo(index, _dataCount);
+    if (_loop && _dataCount > 0)
+        return NonNegativeModulo(index, _dataCount);
     return index;
 }
 
@@ -169,7 +188,8 @@ float Scroller::CellLength(int cellIndex) const {
 }
 
 float Scroller::LoopLength() const {
-    if (!_loop || _dataCount == 0) return 0;
+    if (!_loop || _dataCount == 0)
+        return 0;
     return _offsets[static_cast<std::size_t>(_dataCount)] - _offsets[0];
 }
 
@@ -181,18 +201,23 @@ void Scroller::SetContentLength(float length) {
                                                            : Vec2{length, size.y});
 }
 
-void Scroller::Reload(float normalizedPosition) { ReloadAt(normalizedPosition, false); }
+void Scroller::Reload(float normalizedPosition) {
+    ReloadAt(normalizedPosition, false);
+}
 
-void Scroller::ReloadInPlace() { ReloadAt(ScrollPosition(), true); }
+void Scroller::ReloadInPlace() {
+    ReloadAt(ScrollPosition(), true);
+}
 
 void Scroller::ReloadAt(float value, bool absolute) {
-    if (!std::isfinite(value)) value = 0;
+    if (!std::isfinite(value))
+        value = 0;
     CancelJump();
     RecycleAll();
     const int count = _dataSource ? _dataSource->GetNumberOfCells(*this) : 0;
     if (count < 0) {
-        throw InvalidOperationException("The data source of '" + GetObject().Name() +
-                                        "' gave " + std::to_string(count) + " cells");
+        throw InvalidOperationException("The data source of '" + GetObject().Name() + "' gave " +
+                                        std::to_string(count) + " cells");
     }
     _dataCount = count;
     _cellCount = _loop ? count * 3 : count;
@@ -243,7 +268,8 @@ void Scroller::OnContentMoved() {
 
 void Scroller::WrapIfLooping() {
     const float lap = LoopLength();
-    if (lap <= 0) return;
+    if (lap <= 0)
+        return;
     // Keep the view within half a lap of the middle lap's start.
     const float low = _offsets[0] + lap * 0.5f;
     const float high = low + lap;
@@ -258,10 +284,11 @@ void Scroller::WrapIfLooping() {
         wrapped -= lap;
         --laps;
     }
-    if (laps == 0) return;
+    if (laps == 0)
+        return;
     const float moved = wrapped - position;
     GetScrollRect().ShiftContent(_direction == ScrollDirection::Vertical ? Vec2{0, moved}
-                                                                        : Vec2{-moved, 0});
+                                                                         : Vec2{-moved, 0});
     _jumpStart += moved;
     // The cells in view stay where they are on screen and now count in another lap.
     for (ScrollerCell* cell : _active) {
@@ -278,7 +305,8 @@ void Scroller::Recycle(ScrollerCell* cell) {
 }
 
 void Scroller::RecycleAll() {
-    for (ScrollerCell* cell : _active) Recycle(cell);
+    for (ScrollerCell* cell : _active)
+        Recycle(cell);
     _active.clear();
 }
 
@@ -301,7 +329,8 @@ ScrollerCell* Scroller::Dequeue(const ScrollerCellTemplate& cellTemplate) {
     if (!cell) {
         cell = cellTemplate.Build(Content());
         cell->_cellIdentifier = cellTemplate.Identifier();
-        if (cell->GetObject().Parent() != &Content()) cell->GetObject().SetParent(&Content());
+        if (cell->GetObject().Parent() != &Content())
+            cell->GetObject().SetParent(&Content());
     }
     cell->_dataIndex = _pendingDataIndex;
     cell->_cellIndex = _pendingCellIndex;
@@ -310,7 +339,8 @@ ScrollerCell* Scroller::Dequeue(const ScrollerCellTemplate& cellTemplate) {
 }
 
 void Scroller::PlaceCell(ScrollerCell& cell) const {
-    if (cell._cellIndex < 0 || cell._cellIndex >= _cellCount) return;
+    if (cell._cellIndex < 0 || cell._cellIndex >= _cellCount)
+        return;
     const float offset = _offsets[static_cast<std::size_t>(cell._cellIndex)];
     const float length = CellLength(cell._cellIndex);
     RectTransform& t = cell.GetObject().Transform();
@@ -341,8 +371,10 @@ ScrollerCell* Scroller::MakeCell(int cellIndex) {
     cell->_dataIndex = dataIndex;
     cell->_cellIndex = cellIndex;
     cell->_inList = true;
-    if (cell->GetObject().Parent() != &Content()) cell->GetObject().SetParent(&Content());
-    if (!cell->GetObject().ActiveSelf()) cell->GetObject().SetActive(true);
+    if (cell->GetObject().Parent() != &Content())
+        cell->GetObject().SetParent(&Content());
+    if (!cell->GetObject().ActiveSelf())
+        cell->GetObject().SetActive(true);
     PlaceCell(*cell);
     return cell;
 }
@@ -371,7 +403,8 @@ void Scroller::RefreshVisibleCells() {
         const auto cellsEnd = begin + _cellCount;
         int first = static_cast<int>(std::upper_bound(begin, cellsEnd, start) - begin) - 1;
         first = std::max(first, 0);
-        while (first < _cellCount && _offsets[static_cast<std::size_t>(first)] + CellLength(first) <= start) {
+        while (first < _cellCount &&
+               _offsets[static_cast<std::size_t>(first)] + CellLength(first) <= start) {
             ++first;
         }
         const int last = static_cast<int>(std::lower_bound(begin, cellsEnd, end) - begin) - 1;
@@ -387,9 +420,11 @@ void Scroller::RefreshVisibleCells() {
             Recycle(_active.back());
             _active.pop_back();
         }
-        if (first > last) continue;
+        if (first > last)
+            continue;
         if (_active.empty()) {
-            for (int c = first; c <= last && !_refreshAgain; ++c) _active.push_back(MakeCell(c));
+            for (int c = first; c <= last && !_refreshAgain; ++c)
+                _active.push_back(MakeCell(c));
             continue;
         }
         for (int c = _active.front()->_cellIndex - 1; c >= first && !_refreshAgain; --c) {
@@ -411,13 +446,15 @@ void Scroller::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOf
                                std::function<void()> onDone, LoopJumpDirection direction) {
     CancelJump();
     if (_dataCount == 0) {
-        if (onDone) onDone();
+        if (onDone)
+            onDone();
         return;
     }
     const int entry = _loop ? DataIndexOf(dataIndex) : std::clamp(dataIndex, 0, _dataCount - 1);
     const int cellIndex = _loop ? entry + _dataCount : entry;
     float cellLength = CellLength(cellIndex);
-    if (useSpacing) cellLength += _spacing;
+    if (useSpacing)
+        cellLength += _spacing;
     const float target = GetScrollPositionForCellViewIndex(cellIndex) -
                          scrollerOffset * ViewLength() + cellOffset * cellLength;
     const float from = ScrollPosition();
@@ -425,14 +462,18 @@ void Scroller::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOf
     if (_loop) {
         const float lap = LoopLength();
         delta = lap > 0 ? std::fmod(target - from, lap) : 0;
-        if (delta < 0) delta += lap;  // now in [0, lap): the forward way
+        if (delta < 0)
+            delta += lap;  // now in [0, lap): the forward way
         switch (direction) {
-            case LoopJumpDirection::Forward: break;
+            case LoopJumpDirection::Forward:
+                break;
             case LoopJumpDirection::Backward:
-                if (delta > 0) delta -= lap;
+                if (delta > 0)
+                    delta -= lap;
                 break;
             case LoopJumpDirection::Shortest:
-                if (delta > lap * 0.5f) delta -= lap;
+                if (delta > lap * 0.5f)
+                    delta -= lap;
                 break;
         }
     } else {
@@ -441,7 +482,8 @@ void Scroller::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOf
     GetScrollRect().StopMovement();
     if (!(duration > 0)) {
         SetScrollPositionImmediately(from + delta);
-        if (onDone) onDone();
+        if (onDone)
+            onDone();
         return;
     }
     _jumping = true;
@@ -454,32 +496,39 @@ void Scroller::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOf
 }
 
 void Scroller::Update() {
-    if (!_jumping) return;
+    if (!_jumping)
+        return;
     _jumpElapsed += Time::UnscaledDeltaTime();
     const float t = std::min(_jumpElapsed / _jumpDuration, 1.0f);
     GetScrollRect().StopMovement();
     MoveTo(_jumpStart + EvaluateEase(_jumpEase, t) * _jumpDelta);
-    if (t < 1) return;
+    if (t < 1)
+        return;
     _jumping = false;
     auto done = std::move(_jumpDone);
     _jumpDone = nullptr;
-    if (done) done();
+    if (done)
+        done();
 }
 
 int Scroller::GetCellViewIndexAtPosition(float position) const {
-    if (_cellCount == 0) return 0;
+    if (_cellCount == 0)
+        return 0;
     const auto begin = _offsets.begin();
-    const int index = static_cast<int>(std::upper_bound(begin, begin + _cellCount, position) - begin) - 1;
+    const int index =
+        static_cast<int>(std::upper_bound(begin, begin + _cellCount, position) - begin) - 1;
     return std::clamp(index, 0, _cellCount - 1);
 }
 
 float Scroller::GetScrollPositionForCellViewIndex(int cellIndex) const {
-    if (_cellCount == 0) return PaddingBefore();
+    if (_cellCount == 0)
+        return PaddingBefore();
     return _offsets[static_cast<std::size_t>(std::clamp(cellIndex, 0, _cellCount - 1))];
 }
 
 float Scroller::GetScrollPositionForDataIndex(int dataIndex) const {
-    if (_dataCount == 0) return PaddingBefore();
+    if (_dataCount == 0)
+        return PaddingBefore();
     const int cellIndex = _loop ? DataIndexOf(dataIndex) + _dataCount : dataIndex;
     return GetScrollPositionForCellViewIndex(cellIndex);
 }
@@ -487,14 +536,23 @@ float Scroller::GetScrollPositionForDataIndex(int dataIndex) const {
 ScrollerCell* Scroller::GetCellViewAtDataIndex(int dataIndex) const {
     const int entry = DataIndexOf(dataIndex);
     for (ScrollerCell* cell : _active) {
-        if (cell->_dataIndex == entry) return cell;
+        if (cell->_dataIndex == entry)
+            return cell;
     }
     return nullptr;
 }
 
-int Scroller::StartCellViewIndex() const { return _active.empty() ? -1 : _active.front()->_cellIndex; }
-int Scroller::EndCellViewIndex() const { return _active.empty() ? -1 : _active.back()->_cellIndex; }
-int Scroller::StartDataIndex() const { return _active.empty() ? -1 : _active.front()->_dataIndex; }
-int Scroller::EndDataIndex() const { return _active.empty() ? -1 : _active.back()->_dataIndex; }
+int Scroller::StartCellViewIndex() const {
+    return _active.empty() ? -1 : _active.front()->_cellIndex;
+}
+int Scroller::EndCellViewIndex() const {
+    return _active.empty() ? -1 : _active.back()->_cellIndex;
+}
+int Scroller::StartDataIndex() const {
+    return _active.empty() ? -1 : _active.front()->_dataIndex;
+}
+int Scroller::EndDataIndex() const {
+    return _active.empty() ? -1 : _active.back()->_dataIndex;
+}
 
 }  // namespace engine

@@ -24,11 +24,16 @@ void Dropdown::Set(int value, bool notify) {
     const bool changed = clamped != _value;
     _value = clamped;
     RefreshCaption();
-    if (changed && notify && OnValueChanged) OnValueChanged(_value);
+    if (changed && notify && OnValueChanged)
+        OnValueChanged(_value);
 }
 
-void Dropdown::SetValue(int value) { Set(value, true); }
-void Dropdown::SetValueWithoutNotify(int value) { Set(value, false); }
+void Dropdown::SetValue(int value) {
+    Set(value, true);
+}
+void Dropdown::SetValueWithoutNotify(int value) {
+    Set(value, false);
+}
 
 void Dropdown::SetCaption(Text* caption) {
     _caption = caption;
@@ -37,12 +42,14 @@ void Dropdown::SetCaption(Text* caption) {
 
 void Dropdown::RefreshCaption() {
     Text* caption = _caption.Get();
-    if (!caption) return;
+    if (!caption)
+        return;
     caption->SetText(_options.empty() ? std::string() : _options[static_cast<std::size_t>(_value)]);
 }
 
 void Dropdown::OnPointerClick(PointerEventData&) {
-    if (!IsActiveAndEnabled()) return;
+    if (!IsActiveAndEnabled())
+        return;
     if (IsExpanded()) {
         Hide();
     } else {
@@ -53,13 +60,15 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 Object& Dropdown::ListParent() const {
     Object* top = &GetObject();
     for (Object* o = &GetObject(); o; o = o->Parent()) {
-        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot()) top = o;
+        if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot())
+            top = o;
     }
     return *top;
 }
 
 void Dropdown::Show() {
-    if (IsExpanded() || !IsActiveAndEnabled()) return;
+    if (IsExpanded() || !IsActiveAndEnabled())
+        return;
     Object& parent = ListParent();
 
     Object* blocker = Object::Create("Dropdown Blocker", &parent);
@@ -69,7 +78,8 @@ void Dropdown::Show() {
     blockerImage->SetColor(Color::Clear());
     Button* close = blocker->AddComponent<Button>();
     close->OnClick().AddListener([self = Handle<Dropdown>(this)] {
-        if (Dropdown* d = self.Get()) d->Hide();
+        if (Dropdown* d = self.Get())
+            d->Hide();
     });
     _blocker = blocker;
 
@@ -78,7 +88,8 @@ void Dropdown::Show() {
     const float contentHeight = _look.itemHeight * static_cast<float>(_options.size());
     const float height = std::min(contentHeight, _look.maxListHeight);
     float top = own.y;
-    if (top - height < 0 && own.YMax() + height <= Screen::Height()) top = own.YMax() + height;
+    if (top - height < 0 && own.YMax() + height <= Screen::Height())
+        top = own.YMax() + height;
 
     Object* list = Object::Create("Dropdown List", &parent);
     RectTransform& lt = list->Transform();
@@ -116,7 +127,8 @@ void Dropdown::Show() {
         const int index = static_cast<int>(i);
         button->OnClick().AddListener([self = Handle<Dropdown>(this), index] {
             Dropdown* d = self.Get();
-            if (!d) return;
+            if (!d)
+                return;
             d->Hide();
             d->SetValue(index);
         });
@@ -151,12 +163,15 @@ void Dropdown::Show() {
     }
     scroll->SetVerticalNormalizedPosition(1);
     _list = list;
-    if (OnListCreated) OnListCreated(*list);
+    if (OnListCreated)
+        OnListCreated(*list);
 }
 
 void Dropdown::Hide() {
-    if (Object* list = _list.Get()) Object::Destroy(list);
-    if (Object* blocker = _blocker.Get()) Object::Destroy(blocker);
+    if (Object* list = _list.Get())
+        Object::Destroy(list);
+    if (Object* blocker = _blocker.Get())
+        Object::Destroy(blocker);
     _list.Reset();
     _blocker.Reset();
     _items.clear();

@@ -8,8 +8,10 @@
 namespace engine {
 
 void Slider::SetRange(float minValue, float maxValue) {
-    if (!std::isfinite(minValue)) minValue = 0;
-    if (!std::isfinite(maxValue) || maxValue < minValue) maxValue = minValue;
+    if (!std::isfinite(minValue))
+        minValue = 0;
+    if (!std::isfinite(maxValue) || maxValue < minValue)
+        maxValue = minValue;
     _min = minValue;
     _max = maxValue;
     Set(_value, false);
@@ -21,14 +23,16 @@ void Slider::SetWholeNumbers(bool value) {
 }
 
 float Slider::Clamp(float value) const {
-    if (!std::isfinite(value)) value = _min;
+    if (!std::isfinite(value))
+        value = _min;
     float lo = _min, hi = _max;
     if (_wholeNumbers) {
         // Halves go to the even neighbour, as every rounding of the game does.
         value = std::nearbyint(value);
         lo = std::ceil(_min);
         hi = std::floor(_max);
-        if (hi < lo) hi = lo;
+        if (hi < lo)
+            hi = lo;
     }
     return value < lo ? lo : (value > hi ? hi : value);
 }
@@ -38,20 +42,27 @@ void Slider::Set(float value, bool notify) {
     const bool changed = clamped != _value;
     _value = clamped;
     UpdateVisuals();
-    if (changed && notify && OnValueChanged) OnValueChanged(_value);
+    if (changed && notify && OnValueChanged)
+        OnValueChanged(_value);
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 float Slider::NormalizedValue() const {
     const float span = _max - _min;
-    if (!(span > 0)) return 0;  // a slider from 1 to 1 stands at its start
+    if (!(span > 0))
+        return 0;  // a slider from 1 to 1 stands at its start
     return (_value - _min) / span;
 }
 
 void Slider::SetNormalizedValue(float normalized) {
-    if (!std::isfinite(normalized)) normalized = 0;
+    if (!std::isfinite(normalized))
+        normalized = 0;
     Set(_min + (_max - _min) * normalized, true);
 }
 
@@ -81,11 +92,14 @@ void Slider::UpdateVisuals() {
 }
 
 bool Slider::MayDrag() const {
-    if (!_interactable || !IsActiveAndEnabled()) return false;
+    if (!_interactable || !IsActiveAndEnabled())
+        return false;
     for (const Object* o = &GetObject(); o; o = o->Parent()) {
         if (auto* group = o->GetComponent<CanvasGroup>()) {
-            if (!group->Interactable()) return false;
-            if (group->IgnoreParentGroups()) break;
+            if (!group->Interactable())
+                return false;
+            if (group->IgnoreParentGroups())
+                break;
         }
     }
     return true;
@@ -93,7 +107,8 @@ bool Slider::MayDrag() const {
 
 void Slider::SetFromPointer(const PointerEventData& e) {
     const Rect r = Transform().GetRect();
-    if (!(r.width > 0)) return;
+    if (!(r.width > 0))
+        return;
     const float x = Transform().WorldToLocal(e.position).x;
     float normalized = (x - r.x) / r.width;
     normalized = normalized < 0 ? 0 : (normalized > 1 ? 1 : normalized);
@@ -101,20 +116,25 @@ void Slider::SetFromPointer(const PointerEventData& e) {
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {
-    if (!MayDrag()) return;
+    if (!MayDrag())
+        return;
     _pressed = true;
     SetFromPointer(e);
 }
 
-void Slider::OnPointerUp(PointerEventData&) { _pressed = false; }
+void Slider::OnPointerUp(PointerEventData&) {
+    _pressed = false;
+}
 
 void Slider::OnInitializePotentialDrag(PointerEventData& e) {
     // The handle follows the finger at once, with no drag threshold.
-    if (MayDrag()) e.useDragThreshold = false;
+    if (MayDrag())
+        e.useDragThreshold = false;
 }
 
 void Slider::OnDrag(PointerEventData& e) {
-    if (!_pressed || !MayDrag()) return;
+    if (!_pressed || !MayDrag())
+        return;
     SetFromPointer(e);
 }
 

@@ -10,22 +10,30 @@ std::atomic<int> g_counting{0};
 std::atomic<std::size_t> g_count{0};
 
 void* Allocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed) > 0) g_count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (g_counting.load(std::memory_order_relaxed) > 0)
+        g_count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::size_t alignment) {
-    if (g_counting.load(std::memory_order_relaxed) > 0) g_count.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed) > 0)
+        g_count.fetch_add(1, std::memory_order_relaxed);
     const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
+    if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded))
+        return p;
     throw std::bad_alloc();
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
 void* operator new(std::size_t size, std::align_val_t a) {
     return AllocateAligned(size, static_cast<std::size_t>(a));
 }
@@ -46,14 +54,30 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace engine::testing {
 
@@ -62,8 +86,12 @@ AllocationCounter::AllocationCounter() {
     g_counting.fetch_add(1);
 }
 
-AllocationCounter::~AllocationCounter() { g_counting.fetch_sub(1); }
+AllocationCounter::~AllocationCounter() {
+    g_counting.fetch_sub(1);
+}
 
-std::size_t AllocationCounter::Count() const { return g_count.load(); }
+std::size_t AllocationCounter::Count() const {
+    return g_count.load();
+}
 
 }  // namespace engine::testing

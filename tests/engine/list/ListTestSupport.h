@@ -62,7 +62,8 @@ protected:
         canvas->AddComponent<Canvas>();
         Log::SetEchoToStderr(false);
         _sub = Log::Subscribe([this](const LogEntry& e) {
-            if (e.level == LogLevel::Exception) exceptions.push_back(e.message);
+            if (e.level == LogLevel::Exception)
+                exceptions.push_back(e.message);
         });
     }
     void TearDown() override {
@@ -84,7 +85,8 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Runtime::Instance().Step(kFrame);
+        for (int i = 0; i < n; ++i)
+            Runtime::Instance().Step(kFrame);
     }
     void Pointer(InputEventType type, Vec2 p) {
         Runtime::Instance().Events().Enqueue({type, p});
@@ -96,7 +98,8 @@ protected:
         for (int i = 1; i <= steps; ++i) {
             Pointer(InputEventType::PointerMove, Lerp(from, to, static_cast<float>(i) / steps));
         }
-        if (release) Pointer(InputEventType::PointerUp, to);
+        if (release)
+            Pointer(InputEventType::PointerUp, to);
     }
 
     // Every cell in view shows the entry of its place and stands where its place is.

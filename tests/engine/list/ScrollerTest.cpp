@@ -16,7 +16,8 @@ namespace {
 class ScrollerTest : public ListSceneTest {
 protected:
     // 540 x 960, the whole screen.
-    Scroller* FullScreenList(FixedSource& source, ScrollDirection direction = ScrollDirection::Vertical) {
+    Scroller* FullScreenList(FixedSource& source,
+                             ScrollDirection direction = ScrollDirection::Vertical) {
         Scroller* list = MakeList(direction, {0, 0, 540, 960});
         list->SetDataSource(&source);
         return list;
@@ -55,8 +56,8 @@ TEST_F(ScrollerTest, ReloadShowsTheNormalizedPositionClamped) {
     const struct {
         float normalized;
         float position;
-    } cases[] = {{0, 0},       {0.5f, size / 2}, {1, size},
-                 {-1, 0},      {2, size},        {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } cases[] = {{0, 0},  {0.5f, size / 2}, {1, size},
+                 {-1, 0}, {2, size},        {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         list->Reload(c.normalized);
         EXPECT_FLOAT_EQ(list->ScrollPosition(), c.position) << c.normalized;
@@ -136,13 +137,16 @@ TEST_F(ScrollerTest, QueriesCountPaddingAndSpacing) {
     EXPECT_FLOAT_EQ(list->PaddingBefore(), 10);
     EXPECT_FLOAT_EQ(list->PaddingAfter(), 20);
     EXPECT_FLOAT_EQ(list->ScrollSize(), 10 + 50 * 100 + 49 * 5 + 20 - 960);
-    for (int i : {0, 1, 7, 49}) EXPECT_FLOAT_EQ(list->GetScrollPositionForCellViewIndex(i), 10 + i * 105.0f);
+    for (int i : {0, 1, 7, 49})
+        EXPECT_FLOAT_EQ(list->GetScrollPositionForCellViewIndex(i), 10 + i * 105.0f);
     EXPECT_FLOAT_EQ(list->GetScrollPositionForDataIndex(7), 10 + 7 * 105.0f);
     const struct {
         float position;
         int cell;
-    } cases[] = {{-500, 0}, {0, 0}, {10, 0}, {114.9f, 0}, {115, 1}, {10 + 49 * 105.0f, 49}, {1e9f, 49}};
-    for (const auto& c : cases) EXPECT_EQ(list->GetCellViewIndexAtPosition(c.position), c.cell) << c.position;
+    } cases[] = {{-500, 0}, {0, 0}, {10, 0}, {114.9f, 0}, {115, 1}, {10 + 49 * 105.0f, 49},
+                 {1e9f, 49}};
+    for (const auto& c : cases)
+        EXPECT_EQ(list->GetCellViewIndexAtPosition(c.position), c.cell) << c.position;
 
     list->SetScrollPosition(1000);  // cells 9 (955..1055) to 18 (1900..2000)
     EXPECT_EQ(list->StartDataIndex(), 9);
@@ -184,7 +188,8 @@ TEST_F(ScrollerTest, ALoopingListWrapsIndicesAndNeverRunsOutOfCells) {
         int index;
         int entry;
     } wraps[] = {{-1, 4}, {5, 0}, {-6, 4}, {-5, 0}, {12, 2}, {0, 0}};
-    for (const auto& w : wraps) EXPECT_EQ(list->DataIndexOf(w.index), w.entry) << w.index;
+    for (const auto& w : wraps)
+        EXPECT_EQ(list->DataIndexOf(w.index), w.entry) << w.index;
 
     const float lap = 5 * 540;
     // Forwards three laps and back again, a fifth of a page per frame.
@@ -217,10 +222,10 @@ TEST_F(ScrollerTest, LoopJumpsGoTheAskedWayRoundAndArriveOnTheEntry) {
         LoopJumpDirection direction;
         float pages;  // signed distance travelled
     } cases[] = {
-        {0, 1, LoopJumpDirection::Shortest, 1},  {0, 4, LoopJumpDirection::Shortest, -1},
+        {0, 1, LoopJumpDirection::Shortest, 1},   {0, 4, LoopJumpDirection::Shortest, -1},
         {0, -1, LoopJumpDirection::Shortest, -1}, {4, 5, LoopJumpDirection::Shortest, 1},
-        {0, -1, LoopJumpDirection::Forward, 4},  {0, 1, LoopJumpDirection::Backward, -4},
-        {2, 2, LoopJumpDirection::Forward, 0},   {3, 1, LoopJumpDirection::Forward, 3},
+        {0, -1, LoopJumpDirection::Forward, 4},   {0, 1, LoopJumpDirection::Backward, -4},
+        {2, 2, LoopJumpDirection::Forward, 0},    {3, 1, LoopJumpDirection::Forward, 3},
     };
     for (const auto& c : cases) {
         list->Reload(0);
@@ -229,13 +234,16 @@ TEST_F(ScrollerTest, LoopJumpsGoTheAskedWayRoundAndArriveOnTheEntry) {
         float travelled = 0;
         float last = start;
         int done = 0;
-        list->JumpToDataIndex(c.to, 0, 0, true, Ease::OutSine, 0.3f, [&] { ++done; }, c.direction);
+        list->JumpToDataIndex(
+            c.to, 0, 0, true, Ease::OutSine, 0.3f, [&] { ++done; }, c.direction);
         for (int f = 0; f < 30; ++f) {
             Frames(1);
             float step = list->ScrollPosition() - last;
             // A wrap moves the position by a whole lap; it is no travel.
-            if (step > 1350) step -= 2700;
-            if (step < -1350) step += 2700;
+            if (step > 1350)
+                step -= 2700;
+            if (step < -1350)
+                step += 2700;
             travelled += step;
             last = list->ScrollPosition();
         }
@@ -316,7 +324,9 @@ TEST_F(ScrollerTest, ABadDataSourceIsNamedInTheError) {
     Scroller* list = FullScreenList(source);
     EXPECT_THROW(list->Reload(0), InvalidOperationException);
     source.count = 3;
-    source.lengthOf = [](int i) { return i == 1 ? std::numeric_limits<float>::quiet_NaN() : 100.0f; };
+    source.lengthOf = [](int i) {
+        return i == 1 ? std::numeric_limits<float>::quiet_NaN() : 100.0f;
+    };
     EXPECT_THROW(list->Reload(0), InvalidOperationException);
 
     class NoCells : public FixedSource {

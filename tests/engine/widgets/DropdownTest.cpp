@@ -24,11 +24,16 @@ protected:
     }
     std::vector<std::string> Options(int n) {
         std::vector<std::string> out;
-        for (int i = 0; i < n; ++i) out.push_back("option " + std::to_string(i));
+        for (int i = 0; i < n; ++i)
+            out.push_back("option " + std::to_string(i));
         return out;
     }
     Vec2 ItemCentre(int index) {
-        return dropdown->Items().at(static_cast<std::size_t>(index))->Transform().WorldRect().Center();
+        return dropdown->Items()
+            .at(static_cast<std::size_t>(index))
+            ->Transform()
+            .WorldRect()
+            .Center();
     }
 
     Dropdown* dropdown = nullptr;

@@ -27,7 +27,8 @@ protected:
         canvas->AddComponent<Canvas>();
         Log::SetEchoToStderr(false);
         _sub = Log::Subscribe([this](const LogEntry& e) {
-            if (e.level == LogLevel::Exception) exceptions.push_back(e.message);
+            if (e.level == LogLevel::Exception)
+                exceptions.push_back(e.message);
         });
     }
     void TearDown() override {
@@ -48,7 +49,8 @@ protected:
         return o;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Runtime::Instance().Step(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            Runtime::Instance().Step(1.0f / 60.0f);
     }
     void Pointer(InputEventType type, Vec2 p) {
         Runtime::Instance().Events().Enqueue({type, p});
