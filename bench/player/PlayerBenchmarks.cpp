@@ -1,0 +1,99 @@
+// Serialising and saving a late-game player state (about 75 KB of JSON). The serialisation
+// is shown as a share of the whole save, and against the floor of what the file layer
+// needs anyway: writing and flushing the encrypted bytes, renaming them in and flushing
+// the folder. The goal: serialising costs less than that write.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/core/Settings.h"
+#include "bench/common/BenchMain.h"
+#include "bench/player/LateGameState.h"
+#include "data/LocalSaveData.h"
+#include "engine/core/Log.h"
+#include "player/UserData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quorbit;
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        const fs::path path =
+            fs::path(QUORBIT_DATA_OUT).parent_path() / ("bench-player-" + std::to_string(getpid()));
+        fs::create_directories(path);
+        return path.string();
+    }();
+    return folder;
+}
+
+// The late-game state, loaded as the game loads it, in a save folder of its own.
+UserData& LateGameUser() {
+    static UserData* user = [] {
+        engine::Log::SetEchoToStderr(false);
+        Settings::Load(std::string(QUORBIT_SOURCE_DIR) + "/config/settings.json");
+        LocalSaveData::Configure(Folder());
+        LocalSaveData::Save(bench::LateGameStateText(), UserData::SaveKey);
+        UserData::ResetForTesting();
+        UserData* loaded = &UserData::Instance();
+        std::atexit([] { fs::remove_all(Folder()); });
+        return loaded;
+    }();
+    return *user;
+}
+
+void BM_SerializeLateGameState(benchmark::State& state) {
+    const UserData& user = LateGameUser();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string text = user.SerializedString();
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["json_kb"] = static_cast<double>(size) / 1024.0;
+}
+
+void BM_SaveLateGameState(benchmark::State& state) {
+    UserData& user = LateGameUser();
+    for (auto _ : state)
+        user.Save();
+}
+
+// The floor: the encrypted bytes of the same text written, flushed, renamed in and the
+// folder flushed, as a durable replace must do at least.
+void BM_RawDurableWrite(benchmark::State& state) {
+    const Bytes bytes = LocalSaveData::Encrypt(std::string_view(LateGameUser().SerializedString()));
+    const std::string temp = Folder() + "/raw.tmp";
+    const std::string target = Folder() + "/raw";
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0) {
+            state.SkipWithError("raw write failed");
+        }
+        ::close(fd);
+        ::rename(temp.c_str(), target.c_str());
+        const int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+BENCHMARK(BM_SerializeLateGameState)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_SaveLateGameState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawDurableWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+const bool registered = [] {
+    bench::CompareWithFloor("BM_SerializeLateGameState", "BM_SaveLateGameState",
+                            "share of the whole save");
+    bench::CompareWithFloor("BM_SerializeLateGameState", "BM_RawDurableWrite",
+                            "< 1: cheaper than the write and fsync it feeds");
+    return true;
+}();
+
+}  // namespace
