@@ -9,15 +9,6 @@
 namespace quorbit::test {
 namespace {
 
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 // Daily 1 (two defeats), daily 2 (one draw), daily 3 (every other daily: type 7),
 // total 1001 (three defeats, shown only after 1002), total 1002 (clearing stage 1001),
 // total 1003 (level 2, rewarding interior 1).
@@ -62,7 +53,7 @@ TEST_F(MissionTest, EveryReadNeedsTheGameClock) {
              [&] { Missions().ReceiveMissionReward(1); },
              [&] { Missions().InitTotalProgressOnLogin(); },
              [&] { Missions().IsReceivableAnyMission(); }}) {
-        EXPECT_EQ(Message(action).rfind("Server time has not been fetched yet.", 0), 0u);
+        EXPECT_EQ(ExceptionMessage(action).rfind("Server time has not been fetched yet.", 0), 0u);
     }
 }
 
@@ -111,7 +102,7 @@ TEST_F(MissionTest, DisplayFollowsThePrerequisites) {
 // Receiving: refused unless achieved, refused a second time, paid and recorded once.
 TEST_F(MissionTest, ReceiveMissionRewardTable) {
     UserData& user = UserData::Instance();
-    EXPECT_EQ(Message([&] { Missions().ReceiveMissionReward(1); }),
+    EXPECT_EQ(ExceptionMessage([&] { Missions().ReceiveMissionReward(1); }),
               "Target mission:1 has not been achieved yet.");
     EXPECT_EQ(user.Coin(), 0) << "nothing is paid";
     EXPECT_TRUE(Missions().ReceivedDailyMissionIdList().empty());
@@ -126,7 +117,7 @@ TEST_F(MissionTest, ReceiveMissionRewardTable) {
     EXPECT_EQ(Missions().ReceivedTotalMissionIdList(), (std::vector<std::int32_t>{1001}));
     EXPECT_FALSE(Missions().IsReceivable(1));
 
-    EXPECT_EQ(Message([&] { Missions().ReceiveMissionReward(1); }),
+    EXPECT_EQ(ExceptionMessage([&] { Missions().ReceiveMissionReward(1); }),
               "Target mission:1 reward has been already received.");
     EXPECT_EQ(user.Coin(), 1100);
     EXPECT_THROW(Missions().ReceiveMissionReward(4242), engine::NotFoundException);

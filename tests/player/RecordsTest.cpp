@@ -14,15 +14,6 @@
 namespace quorbit::test {
 namespace {
 
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 class RecordsTest : public PlayerTest {
 protected:
     void SetUp() override {
@@ -111,11 +102,12 @@ TEST_F(RecordsTest, ANewPlayerOwnsTheDefaultLooksAndInterior) {
 
 TEST_F(RecordsTest, InteriorsAreOwnedOnceAndMarkedNewUntilSeen) {
     auto& interiors = User().InteriorData();
-    EXPECT_EQ(Message([&] { interiors.SetInteriorId(2); }),
+    EXPECT_EQ(ExceptionMessage([&] { interiors.SetInteriorId(2); }),
               "Does not have interior.\u3000desiredInteriorId:2");
     interiors.AddInteriorId(2);
     EXPECT_TRUE(interiors.IsUnConfirmedAny());
-    EXPECT_EQ(Message([&] { interiors.AddInteriorId(2); }), "Interior:2 has been already added...");
+    EXPECT_EQ(ExceptionMessage([&] { interiors.AddInteriorId(2); }),
+              "Interior:2 has been already added...");
     interiors.SetInteriorId(2);
     EXPECT_EQ(interiors.InteriorId(), 2);
     interiors.RemoveFromUnconfirmedIdList(2);
@@ -139,7 +131,7 @@ TEST_F(RecordsTest, AnOwnedInteriorAffectsItsStagesEvenWhenNotInUse) {
 
 TEST_F(RecordsTest, GachaPointsAndFreeDraws) {
     auto& gacha = User().GachaData();
-    EXPECT_EQ(Message([&] { gacha.ChangePoint(-1); }),
+    EXPECT_EQ(ExceptionMessage([&] { gacha.ChangePoint(-1); }),
               "AfterCount is less than 0. current:-1 changedCount:-1");
     gacha.ChangePoint(1);
     gacha.ChangePoint(3);
@@ -240,7 +232,7 @@ TEST_F(RecordsTest, EquipmentPiecesKeepTheirElementsByKind) {
     equipment.AddOrUpdateEquipment(NewEquipmentData(30002, 0, 4, 2));
     EXPECT_EQ(shield->GetActivatedElementLevel(ElementType::Water), 0);
 
-    EXPECT_EQ(Message([&] { equipment.GetEquipmentBase(50001); }), "Invalid position");
+    EXPECT_EQ(ExceptionMessage([&] { equipment.GetEquipmentBase(50001); }), "Invalid position");
     EXPECT_EQ(equipment.GetEquipmentBase(10009), nullptr);
     equipment.AddOrUpdateEquipment(NewEquipmentData(20001, 1, 1, 1));
     EXPECT_EQ(equipment.EquipmentIdsWithSorting(EquipmentPosition::Weapon),

@@ -17,15 +17,6 @@ namespace {
 
 using T = GlobalRewardType;
 
-std::string Message(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
 class RewardTest : public PlayerTest {
 protected:
     void SetUp() override {
@@ -56,7 +47,7 @@ TEST_F(RewardTest, CurrencyChangesStoreTheBalanceThenThrowBelowZero) {
     User().ChangeCoinCount(-250);
     EXPECT_EQ(User().Coin(), 0) << "exactly 0 is allowed";
     User().ChangeGemCount(7);
-    EXPECT_EQ(Message([&] { User().ChangeGemCount(-8); }),
+    EXPECT_EQ(ExceptionMessage([&] { User().ChangeGemCount(-8); }),
               "AfterCount is less than 0. afterCount:-1 changedCount:-8");
     EXPECT_EQ(User().Gem(), -1) << "stored before the throw; the fatal path keeps it off disk";
 }
@@ -90,15 +81,15 @@ TEST_F(RewardTest, EachRewardTypeGrantsThroughItsRecord) {
     EXPECT_EQ(user.InteriorData().InteriorIdList(), (std::vector<std::int32_t>{0, 2}));
     EXPECT_TRUE(user.InteriorData().IsUnConfirmed(2));
 
-    EXPECT_EQ(Message([&] {
+    EXPECT_EQ(ExceptionMessage([&] {
                   user.ObtainReward({static_cast<T>(9), 1, 2});
               }),
               "Invalid reward data. type:9 id:1 count:2");
-    EXPECT_EQ(Message([&] {
+    EXPECT_EQ(ExceptionMessage([&] {
                   user.ObtainReward({T::PersonalityAvatar, 5, 1});
               }),
               "Personality:5 has been already added...");
-    EXPECT_EQ(Message([&] {
+    EXPECT_EQ(ExceptionMessage([&] {
                   user.ObtainReward({T::InteriorDeco, 2, 1});
               }),
               "Interior:2 has been already added...");
@@ -137,11 +128,11 @@ TEST_F(RewardTest, CostsAreTestedAndPaid) {
                  engine::ArgumentOutOfRangeException);
     User().ConsumeCost({CostType::Coin, 100});
     EXPECT_EQ(User().Coin(), 0);
-    EXPECT_EQ(Message([&] {
+    EXPECT_EQ(ExceptionMessage([&] {
                   User().ConsumeCost({CostType::RewardVideo, 1});
               }),
               "Invalid costType:RewardVideo");
-    EXPECT_EQ(Message([&] {
+    EXPECT_EQ(ExceptionMessage([&] {
                   User().ConsumeCost({CostType::Gem, 1});
               }),
               "AfterCount is less than 0. afterCount:-1 changedCount:-1");
@@ -153,9 +144,9 @@ TEST_F(RewardTest, ItemCountsStayWithinZeroAndTheRowLimit) {
         << "a change of 0 creates the entry";
     Items().ChangeCount(10001, 10);
     EXPECT_EQ(Items().GetItemCount(10001), 10) << "exactly the limit";
-    EXPECT_EQ(Message([&] { Items().ChangeCount(10001, 1); }),
+    EXPECT_EQ(ExceptionMessage([&] { Items().ChangeCount(10001, 1); }),
               "AfterCount is exceeded the limit. afterCount:11 changedCount:1");
-    EXPECT_EQ(Message([&] { Items().ChangeCount(40001, -1); }),
+    EXPECT_EQ(ExceptionMessage([&] { Items().ChangeCount(40001, -1); }),
               "AfterCount is less than 0. afterCount:-1 changedCount:-1");
     EXPECT_THROW(Items().ChangeCount(19999, 1), engine::NotFoundException);
     EXPECT_FALSE(Items().ItemCountList().Contains(19999)) << "no entry for an unknown item";
@@ -224,7 +215,7 @@ TEST_F(RewardTest, OneMoreTestsAndAddableCounts) {
     Items().ChangeCount(10001, 7);
 
     EXPECT_TRUE(GlobalRewardUtil::IsAddable(T::Coin, 0));
-    EXPECT_EQ(Message([] { GlobalRewardUtil::GetAddableCount(T::Coin, 0); }),
+    EXPECT_EQ(ExceptionMessage([] { GlobalRewardUtil::GetAddableCount(T::Coin, 0); }),
               "判定が不要なはずのタイプです");
     EXPECT_EQ(GlobalRewardUtil::GetAddableCount(T::Item, 20001), std::nullopt);
     EXPECT_EQ(GlobalRewardUtil::GetAddableCount(T::Item, 10001), std::optional<std::int64_t>(3));
@@ -245,7 +236,8 @@ TEST_F(RewardTest, ItemIdArithmeticAndTheTicketTable) {
     EXPECT_TRUE(ItemUtil::IsTicketAddable(40002, 4));
     EXPECT_FALSE(ItemUtil::IsTicketAddable(40002, 5));
     EXPECT_FALSE(ItemUtil::IsAddable(40001, 100)) << "even though its row has no limit";
-    EXPECT_EQ(Message([] { ItemUtil::IsTicketAddable(10001, 0); }), "チケットではありません");
+    EXPECT_EQ(ExceptionMessage([] { ItemUtil::IsTicketAddable(10001, 0); }),
+              "チケットではありません");
     EXPECT_THROW(ItemUtil::IsTicketAddable(40005, 0), engine::NotFoundException);
 }
 
@@ -291,7 +283,7 @@ TEST_F(RewardTest, LabShopPurchasesStopAtTheRowLimit) {
     EXPECT_EQ(lab.RemainingPurchasableCount(1), 2);
     lab.AddPurchasedCount(1, 2);
     EXPECT_EQ(lab.GetPurchasedCount(1), 5) << "exactly the limit";
-    EXPECT_EQ(Message([&] { lab.AddPurchasedCount(1, 1); }),
+    EXPECT_EQ(ExceptionMessage([&] { lab.AddPurchasedCount(1, 1); }),
               "Purchased count is exceeded. current:5 purchasedCount:1");
     EXPECT_EQ(lab.GetPurchasedCount(1), 5) << "nothing stored";
     EXPECT_EQ(lab.RemainingPurchasableCount(1), 0);

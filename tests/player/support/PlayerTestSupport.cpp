@@ -74,6 +74,15 @@ void OverlayMasterDataSource::RemoveRow(const std::string& relativePath, std::in
     Replace(relativePath, buffer.GetString());
 }
 
+std::string ExceptionMessage(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
 void PlayerTest::SetUp() {
     engine::Log::SetEchoToStderr(false);
     AssetPaths::SetRoot(QUORBIT_DATA_OUT);

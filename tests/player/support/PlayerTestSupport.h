@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,9 @@ public:
     std::vector<std::int64_t> registered;
     int cancelled = 0;
 };
+
+// The message of what the action throws, or "(no exception)".
+std::string ExceptionMessage(const std::function<void()>& action);
 
 // A fixed point of the game calendar: 2023-11-14 15:00:00 UTC is midnight at UTC+9.
 constexpr std::int64_t kGameMidnight = 1699974000;
