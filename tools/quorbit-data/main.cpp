@@ -15,6 +15,7 @@
 #include "app/core/Settings.h"
 #include "data/CryptoSettings.h"
 #include "data/Info.h"
+#include "player/PlayerMasterDataChecks.h"
 #include "data/LocalSaveData.h"
 
 namespace {
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     try {
         quorbit::Settings::Load(settings.empty() ? quorbit::Settings::DefaultPath() : settings);
         quorbit::CryptoSettings::Validate();
+        // The same checks as at start-up: the data layer's and every rules library's.
+        quorbit::PlayerMasterDataChecks::Register();
         if (*pack)
             return PrintReport(quorbit::tools::ContentPacker::Pack(source, out), "pack " + source);
         if (*validate)
