@@ -1,8 +1,10 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/ui/MeshEffect.h"
 
 namespace engine {
 namespace {
@@ -26,6 +28,36 @@ Rect FitAspect(const Rect& box, Vec2 native) {
         r.x = box.x + (box.width - r.width) * 0.5f;
     }
     return r;
+}
+
+// A simple quad handed to a mesh effect as six vertices in local space, then drawn.
+void DrawThroughEffect(DrawContext& context, MeshEffect& effect, const Affine2& m, const Rect& r,
+                       const Sprite* sprite, Color color) {
+    static thread_local std::vector<Vertex> vertices;
+    static thread_local std::vector<int> indices;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    const Texture* texture = sprite ? sprite->texture.get() : nullptr;
+    if (texture && texture->Width() > 0 && texture->Height() > 0) {
+        const float tw = static_cast<float>(texture->Width());
+        const float th = static_cast<float>(texture->Height());
+        u0 = sprite->rect.x / tw;
+        u1 = sprite->rect.XMax() / tw;
+        v0 = sprite->rect.y / th;
+        v1 = sprite->rect.YMax() / th;
+    }
+    vertices.assign({{{r.XMin(), r.YMin()}, color, {u0, v1}},
+                     {{r.XMin(), r.YMax()}, color, {u0, v0}},
+                     {{r.XMax(), r.YMax()}, color, {u1, v0}},
+                     {{r.XMax(), r.YMax()}, color, {u1, v0}},
+                     {{r.XMax(), r.YMin()}, color, {u1, v1}},
+                     {{r.XMin(), r.YMin()}, color, {u0, v1}}});
+    effect.ModifyMesh(vertices);
+    indices.clear();
+    for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) indices.push_back(static_cast<int>(i + k));
+    }
+    for (Vertex& v : vertices) v.position = m.Apply(v.position);
+    context.DrawGeometry(texture, vertices, indices);
 }
 
 }  // namespace
@@ -60,6 +92,11 @@ void Image::Draw(DrawContext& context, float groupAlpha) {
 void Image::DrawSimple(DrawContext& context, Color color) {
     const Affine2 m = Transform().WorldMatrix();
     Rect r = Transform().GetRect();
+    if (auto* effect = GetObject().GetComponent<MeshEffect>(); effect && effect->Enabled()) {
+        if (_sprite && _preserveAspect) r = FitAspect(r, _sprite->NativeSize());
+        DrawThroughEffect(context, *effect, m, r, _sprite.get(), color);
+        return;
+    }
     if (!_sprite) {
         context.DrawQuad(nullptr, {}, Corners(m, r), color);
         return;

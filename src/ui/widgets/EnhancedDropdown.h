@@ -1,0 +1,55 @@
+// A drop-down list of the game's own: the rows are cells of a vertical recycling list
+// over a screen-wide underlay, and the list opens so that the chosen row stands in the
+// middle when the list is long enough. The owner fills each row and closes the list
+// when a row is chosen; a tap on the underlay closes it without a choice.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/list/Scroller.h"
+#include "engine/ui/Button.h"
+
+namespace quorbit {
+
+class EnhancedDropdown : public engine::Component, public engine::IScrollerDataSource {
+public:
+    using OnInitCell = std::function<void(engine::ScrollerCell& cell, engine::Scroller& listView,
+                                          std::int32_t dataIndex, std::int32_t cellIndex)>;
+
+    // The underlay button, the vertical list and the row template (its height is the
+    // row height).
+    EnhancedDropdown(engine::Button& hideDropdownUnderlayButton, engine::Scroller& dropdownScroller,
+                     engine::ScrollerCellTemplate rowTemplate);
+
+    void Init(std::int32_t cellCount, OnInitCell onInitCell);
+    void ShowDropdown(std::int32_t selectedIndex);
+    void CloseDropdown();
+    bool IsShown() const;
+
+    // The normalized position (0 the top, 1 the bottom) that centres the selected row:
+    // (t + (selected + 0.5) h - v / 2) / (content - v), clamped to [0, 1], where content
+    // is t + b + n h. A list no longer than the view opens at the top.
+    static float ScrollFactor(float topPadding, float bottomPadding, float rowHeight,
+                              std::int32_t rowCount, float viewHeight, std::int32_t selectedIndex);
+
+    float CellViewSize() const { return _rowTemplate.Size().y; }
+
+    int GetNumberOfCells(engine::Scroller& scroller) override;
+    float GetCellViewSize(engine::Scroller& scroller, int dataIndex) override;
+    engine::ScrollerCell* GetCellView(engine::Scroller& scroller, int dataIndex,
+                                      int cellIndex) override;
+
+    std::string TypeName() const override { return "quorbit::EnhancedDropdown"; }
+
+private:
+    engine::Handle<engine::Button> _hideDropdownUnderlayButton;
+    engine::Handle<engine::Scroller> _dropdownScroller;
+    engine::ScrollerCellTemplate _rowTemplate;
+    OnInitCell _onInitCell;
+    std::int32_t _cellCount = 0;
+};
+
+}  // namespace quorbit
