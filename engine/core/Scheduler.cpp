@@ -11,6 +11,10 @@ void Scheduler::Post(std::function<void()> fn) {
     _posted.push_back(std::move(fn));
 }
 
+void Scheduler::ResumeNextFrame(std::coroutine_handle<> h) {
+    _nextFrame.push_back({h, Time::FrameCount()});
+}
+
 void Scheduler::ResumeAfter(std::coroutine_handle<> h, double seconds, bool unscaled) {
     const double now = unscaled ? Time::UnscaledTime() : Time::TimeSinceStart();
     _timed.push_back({h, now + seconds, unscaled});
@@ -30,12 +34,22 @@ void Scheduler::Tick() {
         std::lock_guard lock(_postMutex);
         posted.swap(_posted);
     }
-    for (auto& fn : posted) RunGuarded(fn);
+    for (auto& fn : posted)
+        RunGuarded(fn);
 
     // Collect everything due first, so that a task suspending again while resumed
     // waits for the next frame instead of running twice now.
     _resumeNow.clear();
-    _resumeNow.swap(_nextFrame);
+    const std::int64_t frame = Time::FrameCount();
+    std::size_t kept = 0;
+    for (auto& entry : _nextFrame) {
+        if (entry.frame < frame) {
+            _resumeNow.push_back(entry.handle);
+        } else {
+            _nextFrame[kept++] = entry;
+        }
+    }
+    _nextFrame.resize(kept);
     for (std::size_t i = 0; i < _timed.size();) {
         const double now = _timed[i].unscaled ? Time::UnscaledTime() : Time::TimeSinceStart();
         if (now + 1e-9 >= _timed[i].due) {
@@ -55,7 +69,8 @@ void Scheduler::Tick() {
     }
     auto due = std::move(_resumeNow);
     _resumeNow.clear();
-    for (auto h : due) h.resume();
+    for (auto h : due)
+        h.resume();
 }
 
 void Scheduler::Clear() {

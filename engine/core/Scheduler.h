@@ -4,6 +4,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -20,7 +21,9 @@ public:
     // Thread-safe: runs fn on the main loop at the next Tick.
     void Post(std::function<void()> fn);
 
-    void ResumeNextFrame(std::coroutine_handle<> h) { _nextFrame.push_back(h); }
+    // Resumes at the first tick of a later frame than the current one, so a task that
+    // waits for the next frame during a frame's updates does not resume in that frame.
+    void ResumeNextFrame(std::coroutine_handle<> h);
     void ResumeAfter(std::coroutine_handle<> h, double seconds, bool unscaled);
     void ResumeWhen(std::coroutine_handle<> h, std::function<bool()> condition);
 
@@ -37,7 +40,11 @@ private:
         std::function<bool()> condition;
     };
 
-    std::vector<std::coroutine_handle<>> _nextFrame;
+    struct Deferred {
+        std::coroutine_handle<> handle;
+        std::int64_t frame;  // the frame it was asked in
+    };
+    std::vector<Deferred> _nextFrame;
     std::vector<std::coroutine_handle<>> _resumeNow;
     std::vector<Timed> _timed;
     std::vector<Conditional> _conditional;
@@ -61,7 +68,9 @@ struct WaitForSeconds {
     void await_resume() const noexcept {}
 };
 
-inline WaitForSeconds WaitForSecondsRealtime(double seconds) { return {seconds, true}; }
+inline WaitForSeconds WaitForSecondsRealtime(double seconds) {
+    return {seconds, true};
+}
 
 struct WaitUntil {
     std::function<bool()> condition;

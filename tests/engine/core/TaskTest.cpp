@@ -20,7 +20,8 @@ protected:
         Runtime::Reset();
         Log::SetEchoToStderr(false);
         _sub = Log::Subscribe([this](const LogEntry& e) {
-            if (e.level == LogLevel::Exception) exceptions.push_back(e.message);
+            if (e.level == LogLevel::Exception)
+                exceptions.push_back(e.message);
         });
     }
     void TearDown() override {
@@ -36,15 +37,19 @@ private:
     Log::SubscriptionId _sub = 0;
 };
 
-Task<int> Immediate(int v) { co_return v; }
+Task<int> Immediate(int v) {
+    co_return v;
+}
 
 Task<int> AfterFrames(int frames, int v) {
-    for (int i = 0; i < frames; ++i) co_await NextFrame{};
+    for (int i = 0; i < frames; ++i)
+        co_await NextFrame{};
     co_return v;
 }
 
 Task<void> Throwing(bool suspendFirst) {
-    if (suspendFirst) co_await NextFrame{};
+    if (suspendFirst)
+        co_await NextFrame{};
     throw std::runtime_error("task failed");
 }
 
@@ -113,11 +118,13 @@ TEST_F(TaskTest, WaitForSecondsFollowsScaledOrUnscaledTime) {
     auto scaled = scaledBody();
     auto unscaled = unscaledBody();
     Time::SetTimeScale(0);
-    for (int i = 0; i < 40; ++i) Frame();
+    for (int i = 0; i < 40; ++i)
+        Frame();
     EXPECT_TRUE(unscaledDone);
     EXPECT_FALSE(scaledDone) << "a paused game does not advance scaled waits";
     Time::SetTimeScale(1);
-    for (int i = 0; i < 31; ++i) Frame();
+    for (int i = 0; i < 31; ++i)
+        Frame();
     EXPECT_TRUE(scaledDone);
 }
 
@@ -136,9 +143,34 @@ TEST_F(TaskTest, CompletionSourceResumesWaitersAndAFinishedOneDoesNotSuspend) {
     EXPECT_EQ(got, 6);
 }
 
+Task<void> RecordFrames(std::vector<std::int64_t>* frames) {
+    frames->push_back(Time::FrameCount());
+    co_await NextFrame{};
+    frames->push_back(Time::FrameCount());
+}
+
+TEST_F(TaskTest, WaitingForTheNextFrameDuringAFrameResumesInTheFollowingOne) {
+    std::vector<std::int64_t> frames;
+    // Started while a frame handles its input (before that frame's tasks resume), then
+    // from between frames.
+    Runtime::Instance().Events().OnBackKey = [&] { RecordFrames(&frames).Forget(); };
+    Runtime::Instance().Events().Enqueue({InputEventType::Back, {}});
+    Frame();
+    EXPECT_EQ(frames.size(), 1u) << "not resumed in the frame that asked";
+    Frame();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], frames[0] + 1);
+    frames.clear();
+    RecordFrames(&frames).Forget();
+    Frame();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1], frames[0] + 1);
+}
+
 TEST_F(TaskTest, SuspendedTasksAreFreedAtShutdown) {
     auto forever = []() -> Task<void> {
-        while (true) co_await NextFrame{};
+        while (true)
+            co_await NextFrame{};
     };
     forever().Forget();
     auto waiting = [&]() -> Task<void> { co_await AfterFrames(1000, 0); };
