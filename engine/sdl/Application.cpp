@@ -25,6 +25,7 @@
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlRenderTexture.h"
 #include "engine/sdl/SdlTextEngine.h"
 #include "engine/sdl/SdlTexture.h"
 
@@ -163,6 +164,7 @@ bool Application::Init(std::string* error, int* code) {
     TextEngine::Install(_text.get());
     Image::SetAlphaReader(&ReadSpriteAlpha);
     FrameCapture::Install([this](const BlurSettings& settings) { return CaptureBlurredFrame(settings); });
+    SdlRenderTexture::Install(_renderer);
     _draw = std::make_unique<SdlDrawContext>(_renderer, static_cast<float>(_options.logicalHeight));
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
@@ -193,6 +195,7 @@ void Application::Shutdown() {
     TextEngine::Install(nullptr);
     Image::SetAlphaReader(nullptr);
     FrameCapture::Install(nullptr);
+    SdlRenderTexture::Install(nullptr);
     _draw.reset();
     _text.reset();
     if (_frame) SDL_DestroyTexture(_frame);

@@ -1,0 +1,57 @@
+#include "engine/sdl/SdlRenderTexture.h"
+
+#include "engine/sdl/SdlDrawContext.h"
+
+namespace engine {
+
+std::shared_ptr<SdlRenderTexture> SdlRenderTexture::Create(SDL_Renderer* renderer, int width,
+                                                           int height) {
+    if (!renderer)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return std::make_shared<SdlRenderTexture>(renderer,
+                                              std::make_shared<SdlTexture>(texture, width, height));
+}
+
+void SdlRenderTexture::Install(SDL_Renderer* renderer) {
+    if (!renderer) {
+        RenderTexture::InstallFactory(nullptr);
+        return;
+    }
+    RenderTexture::InstallFactory(
+        [renderer](int width, int height) -> std::shared_ptr<RenderTexture> {
+            return Create(renderer, width, height);
+        });
+}
+
+SdlRenderTexture::SdlRenderTexture(SDL_Renderer* renderer, std::shared_ptr<SdlTexture> texture)
+    : _renderer(renderer), _texture(std::move(texture)) {}
+
+void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Color clear) {
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    const bool clipped = SDL_RenderIsClipEnabled(_renderer) == SDL_TRUE;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(_renderer, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(_renderer, &blend);
+
+    SDL_SetRenderTarget(_renderer, _texture->Get());
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+    SDL_RenderClear(_renderer);
+    {
+        SdlDrawContext context(_renderer, static_cast<float>(_texture->Height()));
+        if (draw)
+            draw(context);
+    }
+    SDL_SetRenderTarget(_renderer, previous);
+    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, blend);
+}
+
+}  // namespace engine

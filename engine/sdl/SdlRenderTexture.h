@@ -1,0 +1,33 @@
+// A render texture on the SDL renderer: a target texture drawn through a draw context of
+// its own size, with the renderer's target and clip put back afterwards.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/sdl/SdlTexture.h"
+#include "engine/widgets/RenderTexture.h"
+
+namespace engine {
+
+class SdlRenderTexture final : public RenderTexture {
+public:
+    // Null when the renderer cannot make target textures.
+    static std::shared_ptr<SdlRenderTexture> Create(SDL_Renderer* renderer, int width, int height);
+    // Makes RenderTexture::Create use this renderer.
+    static void Install(SDL_Renderer* renderer);
+
+    SdlRenderTexture(SDL_Renderer* renderer, std::shared_ptr<SdlTexture> texture);
+
+    int Width() const override { return _texture->Width(); }
+    int Height() const override { return _texture->Height(); }
+    std::shared_ptr<Texture> GetTexture() const override { return _texture; }
+    void Render(const std::function<void(DrawContext&)>& draw, Color clear) override;
+
+private:
+    SDL_Renderer* _renderer;
+    std::shared_ptr<SdlTexture> _texture;
+};
+
+}  // namespace engine
