@@ -1,6 +1,7 @@
 // quorbit-data: the content packer, the validator and the file inspector.
 //   quorbit-data pack SRC OUT          validate SRC and write the packed files to OUT
-//   quorbit-data validate SRC          check every table, text and story of SRC
+//   quorbit-data validate SRC [--skeletons DIR]  check every table, text and story of SRC,
+//                                      and the names the code asks of the skeletons in DIR
 //   quorbit-data decrypt FILE [--save] write a packed (or save) file's plain bytes to stdout
 //   quorbit-data encrypt FILE [--save] write FILE encrypted as a packed (or save) file
 //   quorbit-data save show FILE [--reveal]  print a save file, secrets masked
@@ -17,6 +18,7 @@
 #include "data/Info.h"
 #include "player/PlayerMasterDataChecks.h"
 #include "data/LocalSaveData.h"
+#include "data/master/SkeletonContentCheck.h"
 
 namespace {
 
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     pack->add_option("OUT", out)->required();
     auto* validate = app.add_subcommand("validate", "check every table, text and story of SRC");
     validate->add_option("SRC", source)->required();
+    std::string skeletons;
+    validate->add_option("--skeletons", skeletons,
+                         "folder of the built skeleton files (<build>/data/art/skeletons)");
 
     std::string file;
     bool saveSet = false;
@@ -86,6 +91,8 @@ int main(int argc, char** argv) {
         quorbit::PlayerMasterDataChecks::Register();
         if (*pack)
             return PrintReport(quorbit::tools::ContentPacker::Pack(source, out), "pack " + source);
+        if (*validate && !skeletons.empty())
+            quorbit::SkeletonContentCheck::Register(skeletons);
         if (*validate)
             return PrintReport(quorbit::tools::ContentPacker::Validate(source),
                                "validate " + source);

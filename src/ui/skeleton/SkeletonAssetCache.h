@@ -1,0 +1,28 @@
+// The skeletons of the art build (<asset root>/art/skeletons/<name>.json), each read once
+// and shared, so that graphics showing one character share one data; and the atlases
+// their parts come from, each opened once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+
+namespace quorbit {
+
+class SkeletonAssetCache {
+public:
+    // The data of a skeleton by its plain name ("monster"); throws SkeletonDataException
+    // naming the file when it is missing or broken, and for a name that is not plain.
+    static std::shared_ptr<const engine::SkeletonData> Data(const std::string& name);
+    // Finds a skeleton's region names in its atlases, in the order the file lists them; a
+    // name no atlas has draws as the atlases' placeholder (logged once).
+    static engine::SkeletonGraphic::RegionResolver ResolverFor(const engine::SkeletonData& data);
+    // Gives a graphic a skeleton's data and its resolver.
+    static void Setup(engine::SkeletonGraphic& graphic, const std::string& name);
+    // Forgets everything (scene tests, shutdown before the renderer goes).
+    static void Clear();
+};
+
+}  // namespace quorbit
