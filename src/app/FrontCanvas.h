@@ -10,9 +10,12 @@
 // layer, so a fatal popup stays above everything.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/BackKeyActionRegister.h"
 #include "app/SceneBases.h"
@@ -22,10 +25,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "player/reward/GlobalRewardData.h"
+#include "ui/popup/PopupBaseData.h"
 
 namespace quorbit {
 
+class CommonPopup;
+class EmptyCrystalDetailPopup;
+class IconPopup;
 class MessageUiSpawner;
+class QuitAppPopup;
+class RewardListPopup;
+class ScrollTextPopup;
+class TipsPopup;
 
 class FrontCanvas : public engine::Component {
 public:
@@ -83,6 +95,45 @@ public:
         _persistentCacheTemplate = std::move(fill);
     }
     static void OpenReviewPopup() {}
+
+    // ---- popups, each made in front of the top scene from the front canvas's template
+    using Text = std::optional<std::string>;
+    // OK only, blur, the underlay closes; onOkPostCallback after any close.
+    static CommonPopup* OpenMessagePopup(const Text& title = {}, const Text& body = {},
+                                         const Text& notice = {}, const Text& okButtonText = {},
+                                         std::function<void()> onOkPostCallback = {});
+    // OK and Cancel, blur, the underlay cancels; the awaited pre-check runs before OK.
+    static CommonPopup* OpenConfirmPopup(const Text& title = {}, const Text& body = {},
+                                         const Text& notice = {}, const Text& okButtonText = {},
+                                         const Text& cancelButtonText = {},
+                                         PopupBaseData::PreCallback onOkPreCallback = {},
+                                         std::function<void()> onOkPostCallback = {},
+                                         std::function<void()> onCancelPostCallback = {});
+    static TipsPopup* OpenTipsPopup(const std::string& tipsText,
+                                    PopupType popupType = PopupType::OkOnly,
+                                    const Text& okButtonText = {},
+                                    const Text& cancelButtonText = {},
+                                    std::function<void()> onOkPostCallback = {},
+                                    std::function<void()> onCancelPostCallback = {},
+                                    bool withCloseUnderlayButton = true);
+    // Tips (or messages) for the keys "{prefix}_{n}" from currentNumber on, one after
+    // another while the key exists; then onFinishCallback.
+    static void OpenContinuousTipsPopup(const std::string& localizedKeyPrefix,
+                                        std::function<void()> onFinishCallback = {},
+                                        int currentNumber = 1);
+    static void OpenContinuousMessagePopup(const std::string& localizedKeyPrefix,
+                                           std::function<void()> onFinishCallback = {},
+                                           int currentNumber = 1);
+    static IconPopup* OpenIconPopup(GlobalRewardType globalRewardType, std::int32_t globalRewardId,
+                                    const Text& body, const Text& notice = {});
+    static EmptyCrystalDetailPopup* OpenEmptyCrystalPopup(const Text& body, const Text& notice);
+    static ScrollTextPopup* OpenScrollTextPopup(const std::string& text);
+    static RewardListPopup* OpenObtainedRewardPopup(
+        const std::vector<GlobalRewardData>& rewardDataList,
+        std::optional<std::int32_t> boostedSourceItemId = {});
+    // The fatal popup, on the front canvas's top layer above everything. It freezes all
+    // input for good (its own flag, whatever the blocker count) and has no button.
+    static QuitAppPopup* OpenQuitAppPopup(const std::string& title, const std::string& body);
 
     engine::Canvas& GetCanvas() const { return *_canvas; }
     engine::Object& TutorialRoot() const { return *_tutorialRoot; }

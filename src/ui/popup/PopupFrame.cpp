@@ -1,0 +1,77 @@
+#include "ui/popup/PopupFrame.h"
+
+#include "ui/UiFactory.h"
+#include "ui/button/VnButton.h"
+
+namespace quorbit {
+
+PopupFrame PopupFrame::Build(engine::Object& parent, const std::string& name,
+                             engine::Vec2 panelSize, bool withTitle) {
+    PopupFrame f;
+    f.root = UiFactory::Stretched(parent, name);
+    engine::Object* blur = UiFactory::Stretched(*f.root, "Blur");
+    // Until the frame is read back the blur is a plain dim.
+    f.blur = UiFactory::AddRect(*blur, engine::Color(0.12f, 0.13f, 0.2f, 1));
+    engine::Object* underlay = UiFactory::Stretched(*f.root, "CloseUnderlay");
+    // The underlay always takes the taps around the panel, closing or not.
+    auto* underlayImage = UiFactory::AddRect(*underlay, UiPalette::Underlay, true);
+    f.underlay = underlay->AddComponent<VnButton>();
+    f.underlay->SetTargetGraphic(underlayImage);
+    f.underlay->SetColors({engine::Color::White(), engine::Color::White(), engine::Color::White(),
+                           engine::Color::White()});
+    f.underlay->ChangeSe(VnButton::SeType::Cancel);
+
+    engine::Object* rootObject = UiFactory::Centered(*f.root, "PopupAnimationRoot", panelSize);
+    f.animationRoot = rootObject->AddComponent<engine::CanvasGroup>();
+    engine::Object* outline = UiFactory::Stretched(*rootObject, "Outline", -4, -4, -4, -4);
+    UiFactory::AddRect(*outline, UiPalette::PanelOutline, true);
+    f.panel = UiFactory::Stretched(*rootObject, "Panel");
+    UiFactory::AddRect(*f.panel, UiPalette::Panel, true);
+    if (withTitle) {
+        engine::Object* band = engine::Object::Create("TitleBand", f.panel);
+        band->Transform().SetAnchors({0, 1}, {1, 1});
+        band->Transform().SetPivot({0.5f, 1});
+        band->Transform().SetSizeDelta({0, 64});
+        band->Transform().SetAnchoredPosition({0, 0});
+        UiFactory::AddRect(*band, UiPalette::TitleBand);
+        engine::Object* title = UiFactory::Stretched(*band, "TitleText", 16, 4, 16, 4);
+        f.title = UiFactory::AddLabel(*title, "", 28, engine::Color::White(),
+                                      engine::TextAlign::MiddleCenter, false);
+        f.title->SetStyle([&] {
+            engine::TextStyle s = f.title->Style();
+            s.autoSize = true;
+            s.minFontSize = 16;
+            return s;
+        }());
+    }
+    return f;
+}
+
+VnButton* PopupFrame::AddButton(engine::Object& panel, const std::string& name, engine::Vec2 offset,
+                                engine::Vec2 size, engine::Color color, engine::Text** label) {
+    engine::Object* o = UiFactory::Centered(panel, name, size, offset);
+    auto* plate = UiFactory::AddRect(*o, color, true);
+    auto* button = o->AddComponent<VnButton>();
+    button->SetTargetGraphic(plate);
+    button->SetAnimationType(VnButton::AnimationType::Shrink);
+    button->SetAnimationTarget(&o->Transform());
+    engine::Object* text = UiFactory::Stretched(*o, "Text", 8, 2, 8, 2);
+    engine::Text* t = UiFactory::AddLabel(*text, "", 26, UiPalette::ButtonText,
+                                          engine::TextAlign::MiddleCenter, false);
+    engine::TextStyle s = t->Style();
+    s.autoSize = true;
+    s.minFontSize = 14;
+    t->SetStyle(s);
+    if (label)
+        *label = t;
+    return button;
+}
+
+engine::Text* PopupFrame::AddText(engine::Object& panel, const std::string& name,
+                                  engine::Vec2 offset, engine::Vec2 size, float fontSize,
+                                  engine::Color color) {
+    engine::Object* o = UiFactory::Centered(panel, name, size, offset);
+    return UiFactory::AddLabel(*o, "", fontSize, color, engine::TextAlign::MiddleCenter, true);
+}
+
+}  // namespace quorbit
