@@ -60,6 +60,14 @@ std::int32_t JumpableLoopScroller::DisplayedDataIndex() const {
     return scroller->DataIndexOf(shownCell);
 }
 
+void JumpableLoopScroller::OnDestroy() {
+    if (engine::Scroller* scroller = _scroller.Get()) {
+        scroller->OnDragEnded = nullptr;
+        if (scroller->DataSource() == this)
+            scroller->SetDataSource(nullptr);
+    }
+}
+
 void JumpableLoopScroller::LateUpdate() {
     if (!_onChangeDisplayedDataIndex)
         return;

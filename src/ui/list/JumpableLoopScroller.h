@@ -45,6 +45,7 @@ public:
 
 protected:
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     void MoveTo(std::int32_t index, engine::LoopJumpDirection direction);

@@ -8,7 +8,7 @@
 
 namespace quorbit {
 
-EnhancedDropdown::EnhancedDropdown(engine::Button& hideDropdownUnderlayButton,
+EnhancedDropdown::EnhancedDropdown(VnButton& hideDropdownUnderlayButton,
                                    engine::Scroller& dropdownScroller,
                                    engine::ScrollerCellTemplate rowTemplate)
     : _hideDropdownUnderlayButton(&hideDropdownUnderlayButton),
@@ -22,9 +22,8 @@ void EnhancedDropdown::Init(std::int32_t cellCount, OnInitCell onInitCell) {
         scroller->SetDirection(engine::ScrollDirection::Vertical);
         scroller->SetDataSource(this);
     }
-    if (engine::Button* underlay = _hideDropdownUnderlayButton.Get()) {
-        underlay->OnClick().RemoveAllListeners();
-        underlay->OnClick().AddListener([self = engine::Handle<EnhancedDropdown>(this)] {
+    if (VnButton* underlay = _hideDropdownUnderlayButton.Get()) {
+        underlay->SetOnPointerClickCallback([self = engine::Handle<EnhancedDropdown>(this)] {
             if (EnhancedDropdown* d = self.Get())
                 d->CloseDropdown();
         });
@@ -57,7 +56,7 @@ void EnhancedDropdown::ShowDropdown(std::int32_t selectedIndex) {
     const float factor = ScrollFactor(padding.top, padding.bottom, CellViewSize(), _cellCount,
                                       scroller->ViewLength(), selectedIndex);
     scroller->Reload(factor);
-    if (engine::Button* underlay = _hideDropdownUnderlayButton.Get()) {
+    if (VnButton* underlay = _hideDropdownUnderlayButton.Get()) {
         underlay->GetObject().SetActive(true);
     }
     if (engine::Scrollbar* bar = scroller->GetScrollRect().VerticalScrollbar()) {
@@ -66,7 +65,7 @@ void EnhancedDropdown::ShowDropdown(std::int32_t selectedIndex) {
 }
 
 void EnhancedDropdown::CloseDropdown() {
-    if (engine::Button* underlay = _hideDropdownUnderlayButton.Get()) {
+    if (VnButton* underlay = _hideDropdownUnderlayButton.Get()) {
         underlay->GetObject().SetActive(false);
     }
     if (engine::Scroller* scroller = _dropdownScroller.Get()) {

@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/list/Scroller.h"
-#include "engine/ui/Button.h"
+#include "ui/button/VnButton.h"
 
 namespace quorbit {
 
@@ -21,7 +21,7 @@ public:
 
     // The underlay button, the vertical list and the row template (its height is the
     // row height).
-    EnhancedDropdown(engine::Button& hideDropdownUnderlayButton, engine::Scroller& dropdownScroller,
+    EnhancedDropdown(VnButton& hideDropdownUnderlayButton, engine::Scroller& dropdownScroller,
                      engine::ScrollerCellTemplate rowTemplate);
 
     void Init(std::int32_t cellCount, OnInitCell onInitCell);
@@ -45,7 +45,7 @@ public:
     std::string TypeName() const override { return "quorbit::EnhancedDropdown"; }
 
 private:
-    engine::Handle<engine::Button> _hideDropdownUnderlayButton;
+    engine::Handle<VnButton> _hideDropdownUnderlayButton;
     engine::Handle<engine::Scroller> _dropdownScroller;
     engine::ScrollerCellTemplate _rowTemplate;
     OnInitCell _onInitCell;

@@ -39,7 +39,7 @@ protected:
         engine::Object* underlayObject = engine::Object::Create("Underlay", canvas);
         underlayObject->Transform().StretchToParent();
         underlayObject->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.3f});
-        underlay = underlayObject->AddComponent<engine::Button>();
+        underlay = underlayObject->AddComponent<VnButton>();
         list = MakeList(engine::ScrollDirection::Vertical, {100, 300, 340, 400});
         engine::ScrollerCellTemplate row("row", {340, 100}, [](engine::Object& parent) {
             engine::Object* o = engine::Object::Create("Row", &parent);
@@ -50,7 +50,7 @@ protected:
         dropdown->Init(10, [this](engine::ScrollerCell&, engine::Scroller&, std::int32_t data,
                                   std::int32_t) { filled.push_back(data); });
     }
-    engine::Button* underlay = nullptr;
+    VnButton* underlay = nullptr;
     engine::Scroller* list = nullptr;
     EnhancedDropdown* dropdown = nullptr;
     std::vector<std::int32_t> filled;

@@ -191,7 +191,7 @@ TEST_F(WidgetsTest, SmallWidgetsShowWhatTheyAreTold) {
     auto focused = std::make_shared<engine::Sprite>();
     auto unfocused = std::make_shared<engine::Sprite>();
     auto* base = o->AddComponent<engine::Image>();
-    auto* button = o->AddComponent<engine::Button>();
+    auto* button = o->AddComponent<VnButton>();
     auto* tab = o->AddComponent<SelectableTab>(*button, *base, focused, unfocused);
     tab->SetFocus(true);
     EXPECT_EQ(base->GetSprite(), focused);
