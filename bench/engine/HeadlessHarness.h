@@ -63,6 +63,7 @@ public:
         return pixel;
     }
     int DrawCalls() const { return _draw->DrawCalls(); }
+    SDL_Renderer* Renderer() const { return _renderer; }
     void ResetStats() { _draw->ResetStats(); }
 
 private:
