@@ -5,6 +5,7 @@
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 #include "data/text/LocalizeUtil.h"
+#include "support/ContentCopy.h"
 
 namespace quorbit {
 namespace {
@@ -76,10 +77,10 @@ TEST_F(LocalizedStringTest, PlaceholdersAreReplacedAsPlainText) {
         << "no digit grouping";
 }
 
-TEST_F(LocalizedStringTest, ALanguageSwitchReloadsThePackedTexts) {
+TEST_F(LocalizedStringTest, ALanguageSwitchReloadsTheTexts) {
     Language("ja");
-    MasterData::Init(std::make_unique<MasterDataFileSource>(QUORBIT_DATA_OUT,
-                                                            MasterDataFileSource::Form::Packed));
+    MasterData::Init(std::make_unique<MasterDataFileSource>(test::ContentCopy::FixtureRoot(),
+                                                            MasterDataFileSource::Form::Plain));
     EXPECT_EQ(table.Get("co_cancel"), "キャンセル");
     Language("en");
     MasterData::Instance().ReloadTextSetting();

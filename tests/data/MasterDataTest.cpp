@@ -38,29 +38,40 @@ TEST(MasterDataTest, TheBuildsPackedDataLoadsCompletely) {
                                                             MasterDataFileSource::Form::Packed));
     const auto& m = MasterData::Instance();
     EXPECT_EQ(m.General().id, 1);
+    std::vector<std::string> tags;
+    for (const auto& file : m.Manifest().stories)
+        tags.push_back(ContentManifest::StoryTag(file));
+    EXPECT_EQ(m.StoryDic().Keys(), tags) << "every story, in manifest order";
+    EXPECT_EQ(m.GetStory("nothing"), nullptr);
+    for (const auto count :
+         {m.Item().Count(), m.Monster().Count(), m.Equipment().Count(), m.Personality().Count(),
+          m.Stage().Count(), m.Mission().Count(), m.ExplorationRarity().Count(),
+          m.LabShopItem().Count(), m.GachaEvent().Count(), m.GachaReward().Count(),
+          m.ChallengeMonster().Count(), m.ChallengeFloor().Count(),
+          m.ChallengeTradeShopItem().Count(), m.ChallengeAbility().Count(),
+          m.ChallengeBonus().Count(), m.Interior().Count(), m.ChallengePointRushLevel().Count(),
+          m.ChallengeContinuousEffectType().Count()}) {
+        EXPECT_GT(count, 0);
+    }
+    EXPECT_NE(LocalizedString::Instance().Get("co_ok"), "co_ok") << "the texts load first";
+}
+
+TEST(MasterDataTest, TheFixtureLoadsFileListsInManifestOrder) {
+    MasterData::Init(std::make_unique<MasterDataFileSource>(test::ContentCopy::FixtureRoot(),
+                                                            MasterDataFileSource::Form::Plain));
+    const auto& m = MasterData::Instance();
     EXPECT_EQ(m.GachaReward().Ids(), (std::vector<std::int32_t>{1, 2, 3, 4}))
         << "two files, in manifest order";
     ASSERT_NE(m.GetStory("intro"), nullptr);
     EXPECT_EQ(m.GetStory("intro")->Count(), 3);
-    EXPECT_EQ(m.GetStory("nothing"), nullptr);
     EXPECT_EQ(m.StoryDic().Keys(), (std::vector<std::string>{"intro", "ending"}));
-    for (const auto count :
-         {m.Item().Count(), m.Monster().Count(), m.Equipment().Count(), m.Personality().Count(),
-          m.Stage().Count(), m.Mission().Count(), m.ExplorationRarity().Count(),
-          m.LabShopItem().Count(), m.GachaEvent().Count(), m.ChallengeMonster().Count(),
-          m.ChallengeFloor().Count(), m.ChallengeTradeShopItem().Count(),
-          m.ChallengeAbility().Count(), m.ChallengeBonus().Count(), m.Interior().Count(),
-          m.ChallengePointRushLevel().Count(), m.ChallengeContinuousEffectType().Count()}) {
-        EXPECT_GT(count, 0);
-    }
     EXPECT_EQ(m.Monster().Get(1001001).appear_wave_index_list,
               (std::vector<std::int32_t>{0, 1, 2}));
-    EXPECT_NE(LocalizedString::Instance().Get("co_ok"), "co_ok") << "the texts load first";
 }
 
 TEST(MasterDataTest, BrokenDataNeverInstallsAndNamesFileRowAndColumn) {
-    MasterData::Init(std::make_unique<MasterDataFileSource>(QUORBIT_DATA_OUT,
-                                                            MasterDataFileSource::Form::Packed));
+    MasterData::Init(std::make_unique<MasterDataFileSource>(test::ContentCopy::FixtureRoot(),
+                                                            MasterDataFileSource::Form::Plain));
     test::ContentCopy content;
     content.Replace("master/Stage.json", R"("wave_count": 4)", R"("wave_count": 0)");
     try {

@@ -12,7 +12,7 @@ class SettingDataUtilTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MasterData::Init(std::make_unique<MasterDataFileSource>(
-            QUORBIT_DATA_OUT, MasterDataFileSource::Form::Packed));
+            test::ContentCopy::FixtureRoot(), MasterDataFileSource::Form::Plain));
     }
 };
 

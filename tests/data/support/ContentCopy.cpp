@@ -17,7 +17,11 @@ ContentCopy::ContentCopy() {
              ("quorbit-content-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
                 .string();
     fs::remove_all(_root);
-    fs::copy(fs::path(QUORBIT_SOURCE_DIR) / "content", _root, fs::copy_options::recursive);
+    fs::copy(FixtureRoot(), _root, fs::copy_options::recursive);
+}
+
+std::string ContentCopy::FixtureRoot() {
+    return (fs::path(QUORBIT_SOURCE_DIR) / "tests" / "data" / "fixture-content").string();
 }
 
 ContentCopy::~ContentCopy() {

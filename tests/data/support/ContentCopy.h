@@ -1,5 +1,6 @@
-// A copy of the game's readable content in a fresh folder, for tests that break one
-// file and check what the loader or the validator says.
+// A copy of the data layer's fixture content in a fresh folder, for tests that break one
+// file and check what the loader or the validator says. The fixture is a small, frozen
+// content set; the shipped content in content/ is checked by tests/content.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@ namespace quorbit::test {
 class ContentCopy {
 public:
     ContentCopy();
+    // The frozen fixture content itself (readable form).
+    static std::string FixtureRoot();
     ~ContentCopy();
     ContentCopy(const ContentCopy&) = delete;
     ContentCopy& operator=(const ContentCopy&) = delete;
