@@ -60,11 +60,12 @@ TEST(MasterDataTest, TheFixtureLoadsFileListsInManifestOrder) {
     MasterData::Init(std::make_unique<MasterDataFileSource>(test::ContentCopy::FixtureRoot(),
                                                             MasterDataFileSource::Form::Plain));
     const auto& m = MasterData::Instance();
-    EXPECT_EQ(m.GachaReward().Ids(), (std::vector<std::int32_t>{1, 2, 3, 4}))
+    EXPECT_EQ(m.GachaReward().Ids(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}))
         << "two files, in manifest order";
     ASSERT_NE(m.GetStory("intro"), nullptr);
     EXPECT_EQ(m.GetStory("intro")->Count(), 3);
-    EXPECT_EQ(m.StoryDic().Keys(), (std::vector<std::string>{"intro", "ending"}));
+    EXPECT_EQ(m.StoryDic().Keys(),
+              (std::vector<std::string>{"intro", "ending", "challenge_begin"}));
     EXPECT_EQ(m.Monster().Get(1001001).appear_wave_index_list,
               (std::vector<std::int32_t>{0, 1, 2}));
 }
