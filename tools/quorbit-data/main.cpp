@@ -2,6 +2,7 @@
 //   quorbit-data pack SRC OUT          validate SRC and write the packed files to OUT
 //   quorbit-data validate SRC [--skeletons DIR]  check every table, text and story of SRC,
 //                                      and the names the code asks of the skeletons in DIR
+//   quorbit-data stats SRC             print the figures of SRC (rows, texts, reach) as JSON
 //   quorbit-data decrypt FILE [--save] write a packed (or save) file's plain bytes to stdout
 //   quorbit-data encrypt FILE [--save] write FILE encrypted as a packed (or save) file
 //   quorbit-data save show FILE [--reveal]  print a save file, secrets masked
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "ContentPacker.h"
+#include "ContentStats.h"
 #include "SaveShow.h"
 #include "app/core/Settings.h"
 #include "data/CryptoSettings.h"
@@ -64,6 +66,11 @@ int main(int argc, char** argv) {
     std::string skeletons;
     validate->add_option("--skeletons", skeletons,
                          "folder of the built skeleton files (<build>/data/art/skeletons)");
+    auto* stats = app.add_subcommand(
+        "stats",
+        "print the rows of every table, the text keys per language and the reachable "
+        "stages of SRC as JSON");
+    stats->add_option("SRC", source)->required();
 
     std::string file;
     bool saveSet = false;
@@ -96,6 +103,14 @@ int main(int argc, char** argv) {
         if (*validate)
             return PrintReport(quorbit::tools::ContentPacker::Validate(source),
                                "validate " + source);
+        if (*stats) {
+            quorbit::ValidationReport report;
+            const std::string figures = quorbit::tools::ContentStats::Render(source, report);
+            if (!report.Ok())
+                return PrintReport(report, "stats " + source);
+            std::cout << figures;
+            return 0;
+        }
         if (*decrypt) {
             const quorbit::Bytes bytes = quorbit::ToBytes(ReadFile(file));
             WriteOut(saveSet ? quorbit::LocalSaveData::DecryptToByteArray(bytes)
