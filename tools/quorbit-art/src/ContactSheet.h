@@ -10,7 +10,8 @@ namespace quorbit::art {
 
 class ContactSheet {
 public:
-    // Writes one PNG; thumbnails are at most `cell` pixels on their longer side.
+    // Writes the PNG at outPath (and outPath-2.png, ... for a family too large for one
+    // image); thumbnails are at most `cell` pixels on their longer side.
     static void WriteAtlasSheet(const AtlasIndex& index, const std::string& outPath, int cell = 160);
 };
 
