@@ -78,9 +78,9 @@ const BrokenCase kBrokenCases[] = {
      "master/Mission.json row 1 (id 1) column reward_id: item 10006 can be granted without end"},
     {"an interior from a mission is in the gacha too",
      [](const ShippedContentCopy& c) {
-         c.SetColumn("master/Mission.json", 1101, "reward_id", "12");
+         c.SetColumn("master/Mission.json", 1102, "reward_id", "5");
      },
-     "(id 1101) column reward_id: interior 12 is granted without an ownership test here and has "
+     "(id 1102) column reward_id: interior 5 is granted without an ownership test here and has "
      "another source as well"},
     {"a gacha prize every new player owns",
      [](const ShippedContentCopy& c) {
