@@ -2,6 +2,7 @@
 
 #include "data/CryptoSettings.h"
 #include "data/LocalSaveData.h"
+#include "data/master/ContentRuleChecks.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 
@@ -10,6 +11,7 @@ namespace quorbit {
 void DataStartup::Run(const std::string& saveFolder, const std::string& packedRoot) {
     CryptoSettings::Validate();
     LocalSaveData::Configure(saveFolder);
+    ContentRuleChecks::RegisterAll();
     MasterData::Init(
         std::make_unique<MasterDataFileSource>(packedRoot, MasterDataFileSource::Form::Packed));
 }

@@ -20,6 +20,7 @@
 #include "data/Info.h"
 #include "player/PlayerMasterDataChecks.h"
 #include "data/LocalSaveData.h"
+#include "data/master/ContentRuleChecks.h"
 #include "data/master/SkeletonContentCheck.h"
 
 namespace {
@@ -94,8 +95,10 @@ int main(int argc, char** argv) {
     try {
         quorbit::Settings::Load(settings.empty() ? quorbit::Settings::DefaultPath() : settings);
         quorbit::CryptoSettings::Validate();
-        // The same checks as at start-up: the data layer's and every rules library's.
+        // The same checks as at start-up: the data layer's, every rules library's and the
+        // game content's.
         quorbit::PlayerMasterDataChecks::Register();
+        quorbit::ContentRuleChecks::RegisterAll();
         if (*pack)
             return PrintReport(quorbit::tools::ContentPacker::Pack(source, out), "pack " + source);
         if (*validate && !skeletons.empty())

@@ -4,7 +4,6 @@
 #include <set>
 #include <vector>
 
-#include "data/master/ContentRuleChecks.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataEnums.h"
 #include "data/master/SettingDataUtil.h"
@@ -431,8 +430,6 @@ void MasterDataValidator::Register(const std::string& name, Check check) {
 }
 
 void MasterDataValidator::Run(const MasterData& data, ValidationReport& report) {
-    // The game's own content rules run wherever validation runs (tool and start-up).
-    ContentRuleChecks::RegisterAll();
     Checker c(data, report);
     CheckGeneral(c);
     CheckItemsAndMonsters(c);

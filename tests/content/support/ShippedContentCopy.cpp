@@ -10,6 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "data/master/ContentRuleChecks.h"
+
 namespace quorbit::test {
 namespace {
 
@@ -91,6 +93,7 @@ void ShippedContentCopy::RemoveRow(const std::string& file, std::int32_t id) con
 }
 
 ValidationReport ShippedContentCopy::Validate() {
+    ContentRuleChecks::RegisterAll();
     ValidationReport report;
     _data.reset();
     _source = std::make_unique<MasterDataFileSource>(_root, MasterDataFileSource::Form::Plain);
