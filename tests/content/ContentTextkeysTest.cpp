@@ -73,7 +73,7 @@ const std::set<std::string> kTextKeyWords = {
     "mi",   "pet", "rcd",    "sh",  "ss",  "st",  "ti", "tu",  "we"};
 const std::set<std::string> kTextKeyPrefixes = {
     "item_desc_",          "monster_desc_",  "interior_name",  "interior_motif_",
-    "personality_detail_", "story_speaker_", "stage_cleared_", "title_"};
+    "personality_detail_", "story_speaker_", "stage_cleared_", "title_tap_"};
 // Names that look like text keys but are not looked up in the text table.
 const std::set<std::string> kNotTextKeys = {"battle_data", "battle_base_data", "pet_data",
                                             "pet_map",     "pet_id",           "pet_slot_count"};
