@@ -1,5 +1,5 @@
-// What the player state asks of the screens: the quit popup, a toast and the queued
-// mission notices. The front canvas implements it; until it is wired, PlayerServices
+// What the player state asks of the screens: the quit popup, a toast, the queued
+// mission notices and the withdrawal sound. The front canvas implements it; until it is wired, PlayerServices
 // writes each request to the log.
 #pragma once
 
@@ -20,6 +20,8 @@ public:
     // Queues one notice for each mission of the list that is displayed.
     virtual void EnqueueMissionProgressNotifications(
         const std::vector<MissionNotificationData>& achievedMissionList) = 0;
+    // The sound of equipment giving its invested items back; silent until audio is wired.
+    virtual void PlayWithdrawSE() {}
 };
 
 }  // namespace quorbit

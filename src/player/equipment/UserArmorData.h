@@ -1,4 +1,4 @@
-// The armour.
+// The armour: defence only.
 #pragma once
 
 #include "data/json/JsonAccess.h"
@@ -10,6 +10,10 @@ class UserArmorData : public UserProtectorBaseData {
 public:
     UserArmorData() = default;  // for the JSON reader
     explicit UserArmorData(const NewEquipmentData& data) { InitFrom(data); }
+
+    // BaseDef + BaseLevel x armor_grow_def_per_level.
+    std::int64_t TotalDef() const override;
+    std::int64_t TotalAgi() const override { return 0; }
 
     bool operator==(const UserArmorData&) const = default;
 

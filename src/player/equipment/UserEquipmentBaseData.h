@@ -1,18 +1,35 @@
 // One owned piece of equipment: its master-data id, the base stats drawn when it was
 // gained, the base level raised with cubes and the element state of its kind (weapon or
-// protector). The stat and enhancement rules are added by the subclasses' rule files.
+// protector), with the stats, the paid enhancement and the withdrawal of what was
+// invested. No operation saves; the screens save afterwards.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "data/master/MasterDataEnums.h"
+#include "player/equipment/EnhancementInfo.h"
 #include "player/reward/NewEquipmentData.h"
 
 namespace quorbit {
 
 class UserEquipmentBaseData {
 public:
+    // What a withdrawal would return, or the first item of it that the player could not
+    // hold (above its possession limit): the withdrawal screen refuses then.
+    class WithdrawCheck {
+    public:
+        WithdrawCheck() = default;
+        explicit WithdrawCheck(std::int32_t blockingItemId) : _blockingItemId(blockingItemId) {}
+        explicit operator bool() const { return !_blockingItemId; }
+        const std::optional<std::int32_t>& BlockingItemId() const { return _blockingItemId; }
+
+    private:
+        std::optional<std::int32_t> _blockingItemId;
+    };
+
     virtual ~UserEquipmentBaseData() = default;
 
     std::int32_t EquipmentId() const { return _equipmentId; }
@@ -22,22 +39,54 @@ public:
     std::int32_t BaseAtk() const { return _baseAtk; }
     std::int32_t BaseDef() const { return _baseDef; }
     std::int32_t BaseAgi() const { return _baseAgi; }
+    // The cube that raises the base level: 20000 + the row's cube_color.
+    std::int32_t EquipmentCubeItemId() const;
 
     // The drawn base stats of the data, then its element list; id, levels and
     // investments stay.
     void UpdateBaseData(const NewEquipmentData& data);
 
+    // ---- the kinds' operations, in the order the design gives them
     virtual void UpdateAttachedElement(const std::vector<ElementType>& elements) = 0;
+    virtual std::int64_t TotalAtk() const = 0;
+    virtual std::int64_t TotalDef() const = 0;
+    virtual std::int64_t TotalAgi() const = 0;
+    // BaseLevel for a base-level target; the element's level for an element target
+    // (a weapon's kept level, a protector's ElementLevel only for its attached element);
+    // "Invalid Target" for anything else or none.
+    virtual std::int64_t GetCurrentLevel(const EnhancementTargetData* target) const = 0;
     virtual std::int64_t GetElementLevelRegardlessOfActivation(ElementType element) const = 0;
     virtual std::int64_t GetActivatedElementLevel(ElementType element) const = 0;
     virtual bool IsAttachedElement(ElementType element) const = 0;
 
+    // Pays the plan's coins and items, then adds its step to the target level (and the
+    // items to what is invested in it). A step below 1 throws before anything is paid:
+    // a negative step would pay the player and lower the level.
+    void Enhance(const EnhancementInfo& info);
+    // Whether every invested cube and crystal can go back to the player's items.
+    WithdrawCheck CanWithdraw() const;
+    // Plays the withdrawal sound, zeroes the invested counts and levels, and gives the
+    // invested cubes and crystals back (no coins). Throws before any change when
+    // CanWithdraw refuses; item counts of 0 are not changed at all.
+    void Withdraw();
+
     bool operator==(const UserEquipmentBaseData&) const = default;
 
 protected:
+    using ItemCount = std::pair<std::int32_t, std::int64_t>;
+
     UserEquipmentBaseData() = default;
     UserEquipmentBaseData(const UserEquipmentBaseData&) = default;
     UserEquipmentBaseData& operator=(const UserEquipmentBaseData&) = default;
+
+    virtual void OnEnhanceElementLevel(const EnhancementInfo& info, ElementType element) = 0;
+    // Zeroes the element levels and invested crystals, then gives the crystals back.
+    virtual void WithdrawElement() = 0;
+    // The crystals WithdrawElement would give back, by item id, without changing anything.
+    virtual std::vector<ItemCount> InvestedCrystals() const = 0;
+
+    // Adds a count of an item to the player's items; 0 changes nothing.
+    static void GiveBack(const ItemCount& item);
 
     template <class V>
     void BaseFields(V& v) {

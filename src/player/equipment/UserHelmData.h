@@ -1,4 +1,4 @@
-// The helm.
+// The helm: defence only.
 #pragma once
 
 #include "data/json/JsonAccess.h"
@@ -10,6 +10,10 @@ class UserHelmData : public UserProtectorBaseData {
 public:
     UserHelmData() = default;  // for the JSON reader
     explicit UserHelmData(const NewEquipmentData& data) { InitFrom(data); }
+
+    // BaseDef + BaseLevel x helm_grow_def_per_level.
+    std::int64_t TotalDef() const override;
+    std::int64_t TotalAgi() const override { return 0; }
 
     bool operator==(const UserHelmData&) const = default;
 

@@ -17,6 +17,8 @@ public:
 
     // Keeps the first element of the list, or none for an empty list.
     void UpdateAttachedElement(const std::vector<ElementType>& elements) override;
+    std::int64_t TotalAtk() const override { return 0; }
+    std::int64_t GetCurrentLevel(const EnhancementTargetData* target) const override;
     // ElementLevel, whatever the element.
     std::int64_t GetElementLevelRegardlessOfActivation(ElementType element) const override;
     std::int64_t GetElementLevelRegardlessOfActivation() const { return _elementLevel; }
@@ -31,6 +33,14 @@ protected:
     UserProtectorBaseData& operator=(const UserProtectorBaseData&) = default;
     void InitFrom(const NewEquipmentData& data);
 
+    void OnEnhanceElementLevel(const EnhancementInfo& info, ElementType element) override;
+    // The crystals go back as the attached element's, or as Fire's when none is attached.
+    void WithdrawElement() override;
+    std::vector<ItemCount> InvestedCrystals() const override;
+
+    // BaseDef + BaseLevel x the kind's growth per level.
+    std::int64_t GrownDef(std::int32_t defPerLevel) const;
+
     template <class V>
     void ProtectorFields(V& v) {
         BaseFields(v);
@@ -42,6 +52,9 @@ protected:
     std::int64_t _elementLevel = 0;
     std::int64_t _investedCrystalCount = 0;
     std::optional<ElementType> _attachedElementType;
+
+private:
+    std::int32_t WithdrawnCrystalItemId() const;
 };
 
 }  // namespace quorbit

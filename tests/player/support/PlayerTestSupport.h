@@ -52,9 +52,11 @@ public:
         for (const auto& n : list)
             notices.push_back(n.MissionId());
     }
+    void PlayWithdrawSE() override { ++withdrawSounds; }
     std::vector<std::string> quitPopups;
     std::vector<std::string> toasts;
     std::vector<std::int32_t> notices;
+    int withdrawSounds = 0;
 };
 
 class RecordingLeaderboard final : public ILeaderboard {
