@@ -6,6 +6,7 @@
 #include "app/core/Constant.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
+#include "player/equipment/EquipmentUtil.h"
 
 namespace quorbit {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 }  // namespace
 
 EquipmentPosition UserEquipmentData::CalcPosition(std::int32_t equipmentId) {
-    return static_cast<EquipmentPosition>(equipmentId / Constant::EquipmentPositionDivisor);
+    return EquipmentUtil::CalcPosition(equipmentId);
 }
 
 const UserWeaponData* UserEquipmentData::CurrentWeapon() const {
@@ -45,7 +46,32 @@ std::int32_t UserEquipmentData::DefaultEquipmentCount() const {
 std::int32_t UserEquipmentData::ObtainedCount() const {
     const std::size_t owned =
         _weaponList.size() + _helmList.size() + _shieldList.size() + _armorList.size();
-    return checked::Sub(checked::Narrow<std::int32_t>(owned), DefaultEquipmentCount());
+    // Not below 0: before the first-run set-up nothing is owned, and a negative count
+    // would slow the attack speed down and count missions backwards.
+    return std::max(0, checked::Sub(checked::Narrow<std::int32_t>(owned), DefaultEquipmentCount()));
+}
+
+Decimal UserEquipmentData::PossessedRate() const {
+    // The validator makes sure the table holds more rows than the default pieces.
+    const std::int32_t nonDefaultRows =
+        checked::Sub(MasterData::Instance().Equipment().Count(), DefaultEquipmentCount());
+    return Decimal(ObtainedCount()) * Decimal::Parse("1.0") / Decimal(nonDefaultRows);
+}
+
+Decimal UserEquipmentData::EquipmentCountAttackSpeedBonusPercent() const {
+    return PossessedRate() * Decimal(Constant::Battle::EquipmentCountAttackSpeedBonusPercentMax);
+}
+
+bool UserEquipmentData::IsAllTheSameColorEquipments() const {
+    const auto& equipment = MasterData::Instance().Equipment();
+    if (_currentEquipmentIds.empty())
+        return false;
+    const std::int32_t color = equipment.Get(_currentEquipmentIds.begin()->second).cube_color;
+    for (const auto& [position, id] : _currentEquipmentIds) {
+        if (equipment.Get(id).cube_color != color)
+            return false;
+    }
+    return true;
 }
 
 void UserEquipmentData::AddInitialEquipments() {
@@ -55,6 +81,19 @@ void UserEquipmentData::AddInitialEquipments() {
         AddOrUpdateEquipment(NewEquipmentData(id, row.atk_base, row.def_base, row.agi_base));
         _currentEquipmentIds.Add(CalcPosition(id), id);
     }
+}
+
+void UserEquipmentData::ChangeEquipment(EquipmentPosition position, std::int32_t equipmentId) {
+    if (CalcPosition(equipmentId) != position) {
+        throw engine::InvalidOperationException(
+            "Equipment " + std::to_string(equipmentId) + " cannot be equipped in position " +
+            std::to_string(static_cast<std::int32_t>(position)));
+    }
+    if (!HasEquipment(equipmentId)) {
+        throw engine::InvalidOperationException("Equipment " + std::to_string(equipmentId) +
+                                                " is not owned");
+    }
+    _currentEquipmentIds.Set(position, equipmentId);
 }
 
 const UserEquipmentBaseData* UserEquipmentData::GetEquipmentBase(std::int32_t equipmentId) const {
@@ -119,6 +158,52 @@ std::vector<std::int32_t> UserEquipmentData::EquipmentIdsWithSorting(
     }
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+std::vector<const UserEquipmentBaseData*> UserEquipmentData::EquippedPieces() const {
+    std::vector<const UserEquipmentBaseData*> pieces;
+    for (const auto& [position, id] : _currentEquipmentIds) {
+        // A file from before equipping was checked may name a piece that is not owned: it
+        // counts for nothing rather than ending every battle in an error.
+        if (const UserEquipmentBaseData* piece = GetEquipmentBase(id))
+            pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::int64_t UserEquipmentData::CalcCurrentTotalAtk() const {
+    std::int64_t total = 0;
+    for (const UserEquipmentBaseData* piece : EquippedPieces())
+        total = checked::Add(total, piece->TotalAtk());
+    return total;
+}
+
+std::int64_t UserEquipmentData::CalcCurrentTotalDef() const {
+    std::int64_t total = 0;
+    for (const UserEquipmentBaseData* piece : EquippedPieces())
+        total = checked::Add(total, piece->TotalDef());
+    return total;
+}
+
+std::int64_t UserEquipmentData::CalcProtectorElementLevel(ElementType element) const {
+    std::int64_t total = 0;
+    for (const UserProtectorBaseData* protector : CurrentProtectorList()) {
+        if (protector)
+            total = checked::Add(total, protector->GetActivatedElementLevel(element));
+    }
+    return total;
+}
+
+float UserEquipmentData::CalcProtectorResistanceRate(ElementType element) const {
+    float rate = 0.0f;
+    for (const UserProtectorBaseData* protector : CurrentProtectorList()) {
+        if (!protector || !protector->IsAttachedElement(element))
+            continue;
+        rate += Constant::Battle::ProtectorElementResistanceFixedRate;
+        rate += Constant::Battle::ProtectorElementResistanceRatePerElementLevel *
+                static_cast<float>(protector->GetActivatedElementLevel(element));
+    }
+    return rate;
 }
 
 }  // namespace quorbit
