@@ -90,6 +90,9 @@ public:
         return _additionalTutorialData;
     }
 
+    // The battle base attack (defence) plus the equipped pieces' totals.
+    std::int64_t CalcCurrentTotalAtk() const;
+    std::int64_t CalcCurrentTotalDef() const;
     // The sum of every defeated count (checked: a sum beyond 64 bits throws).
     std::int64_t TotalDefeatedMonsterCount() const;
     // Saved seconds plus the current run of the playing-time clock, added in single

@@ -260,7 +260,7 @@ public:
         return _unconfirmedEquipmentIdList;
     }
     void AddUnconfirmedEquipmentId(std::int32_t equipmentId);
-    // Empties the list and saves (gated).
+    // Empties the list and saves (gated); an empty list changes nothing and is not saved.
     void ClearUnconfirmedEquipmentIdList();
     // Stores a better infinite-trial point and saves (gated); a lower one changes nothing.
     void SaveInfiniteTrialHighScore(std::int32_t point);
@@ -271,6 +271,30 @@ public:
     }
     bool IsInfiniteTrialAppeared() const {
         return HasUnlockedAnyStage(StageType::InfiniteTrial);
+    }
+
+    // ---- battle values (the element rules read the equipped weapon; none has no element)
+    static constexpr float BattleAttackSpeedBaseRate = 0.8f;
+    // (the equipment-count bonus percent as a float) x 0.01 + 1 + the weapon's earth rate.
+    float BattleAttackSpeedAdjustedRate() const;
+    // BattleAttackSpeedAdjustedRate x 0.8; the battle divides its move times by it.
+    float BattleAttackSpeedRate() const;
+    // How much water takes off a monster's hit, or none when water does not act (a miss,
+    // an immune monster, no Water, a lost lot). The first triggers are certain and count
+    // WaterInvokeGuaranteedRemainCount down.
+    std::optional<std::int64_t> CalcReducedMonsterAttackDamageByWater(bool isMonsterAttackHit,
+                                                                      bool isMonsterAntibody);
+    // The HP holy heals on a hit: a draw from 1 to 10 + level x 1.5; none without Holy,
+    // on a miss or against an immune monster.
+    std::optional<std::int32_t> CalcHolyRecoverValue(bool isPlayerAttackHit,
+                                                     bool isMonsterAntibody) const;
+    // The monster's drop percent, raised by Dark.
+    std::int32_t CalcMonsterItemDropPercent(std::int32_t monsterSettingPercent) const;
+    // The last round and its first point that the best infinite-trial score reached.
+    std::int32_t ResumableInfiniteTrialRoundMax() const;
+    std::int32_t ResumableInfiniteTrialPointMax() const;
+    void ToggleIsRareBossAppearable() {
+        _isRareBossAppearable = !_isRareBossAppearable;
     }
 
     bool operator==(const UserData&) const = default;

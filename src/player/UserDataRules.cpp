@@ -187,6 +187,8 @@ void UserData::AddUnconfirmedEquipmentId(std::int32_t equipmentId) {
 }
 
 void UserData::ClearUnconfirmedEquipmentIdList() {
+    if (_unconfirmedEquipmentIdList.empty())
+        return;
     _unconfirmedEquipmentIdList.clear();
     Save();
 }
