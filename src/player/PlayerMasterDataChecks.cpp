@@ -4,6 +4,7 @@
 
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataValidator.h"
+#include "player/equipment/EquipmentMasterDataChecks.h"
 
 namespace quorbit {
 namespace {
@@ -40,6 +41,7 @@ void Check(const MasterData& m, ValidationReport& r) {
 
 void PlayerMasterDataChecks::Register() {
     MasterDataValidator::Register(Name, Check);
+    EquipmentMasterDataChecks::Register();
 }
 
 }  // namespace quorbit
