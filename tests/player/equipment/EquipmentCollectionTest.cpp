@@ -206,15 +206,20 @@ TEST_F(EquipmentCollectionTest, AllTheSameColour) {
 }
 
 TEST_F(EquipmentCollectionTest, ThePossessedRateIsAnExactDecimal) {
-    std::vector<std::int32_t> added;
-    Reload([&](OverlayMasterDataSource& s) { added = PadEquipmentTable(s, 40, 5); });
+    Reload([](OverlayMasterDataSource& s) { PadEquipmentTable(s, 40, 5); });
     Equipment().AddInitialEquipments();
     const std::int32_t rows = MasterData::Instance().Equipment().Count() - 4;
     const std::int32_t owned = rows / 8;  // an eighth of the non-default pieces
-    ASSERT_LE(owned, static_cast<std::int32_t>(added.size()));
-    for (std::int32_t i = 0; i < owned; ++i)
-        Equipment().AddOrUpdateEquipment(
-            NewEquipmentData(added[static_cast<std::size_t>(i)], 0, 1, 0));
+    std::int32_t gained = 0;
+    for (const auto& [id, row] : MasterData::Instance().Equipment()) {
+        if (gained == owned)
+            break;
+        if (!Equipment().HasEquipment(id)) {
+            Equipment().AddOrUpdateEquipment(NewEquipmentData(id, 0, 1, 0));
+            ++gained;
+        }
+    }
+    ASSERT_EQ(gained, owned);
     EXPECT_EQ(Equipment().ObtainedCount(), owned);
     EXPECT_EQ(Equipment().PossessedRate().ToString(), "0.125") << "5 of 40, or the same share";
     EXPECT_EQ(Equipment().EquipmentCountAttackSpeedBonusPercent().ToString(), "6.25");
