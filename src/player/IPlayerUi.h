@@ -1,6 +1,6 @@
 // What the player state asks of the screens: the quit popup, a toast, the queued
-// mission notices and the withdrawal sound. The front canvas implements it; until it is wired, PlayerServices
-// writes each request to the log.
+// mission notices and the withdrawal sound. The front canvas implements it; until it is wired,
+// PlayerServices writes each request to the log.
 #pragma once
 
 #include <string>

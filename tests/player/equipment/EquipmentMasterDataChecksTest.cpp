@@ -4,6 +4,8 @@
 // candidate of some position, and costs that would pay the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EquipmentTestSupport.h"
 #include "data/json/JsonConvert.h"
 #include "data/master/MasterData.h"
@@ -81,6 +83,53 @@ TEST_F(EquipmentMasterDataChecksTest, EveryPositionNeedsAStartingPiece) {
     });
     EXPECT_NE(missing.find("names none for Armor"), std::string::npos)
         << "an id without a row does not count: " << missing;
+}
+
+TEST_F(EquipmentMasterDataChecksTest, TwoStartingPiecesOfOnePositionAreRefused) {
+    auto defaults = MasterData::Instance().General().default_equipment_id_list;
+    std::int32_t secondWeapon = 0;
+    for (const auto& [id, row] : MasterData::Instance().Equipment()) {
+        if (id / 10000 == 2 && std::find(defaults.begin(), defaults.end(), id) == defaults.end()) {
+            secondWeapon = id;
+            break;
+        }
+    }
+    ASSERT_NE(secondWeapon, 0);
+    std::string list;
+    for (const std::int32_t id : defaults)
+        list += std::to_string(id) + ", ";
+    const std::string report = Refusal([&](OverlayMasterDataSource& s) {
+        PatchFields(
+            s, "master/General.json", 1,
+            "{\"default_equipment_id_list\": [" + list + std::to_string(secondWeapon) + "]}");
+    });
+    EXPECT_NE(report.find(General("default_equipment_id_list") + "two pieces share position 2"),
+              std::string::npos)
+        << report;
+}
+
+// The draws take a number between the two ends; a minimum above its maximum has none.
+TEST_F(EquipmentMasterDataChecksTest, EveryDrawRangeNeedsItsMinimumAtMostItsMaximum) {
+    for (const char* range :
+         {"normal_equipment_ability_range_percent", "bug_equipment_ability_range_percent",
+          "shield_agi_modify", "normal_weapon_agi_modify", "rare_weapon_agi_modify",
+          "additional_bug_equipment_agi_modify"}) {
+        SCOPED_TRACE(range);
+        const std::string min = std::string(range) + "_min";
+        const std::string max = std::string(range) + "_max";
+        const std::string report = Refusal([&](OverlayMasterDataSource& s) {
+            PatchFields(s, "master/General.json", 1, "{\"" + min + "\": 8, \"" + max + "\": 7}");
+        });
+        EXPECT_NE(report.find(General(min) + "must not exceed " + max + " (8 > 7)"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(Refusal([&](OverlayMasterDataSource& s) {
+                      PatchFields(s, "master/General.json", 1,
+                                  "{\"" + min + "\": 7, \"" + max + "\": 7}");
+                  }),
+                  "")
+            << "a range of one value is fine";
+    }
 }
 
 TEST_F(EquipmentMasterDataChecksTest, AStageThatAwardsEquipmentNeedsEveryPosition) {

@@ -212,6 +212,38 @@ TEST_F(EquipmentUtilTest, ANegativeBaseGivesZeroAndAProtectorMayHaveNoElement) {
     EXPECT_EQ(data, NewEquipmentData(kHelmId, 0, 5, 2, {})) << "0.9 x -4 is 0; 0.9 x 6 = 5.4";
 }
 
+// The spread scales the row's base values: 100 keeps them, 0 gives 0, and a base of 3 at
+// 150 % is 4.5, truncated to 4.
+TEST_F(EquipmentUtilTest, TheSpreadScalesAttackAndDefenceAlike) {
+    Reload([](OverlayMasterDataSource& s) {
+        PatchDrawTables(s);
+        PatchFields(s, "master/General.json", 1,
+                    R"({"normal_equipment_ability_range_percent_min": 0,
+                        "normal_equipment_ability_range_percent_max": 150})");
+    });
+    PlayingUser();
+    struct Case {
+        std::int32_t spread, atk, def;
+    };
+    for (const Case c :
+         {Case{100, 7, 3}, Case{0, 0, 0}, Case{150, 10, 4}, Case{1, 0, 0}, Case{50, 3, 1}}) {
+        SCOPED_TRACE(c.spread);
+        Pick(kWeaponId, kNormalStage)
+            .Int(c.spread, 0, 150)
+            .Lot(false)
+            .Int(0, -3, 3)
+            .ShuffleOfSix({1, 2, 3, 4, 5, 6})
+            .Lot(true);
+        for (int i = 0; i < 5; ++i)
+            _script->Lot(false);
+        const NewEquipmentData data =
+            EquipmentUtil::CreateNewEquipmentData(EquipmentPosition::Weapon, kNormalStage);
+        EXPECT_EQ(data.BaseAtk(), c.atk);
+        EXPECT_EQ(data.BaseDef(), c.def);
+        EXPECT_TRUE(_script->Done());
+    }
+}
+
 TEST_F(EquipmentUtilTest, BeforeTheTutorialEndsEveryPieceHasTheFirstWeaponAgility) {
     ASSERT_FALSE(UserData::Instance().HasFinishedInitialTutorial());
     for (const std::int32_t id : {kWeaponId, kShieldId, kHelmId}) {
