@@ -12,6 +12,9 @@ public:
     static void ChangeAllChildrenColor(engine::Object& object, engine::Color color);
     // Every active graphic: its colour times the given one, channel by channel.
     static void MultiplyAllChildrenColor(engine::Object& object, engine::Color color);
+    // Every active MultipliableColorGraphic on the object and its descendants: its graphic
+    // becomes its first colour times the given one, so calling this again never compounds.
+    static void ChangeMultipliedAllChildrenColor(engine::Object& object, engine::Color color);
 };
 
 }  // namespace quorbit

@@ -11,6 +11,7 @@
 #include "engine/widgets/CanvasScaler.h"
 #include "engine/widgets/Dropdown.h"
 #include "engine/widgets/RawImage.h"
+#include "ui/util/GraphicUtil.h"
 #include "ui/widgets/AspectSizeFitter.h"
 #include "ui/widgets/AutoScrollImage.h"
 #include "ui/widgets/ChangeUIToParallelogram.h"
@@ -164,6 +165,30 @@ TEST_F(WidgetsTest, MultiplyingAColourNeverCompounds) {
     EXPECT_EQ(image->GetColor(), engine::Color(0.4f, 0.3f, 0.2f, 0.5f));
     multiply->MultiplyColor(engine::Color::White());
     EXPECT_EQ(image->GetColor(), engine::Color(0.8f, 0.6f, 0.4f, 1));
+}
+
+TEST_F(WidgetsTest, MultipliedColoursOfATreeReachActiveMultipliersOnly) {
+    engine::Object* root = Box("Root", {0, 0, 10, 10});
+    auto* rootImage = root->AddComponent<engine::Image>();
+    rootImage->SetColor({0.8f, 0.8f, 0.8f, 1});
+    root->AddComponent<MultipliableColorGraphic>();
+    engine::Object* child = engine::Object::Create("Child", root);
+    auto* childImage = child->AddComponent<engine::Image>();
+    childImage->SetColor({0.4f, 0.4f, 0.4f, 1});
+    child->AddComponent<MultipliableColorGraphic>();
+    engine::Object* plain = engine::Object::Create("Plain", root);
+    auto* plainImage = plain->AddComponent<engine::Image>();
+    engine::Object* hidden = engine::Object::Create("Hidden", root);
+    auto* hiddenImage = hidden->AddComponent<engine::Image>();
+    hidden->AddComponent<MultipliableColorGraphic>();
+    hidden->SetActive(false);
+
+    GraphicUtil::ChangeMultipliedAllChildrenColor(*root, {0.5f, 0.5f, 0.5f, 0.5f});
+    GraphicUtil::ChangeMultipliedAllChildrenColor(*root, {0.5f, 0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(rootImage->GetColor(), engine::Color(0.4f, 0.4f, 0.4f, 0.5f));
+    EXPECT_EQ(childImage->GetColor(), engine::Color(0.2f, 0.2f, 0.2f, 0.5f));
+    EXPECT_EQ(plainImage->GetColor(), engine::Color::White());
+    EXPECT_EQ(hiddenImage->GetColor(), engine::Color::White());
 }
 
 TEST_F(WidgetsTest, SmallWidgetsShowWhatTheyAreTold) {
