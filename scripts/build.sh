@@ -5,8 +5,11 @@ cd "$(dirname "$0")/.."
 preset=${1:-dev}
 shift || true
 cmake --preset "$preset" >/dev/null
+# On a machine shared with other builds, start no new compile while the load is already
+# above the cores; alone on a machine this changes nothing.
+load_limit=$(( $(nproc) + 2 ))
 if [ $# -gt 0 ]; then
-  cmake --build --preset "$preset" --target "$@"
+  cmake --build --preset "$preset" --target "$@" -- -l "$load_limit"
 else
-  cmake --build --preset "$preset"
+  cmake --build --preset "$preset" -- -l "$load_limit"
 fi
