@@ -435,5 +435,168 @@ TEST_F(ContentTextkeys, BothLanguagesUseTheSamePlaceholders) {
     }
 }
 
+// What the game fills into a text: the placeholders its builders and screens replace. A
+// placeholder no code fills stays in the text as "${name}"; a value the screen exists to
+// show must be in the text.
+struct Fill {
+    std::string keys;             // a whole-key pattern
+    std::set<std::string> fills;  // every placeholder the code replaces
+    std::set<std::string> needs;  // those the text must hold
+};
+
+// The parameters quorbit-server sends with each error code: ApiError(ApiErrorCode::X,
+// {{"name", ...}}) anywhere in its sources, matched to the codes of ApiError.h.
+std::map<std::int32_t, std::set<std::string>> ServerErrorParameters() {
+    const fs::path server = fs::path(QUORBIT_SOURCE_DIR) / "server/src";
+    std::map<std::string, std::int32_t> codes;
+    {
+        const std::string header = ReadFile(server / "ApiError.h");
+        static const std::regex entry(R"((\w+)\s*=\s*(\d+))");
+        const auto begin = header.find("enum class ApiErrorCode");
+        const std::string body = header.substr(begin, header.find("};", begin) - begin);
+        for (std::sregex_iterator it(body.begin(), body.end(), entry), end; it != end; ++it)
+            codes[(*it)[1].str()] = std::stoi((*it)[2].str());
+    }
+    std::map<std::int32_t, std::set<std::string>> parameters;
+    static const std::regex use(R"re(ApiErrorCode::(\w+)\s*,\s*\{\s*\{\s*"(\w+)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(server)) {
+        if (entry.path().extension() != ".cpp")
+            continue;
+        const std::string text = ReadFile(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it) {
+            const auto code = codes.find((*it)[1].str());
+            if (code != codes.end())
+                parameters[code->second].insert((*it)[2].str());
+        }
+    }
+    return parameters;
+}
+
+std::set<std::string> PlaceholdersOf(const std::string& text) {
+    static const std::regex placeholder(R"(\$\{([a-z_]+)\})");
+    std::set<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+        found.insert((*it)[1].str());
+    return found;
+}
+
+TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
+    using S = std::set<std::string>;
+    const S coin = {"game_currency", "coin_count"};
+    std::vector<Fill> table = {
+        {"ad_failed", {"code", "plugin_message", "message"}, {"code"}},
+        {"api_error_(code|default)", {"error_code"}, {"error_code"}},
+        {"api_maintenance_(body|end)",
+         {"month", "day", "hour", "min"},
+         {"month", "day", "hour", "min"}},
+        {"battle_drop_item(_overlimit)?", {"item_name"}, {"item_name"}},
+        {"battle_holy_recover", {"value"}, {"value"}},
+        {"battle_infinite_trial", {"score"}, {"score"}},
+        {"battle_level_up", {"level", "atk", "def", "hp_max"}, {"level"}},
+        {"battle_lose", coin, coin},
+        {"battle_monster_appeared", {"monster_name"}, {"monster_name"}},
+        {"battle_monster_attack_final_damage", {"damage", "monster_name"}, {"damage"}},
+        {"battle_player_attack_base_damage", {"damage", "monster_name"}, {"damage"}},
+        {"battle_player_attack_fire_damage", {"damage"}, {"damage"}},
+        // The monster's name is replaced in the whole line after the dodge is appended.
+        {"battle_player_dodge", {"monster_name"}, {}},
+        {"battle_win",
+         {"monster_name", "exp", "game_currency", "coin_count"},
+         {"exp", "coin_count"}},
+        {"bau_(enemy|player)_damage", {"damage"}, {"damage"}},
+        {"bb_coin", coin, coin},
+        {"bb_equipment", {"colored_name"}, {"colored_name"}},
+        {"bb_equipment_bonus", {"diff_percent"}, {"diff_percent"}},
+        {"cas_withdraw_confirm_body", {"point"}, {"point"}},
+        // Every fight message of a run has the monster's name replaced in the whole text.
+        {"cb_(monster_appeared|player_dodge|monster_dodge|win_base)", {"monster_name"}, {}},
+        {"cb_monster_attack", {"damage", "monster_name"}, {"damage"}},
+        {"cb_player_(normal|hard)_attack", {"damage", "monster_name"}, {"damage"}},
+        {"cb_player_attack_recover", {"recover", "monster_name"}, {"recover"}},
+        {"cb_(route_recovery|select_recovery_node|select_recovery_node_enhanced|win_recover)",
+         {"value", "monster_name"},
+         {"value"}},
+        {"cb_rush_result_body", {"count", "point"}, {"count", "point"}},
+        {"cb_win_base_point", {"point", "monster_name"}, {"point"}},
+        {"cb_win_coin", {"coin", "monster_name"}, {"coin"}},
+        {"cbr_name", {"name"}, {"name"}},
+        {"cbr_stage", {"stage"}, {"stage"}},
+        {"ce_desc", {"colored_name"}, {"colored_name"}},
+        {"ce_duplicated_equipment_price", {"coin"}, {"coin"}},
+        {"ch_cont_effect_\\d+", {"effect_value"}, {"effect_value"}},
+        {"chip_detail_\\d+", {"effect_per_one", "total_effect"}, {"total_effect"}},
+        {"co_(gain_share_reward|share_reward)", {"coin"}, {"coin"}},
+        {"co_reward_2", {"item_name"}, {"item_name"}},
+        {"co_reward_5", {"personality"}, {"personality"}},
+        {"co_reward_7", {"interior_name"}, {"interior_name"}},
+        {"co_share_body", {"ios_store", "android_store"}, {"ios_store", "android_store"}},
+        {"co_stamina_next", {"time"}, {"time"}},
+        {"co_ticket_notice", {"limit"}, {"limit"}},
+        {"co_tips_weapon_element_\\d", {"wind_unit", "wind_fixed"}, {}},
+        {"co_tips_weapon_element_3", {"wind_unit", "wind_fixed"}, {"wind_unit"}},
+        {"csr_complete", {"value"}, {"value"}},
+        {"csr_(item|video)_remain", {"remain"}, {"remain"}},
+        {"csr_title", {"require_time"}, {"require_time"}},
+        {"cts_notice", {"diff"}, {"diff"}},
+        {"ec_title", {"name"}, {"name"}},
+        {"(ep_ticket|pet_incubate)_confirm", {"remaining", "item_name"}, {"remaining"}},
+        {"epn_notice", {"max"}, {"max"}},
+        {"(er|rcd|ho_auto|mi_daily)_remain", {"remain"}, {"remain"}},
+        {"gca_convert_point", {"point"}, {"point"}},
+        {"ho_auto_not_addable", {"item_name", "limit"}, {"limit"}},
+        {"hr_(complete|desc)", {"item_name", "count"}, {"count"}},
+        {"hr_notice_[12]", {"count"}, {"count"}},
+        {"interior_name", {"motif"}, {"motif"}},
+        {"item_desc_\\d+", {"effect_value"}, {}},
+        {"ln_ep_complete_body", {"name"}, {"name"}},
+        {"ls_item_desc_\\d+", {"remain"}, {"remain"}},
+        {"md_agi", {"agi"}, {"agi"}},
+        {"md_attack_element", {"element"}, {"element"}},
+        {"md_defeated_count", {"count"}, {"count"}},
+        {"md_drop_item", {"item_name", "percent"}, {"item_name", "percent"}},
+        {"md_reward", {"exp", "game_currency", "coin_count"}, {"exp", "coin_count"}},
+        {"mi_desc_\\d+", {"target_progress"}, {}},
+        {"mi_desc_1002", {"target_progress", "target_stage_name"}, {"target_stage_name"}},
+        {"mi_desc_1003", {"target_progress", "count"}, {"target_progress"}},
+        {"mi_reward_\\d", {"count"}, {}},
+        {"mi_reward_2", {"count", "item_name"}, {"item_name"}},
+        {"mi_reward_5", {"count", "personality"}, {"personality"}},
+        {"mi_reward_7", {"count", "interior_name"}, {"interior_name"}},
+        {"monster_desc_\\d+", {"level"}, {}},
+        {"pet_incubate_complete", {"monster_name"}, {"monster_name"}},
+        {"ss_resume", {"resume"}, {"resume"}},
+        {"stage_cleared_\\d+_\\d+", {"next_stage_name"}, {}},
+    };
+    for (const auto& [code, parameters] : ServerErrorParameters())
+        table.push_back({"api_error_" + std::to_string(code), parameters, parameters});
+
+    std::vector<std::regex> shapes;
+    for (const auto& f : table)
+        shapes.emplace_back(f.keys);
+    for (const auto& [key, text] : texts) {
+        // The last matching line holds: specific keys follow their family.
+        const Fill* fill = nullptr;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (std::regex_match(key, shapes[i]))
+                fill = &table[i];
+        }
+        const auto ja = PlaceholdersOf(text.ja);
+        const auto en = PlaceholdersOf(text.en);
+        if (!fill) {
+            EXPECT_TRUE(ja.empty() && en.empty())
+                << key << " (" << text.file << ") holds a placeholder, but the game fills none";
+            continue;
+        }
+        for (const auto* found : {&ja, &en}) {
+            for (const auto& name : *found)
+                EXPECT_TRUE(fill->fills.count(name))
+                    << key << " (" << text.file << "): the game never fills ${" << name << "}";
+            for (const auto& name : fill->needs)
+                EXPECT_TRUE(found->count(name))
+                    << key << " (" << text.file << ") does not show ${" << name << "}";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorbit
