@@ -56,6 +56,9 @@ const BrokenCase kBrokenCases[] = {
          c.SetColumn("master/Stage.json", 1005, "required_cleared_stage_id_to_unlock", "3001");
      },
      "(id 1005) column required_cleared_stage_id_to_unlock: the stage can never be started"},
+    {"an interior icon without a frame",
+     [](const ShippedContentCopy& c) { c.SetColumn("master/Interior.json", 4, "frame_type", "4"); },
+     "(id 4) column frame_type: must be 1 (normal), 2 (rare) or 3 (super rare)"},
     {"a wave without a mob",
      [](const ShippedContentCopy& c) { c.SetColumn("master/Stage.json", 1001, "wave_count", "4"); },
      "(id 1001) column wave_count: wave 2 has no Mob"},

@@ -26,6 +26,9 @@ const std::int32_t kFixedMonsterIds[] = {1001001, 3001011};
 const std::int32_t kDefaultPersonalityIds[] = {1, 2, 3, 4};
 constexpr std::int32_t kDefaultPersonalityId = 2;
 constexpr std::int32_t kDefaultInteriorId = 0;
+// Interior icons have a frame for each rarity: normal, rare and super rare.
+constexpr std::int32_t kFirstInteriorFrame = 1;
+constexpr std::int32_t kLastInteriorFrame = 3;
 const std::int32_t kGachaEventIds[] = {1, 2};
 constexpr std::int32_t kExplorationRarityCount = 5;
 // The feed bar of the pet screen has this many food slots.
@@ -110,6 +113,12 @@ void CheckFixedRows(Rules& c) {
         c.File("master/Personality.json", "the default personality 2 has no row");
     if (!m.Interior().Exist(kDefaultInteriorId))
         c.File("master/Interior.json", "interior 0 (owned by every new player) has no row");
+    for (const auto& [id, interior] : m.Interior()) {
+        if (interior.frame_type < kFirstInteriorFrame || interior.frame_type > kLastInteriorFrame)
+            c.Row("Interior", id, "frame_type",
+                  "must be 1 (normal), 2 (rare) or 3 (super rare); the icon shows no frame for " +
+                      std::to_string(interior.frame_type));
+    }
     for (const auto id : kGachaEventIds) {
         if (!m.GachaEvent().Exist(id))
             c.File("master/GachaEvent.json", "gacha event " + std::to_string(id) + " has no row");
