@@ -8,6 +8,7 @@
 #include "data/DataStartup.h"
 #include "engine/core/Platform.h"
 #include "player/PlayerStartup.h"
+#include "services/LocalNotificationUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -33,6 +34,7 @@ void CreateFrontCanvas(engine::Object& object) { FrontCanvas::Create(object); }
 void CreateMasterData(engine::Object&) {
     PlayerStartup::Install();
     DataStartup::Run(engine::Platform::Current().DataFolder(), AssetPaths::Root());
+    LocalNotificationUtil::InstallDesktop(engine::Platform::Current().DataFolder());
 }
 
 void CreatePlayingTimeRecorder(engine::Object& object) {

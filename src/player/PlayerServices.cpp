@@ -36,10 +36,24 @@ public:
     void CancelStaminaFullRecover() override {}
 };
 
+class FailingAdvert final : public IRewardedAdvert {
+public:
+    void ShowRewardedAd(std::function<void()>,
+                        std::function<void(const std::string&, std::int32_t)> onFailed) override {
+        engine::Log::Warning("rewarded video requested, but no advert service is installed");
+        if (onFailed)
+            onFailed("no advert service", -1);
+    }
+    void OpenAdErrorPopup(const std::string& message, std::int32_t code) override {
+        engine::Log::Info("advert error popup: " + message + " (" + std::to_string(code) + ")");
+    }
+};
+
 struct Installed {
     IPlayerUi* ui = nullptr;
     ILeaderboard* leaderboard = nullptr;
     ILocalNotifications* notifications = nullptr;
+    IRewardedAdvert* advert = nullptr;
 };
 
 Installed& State() {
@@ -74,6 +88,15 @@ void PlayerServices::SetLocalNotifications(ILocalNotifications* notifications) {
 ILocalNotifications& PlayerServices::LocalNotifications() {
     static LoggingNotifications fallback;
     return State().notifications ? *State().notifications : fallback;
+}
+
+void PlayerServices::SetRewardedAdvert(IRewardedAdvert* advert) {
+    State().advert = advert;
+}
+
+IRewardedAdvert& PlayerServices::RewardedAdvert() {
+    static FailingAdvert fallback;
+    return State().advert ? *State().advert : fallback;
 }
 
 }  // namespace quorbit

@@ -1,11 +1,12 @@
-// Where the player state finds the screens, the leaderboards and the local
-// notifications. Each is set by the layer that implements it and must outlive its use;
-// until then a logging stand-in answers, so rules and tools run without a window.
+// Where the player state finds the screens, the leaderboards, the local notifications
+// and the rewarded video. Each is set by the layer that implements it and must outlive
+// its use; until then a logging stand-in answers, so rules and tools run without a window.
 #pragma once
 
 #include "player/ILeaderboard.h"
 #include "player/ILocalNotifications.h"
 #include "player/IPlayerUi.h"
+#include "player/IRewardedAdvert.h"
 
 namespace quorbit {
 
@@ -20,6 +21,9 @@ public:
 
     static void SetLocalNotifications(ILocalNotifications* notifications);
     static ILocalNotifications& LocalNotifications();
+
+    static void SetRewardedAdvert(IRewardedAdvert* advert);
+    static IRewardedAdvert& RewardedAdvert();
 };
 
 }  // namespace quorbit

@@ -21,10 +21,42 @@ std::int32_t UserChallengeStaminaData::CurrentStamina(
     std::int64_t timeForCalcStamina, std::optional<std::int32_t> specifiedLimit) const {
     if (_overLimit)
         return *_overLimit;
-    const std::int64_t elapsed = std::max<std::int64_t>(0, timeForCalcStamina - _originTime);
+    const std::int64_t elapsed =
+        std::max<std::int64_t>(0, checked::Sub(timeForCalcStamina, _originTime));
     const std::int64_t points = elapsed / RecoverIntervalSec;
     const std::int32_t limit = specifiedLimit ? *specifiedLimit : CurrentAutoRecoverableLimit();
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(points, 0, std::max(0, limit)));
+}
+
+bool UserChallengeStaminaData::HasEnoughStamina(std::int64_t timeForCalcStamina,
+                                                std::int32_t requiredStamina) const {
+    return CurrentStamina(timeForCalcStamina) >= requiredStamina;
+}
+
+bool UserChallengeStaminaData::IsFullyAutoRecovered(std::int64_t timeForCalcStamina) const {
+    return CurrentStamina(timeForCalcStamina) >= CurrentAutoRecoverableLimit();
+}
+
+void UserChallengeStaminaData::Consume(std::int64_t timeForCalcStamina,
+                                       std::int32_t consumedStamina) {
+    const std::int32_t current = CurrentStamina(timeForCalcStamina);
+    if (current < consumedStamina)
+        throw engine::InvalidOperationException("Not enough stamina.");
+    const std::int32_t limit = CurrentAutoRecoverableLimit();
+    const std::int32_t after = checked::Sub(current, consumedStamina);
+    if (after > limit) {
+        SetOverLimitStamina(timeForCalcStamina, after);
+        return;
+    }
+    if (current < limit) {
+        _originTime = checked::Add(_originTime,
+                                   checked::Mul<std::int64_t>(consumedStamina, RecoverIntervalSec));
+    } else {
+        _originTime =
+            checked::Sub(timeForCalcStamina, checked::Mul<std::int64_t>(after, RecoverIntervalSec));
+    }
+    _overLimit.reset();
+    ReregisterStaminaFullRecoverLocalNotification(timeForCalcStamina, FullRecoveredTime());
 }
 
 void UserChallengeStaminaData::RecoverImmediately(std::int64_t timeForCalcStamina,
@@ -40,6 +72,22 @@ void UserChallengeStaminaData::RecoverImmediately(std::int64_t timeForCalcStamin
     ReregisterStaminaFullRecoverLocalNotification(timeForCalcStamina, FullRecoveredTime());
 }
 
+std::optional<std::int32_t> UserChallengeStaminaData::RequiredSecForNext(
+    std::int64_t timeForCalcStamina) const {
+    if (CurrentStamina(timeForCalcStamina) >= CurrentAutoRecoverableLimit())
+        return std::nullopt;
+    const std::int64_t elapsed =
+        std::max<std::int64_t>(0, checked::Sub(timeForCalcStamina, _originTime));
+    return static_cast<std::int32_t>(RecoverIntervalSec - elapsed % RecoverIntervalSec);
+}
+
+std::optional<std::int64_t> UserChallengeStaminaData::RequiredSecForAutoRecoveredFully(
+    std::int64_t timeForCalcStamina) const {
+    if (CurrentStamina(timeForCalcStamina) >= CurrentAutoRecoverableLimit())
+        return std::nullopt;
+    return std::max<std::int64_t>(0, checked::Sub(FullRecoveredTime(), timeForCalcStamina));
+}
+
 void UserChallengeStaminaData::OnAfterEnhanceAutoRecoveryLimitCount(std::int64_t timeForCalcStamina,
                                                                     std::int64_t enhancedCount) {
     const std::int32_t limit = CurrentAutoRecoverableLimit();
@@ -52,7 +100,7 @@ void UserChallengeStaminaData::OnAfterEnhanceAutoRecoveryLimitCount(std::int64_t
 }
 
 bool UserChallengeStaminaData::IsLimitRecoverableCountByVideoPerDay() const {
-    return _recoveredCountByVideoToday >= RecoverableCountByVideoPerDay;
+    return _recoveredCountByVideoToday > RecoverableCountByVideoPerDay - 1;
 }
 
 void UserChallengeStaminaData::IncrementRecoveredCountByVideoToday() {

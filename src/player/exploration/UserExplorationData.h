@@ -1,5 +1,6 @@
 // The exploration slots: each running exploration by slot index (a vacant slot has no
-// entry), the number of slots and the slot selected on the exploration screen.
+// entry), the number of slots and the slot selected on the exploration screen. Times are
+// server Unix seconds given by the caller; nothing here saves.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "app/core/Constant.h"
 #include "app/core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
+#include "player/exploration/ExplorationRewardData.h"
 #include "player/exploration/UserExplorationSlotData.h"
 
 namespace quorbit {
@@ -35,12 +37,36 @@ public:
         return GetSlotData(_selectedSlotIndex);
     }
     std::optional<std::int32_t> GetSlotPetId(std::int32_t slotIndex) const;
+    // The monster of the slot's pet, or none when vacant.
+    std::optional<std::int32_t> GetSlotMonsterId(std::int32_t slotIndex) const;
+    std::optional<std::int32_t> SelectedSlotMonsterId() const {
+        return GetSlotMonsterId(_selectedSlotIndex);
+    }
     // The pet ids of all records, in map order.
     std::vector<std::int32_t> ExploringPetIdList() const;
     bool IsPetExploringByPetId(std::int32_t petId) const;
     std::optional<std::int32_t> GetSlotIndexByPetId(std::int32_t petId) const;
+    // Any running exploration has no time left (the home and stage-select badges).
+    bool IsFinishedAnySlot(std::int64_t currentTime) const;
+
+    // Sends the pet out: the slot ends at currentTime + the pet's required seconds. Throws,
+    // changing nothing, for an index outside 0 .. SlotCount - 1 ("Exploration slot:{0} is
+    // out of range. slotCount:{1}"), an occupied slot ("Exploration slot:{0} is not
+    // vacant. petId:{1}") and a pet that cannot explore now: an egg, or one exploring,
+    // in a challenge run or brought into stage battles ("Pet is not explorable.
+    // petId:{0}"); an unknown pet id throws as GetPetByPetId does.
+    void StartExploration(std::int32_t slotIndex, std::int32_t petId, std::int64_t currentTime);
     // Empties the slot (reward received or exploration cancelled); a vacant slot stays so.
     void ReleaseSlot(std::int32_t slotIndex) { _slotMap.Remove(slotIndex); }
+    // A finished exploration: draws the pet's payout, grants it and frees the slot. A
+    // count beyond an item's possession limit is cut to what can still be held, since
+    // the grant would otherwise fail in the middle of the payout. Throws for a vacant
+    // slot ("Exploration slot:{0} is vacant.") or one still running ("Exploration
+    // slot:{0} is not finished."), changing nothing.
+    ExplorationRewardData FinishExploration(std::int32_t slotIndex, std::int64_t currentTime);
+    // Calls the pet back early: the slot is freed and nothing is paid or returned.
+    // Throws "Exploration slot:{0} is vacant." for a vacant slot.
+    void CallBackExploration(std::int32_t slotIndex);
 
     bool operator==(const UserExplorationData&) const = default;
 

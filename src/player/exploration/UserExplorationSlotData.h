@@ -1,5 +1,6 @@
 // One running exploration: the exploring pet, the server Unix time at which it ends and
-// whether its one boost was used.
+// whether its one boost was used. Its full length is not stored: it is the required
+// seconds of the exploration rarity of the pet's monster, read at every use.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,16 @@ public:
     std::int32_t PetId() const { return _petId; }
     std::int64_t FinishedAt() const { return _finishedAt; }
     bool IsBoosted() const { return _isBoosted; }
+
+    // The required_sec of the rarity row of the pet's monster; the pet must exist.
+    std::int64_t TotalRequiredSec() const;
+    // FinishedAt - currentTime, clamped to 0 .. TotalRequiredSec: a clock moved back
+    // shows the full length, never more.
+    std::int64_t GetRemainSec(std::int64_t currentTime) const;
+    bool IsFinished(std::int64_t currentTime) const { return GetRemainSec(currentTime) == 0; }
+    // Halves the remaining time once, the odd second staying (2999 s leave 1500 s);
+    // a second boost throws "Exploration has been already boosted.".
+    void Boost(std::int64_t currentTime);
 
     bool operator==(const UserExplorationSlotData&) const = default;
 

@@ -21,6 +21,9 @@ public:
     const std::optional<std::int32_t>& DefaultHpMax() const { return _defaultHpMax; }
     std::int32_t DefaultAtk() const { return _defaultAtk; }
     std::int32_t DefaultEvasionPercent() const { return _defaultEvasionPercent; }
+    // Draws maximum HP, then attack, then evasion, each uniformly within its range with
+    // both ends included.
+    void RedrawChallengeParameter();
     void Set(std::int32_t hpMax, std::int32_t atk, std::int32_t evasionPercent) {
         _defaultHpMax = hpMax;
         _defaultAtk = atk;
