@@ -156,7 +156,7 @@ TEST_F(UserPetDataTest, AStageClearFeedsOnTheBroughtPetAndCountsEveryEggDown) {
     Pets().AddPet(1001002);
     Pets().GetPetBySlotIndex(1)->SetRemainIncubationCount(1);
     Pets().GetPetBySlotIndex(2)->SetRemainIncubationCount(1);
-    Pets().AddPet(1001003);  // an egg with 10 to go
+    Pets().AddPet(1002001);  // an egg with 10 to go
     Pets().BringPet(0);
     UserPetUnitData& brought = *Pets().GetPetBySlotIndex(0);
     brought.SetFullness(3);
@@ -193,11 +193,11 @@ TEST_F(UserPetDataTest, AnEggIsNeverBroughtSoAClearLeavesItsFullness) {
 }
 
 TEST_F(UserPetDataTest, HatchingNowRecordsTheMonsterWithoutTheBadge) {
-    Pets().AddPet(1001004);
+    Pets().AddPet(1002002);
     EXPECT_TRUE(Pets().HatchedMonsterIdList().empty());
     Pets().ForceIncubateEgg(0);
     EXPECT_TRUE(Pets().GetPetBySlotIndex(0)->IsHatched());
-    EXPECT_EQ(Pets().HatchedMonsterIdList(), std::vector<std::int32_t>{1001004});
+    EXPECT_EQ(Pets().HatchedMonsterIdList(), std::vector<std::int32_t>{1002002});
     EXPECT_FALSE(UserData::Instance().IsShownPetSceneBadge());
     try {
         Pets().ForceIncubateEgg(0);
@@ -269,15 +269,15 @@ TEST_F(UserPetDataTest, TheTitleRepairsFillWhatOlderSavesLack) {
         "pet_map": {
             "0": {"monster_id": 1001001, "pet_id": 1, "remain_incubation_count": 0},
             "1": {"monster_id": 1001002, "remain_incubation_count": 0},
-            "2": {"monster_id": 1001003, "remain_incubation_count": 3},
-            "3": {"monster_id": 1001004}
+            "2": {"monster_id": 1002001, "remain_incubation_count": 3},
+            "3": {"monster_id": 1002002}
         }})");
     Pets().SetPetIdForInvalidPet();
     EXPECT_EQ(Layout(),
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1}, {1, 0}, {2, 2}, {3, 3}}));
     Pets().AddHatchedMonsterIdRecord();
     EXPECT_EQ(Pets().HatchedMonsterIdList(),
-              (std::vector<std::int32_t>{1001001, 1001002, 1001004}));
+              (std::vector<std::int32_t>{1001001, 1001002, 1002002}));
     Pets().SetExplorationChangeableRandomRewardForInvalidPet();
     Pets().SetChallengeDefaultParameterForInvalidPet();
     for (const auto& [slot, pet] : Pets().Pets()) {
