@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/json/JsonAccess.h"
+#include "data/master/MasterDataEnums.h"
 
 namespace quorbit {
 
@@ -15,7 +16,14 @@ public:
 
     std::int32_t SettingId() const { return _settingId; }
     std::int32_t Level() const { return _level; }
-    void SetLevel(std::int32_t level) { _level = level; }
+    // The row's effect type; an id without a ChallengeAbility row throws.
+    ChallengeContinuousEffectType EffectType() const;
+    // The value of the owned level itself (entry Level of effect_value_list), not a sum.
+    std::int32_t EffectValue() const;
+    void EnhanceLevel(std::int32_t enhancedLevel);
+    // A level beyond the row's list (a save from a longer list) becomes the last level;
+    // true when it was changed.
+    bool ClampLevelToSetting();
 
     bool operator==(const UserChallengeAbilityUnitData&) const = default;
 

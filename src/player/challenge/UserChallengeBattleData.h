@@ -1,11 +1,13 @@
 // One challenge run: its pet (none when no run is in progress), floor, route, bonuses,
-// points, run coins and bonus-shop refills.
+// points, run coins and bonus-shop refills. Everything a suspended run needs to resume
+// where it stopped is in here, so the screens keep no state of their own.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "data/json/JsonAccess.h"
+#include "player/challenge/ChallengeRouteEnums.h"
 #include "player/challenge/UserChallengeBonusData.h"
 #include "player/challenge/UserChallengePetData.h"
 #include "player/challenge/UserChallengePointInBattleData.h"
@@ -13,6 +15,8 @@
 #include "player/challenge/UserChallengeRouteData.h"
 
 namespace quorbit {
+
+class UserPetUnitData;
 
 class UserChallengeBattleData {
 public:
@@ -22,13 +26,14 @@ public:
             return std::nullopt;
         return _challengingPetData->PetId();
     }
+    // The run's pet in the roster; no run, or a pet id no pet has, throws.
+    UserPetUnitData& ChallengingPetUnit() const;
 
     const std::optional<UserChallengePetData>& ChallengingPetData() const {
         return _challengingPetData;
     }
     std::optional<UserChallengePetData>& ChallengingPetData() { return _challengingPetData; }
     const std::optional<UserChallengeProgressData>& ProgressData() const { return _progressData; }
-    std::optional<UserChallengeProgressData>& ProgressData() { return _progressData; }
     const UserChallengeRouteData& RouteData() const { return _routeData; }
     UserChallengeRouteData& RouteData() { return _routeData; }
     const UserChallengeBonusData& BonusData() const { return _bonusData; }
@@ -36,9 +41,24 @@ public:
     const UserChallengePointInBattleData& PointInBattleData() const { return _pointInBattleData; }
     UserChallengePointInBattleData& PointInBattleData() { return _pointInBattleData; }
     std::int32_t GainedChallengeCoin() const { return _gainedChallengeCoin; }
-    void SetGainedChallengeCoin(std::int32_t coins) { _gainedChallengeCoin = coins; }
     std::int32_t BonusShopItemListRefilledCount() const { return _refilledCount; }
-    void SetBonusShopItemListRefilledCount(std::int32_t count) { _refilledCount = count; }
+    // The bonus shop may refill while the used count is below this ability total.
+    std::int32_t BonusShopItemRefillableCount() const;
+
+    // Starts a run on floor 1 with the ability coins, the pet at full HP and floor 1's
+    // nodes; a run already holding a pet throws. This must be the loaded player state's
+    // run record, which floor generation reads.
+    void BeginChallenge(std::int32_t petId);
+    // Climbs one floor, with no bound test (callers test IsLastFloor first); floor
+    // generation for the new floor follows.
+    void ProceedFloor();
+    void SetSelectedRoute(ChallengeNodeDirection direction);
+    // Stores the new count, then throws "AfterCount is less than 0. afterCount:{0}
+    // changedCount:{1}" when it is negative.
+    void ChangeGainedChallengeCoin(std::int32_t changedCount);
+    // Counts one refill; beyond BonusShopItemRefillableCount it throws "AfterCount is
+    // invalid. afterCount:{0}".
+    void IncreaseBonusShopItemListRefilledCount();
 
     bool operator==(const UserChallengeBattleData&) const = default;
 
@@ -54,6 +74,9 @@ private:
         v("gained_challenge_coin", _gainedChallengeCoin);
         v("bonus_shop_item_list_refilled_count", _refilledCount);
     }
+    std::int32_t OwnedChallengeCoinOnChallengeBegin() const;
+    void SetChallengingPetId(std::int32_t challengingPetId);
+    void ThrowIfPetIsSet(std::int32_t challengingPetId) const;
 
     UserChallengeRouteData _routeData;
     UserChallengeBonusData _bonusData;

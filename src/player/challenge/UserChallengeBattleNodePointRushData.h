@@ -1,22 +1,27 @@
 // A point-rush node: its level, its length drawn when the node was made, and whether it
-// is over.
+// is over. The rush only reveals the length draw by draw.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "data/json/JsonAccess.h"
+#include "data/json/JsonReader.h"
 
 namespace quorbit {
 
 class UserChallengeBattleNodePointRushData {
 public:
     UserChallengeBattleNodePointRushData() = default;  // for the JSON reader
-    UserChallengeBattleNodePointRushData(std::int32_t level, std::int32_t continuedCount)
-        : _level(level), _continuedCount(continuedCount) {}
+    // Draws the length at once: the level row's minimum_guaranteed_count plus the wins
+    // of continuation_percent lots in a row, stopping at the first loss. The length
+    // stays within 1..ChallengeConstant::PointRush::ContinuedCountMax whatever the row
+    // says, so a lot that always wins cannot loop for ever and the rush's payment
+    // stays within 32 bits.
+    explicit UserChallengeBattleNodePointRushData(std::int32_t level);
 
     std::int32_t Level() const { return _level; }
     std::int32_t ContinuedCount() const { return _continuedCount; }
-    void SetContinuedCount(std::int32_t count) { _continuedCount = count; }
     bool HasFinished() const { return _hasFinished; }
     void SetToFinishPointRush() { _hasFinished = true; }
 
@@ -29,6 +34,12 @@ private:
         v("level", _level);
         v("continued_count", _continuedCount);
         v("has_finished", _hasFinished);
+        // A length of 0 or less, saved from a level row without a guaranteed draw, would
+        // never end the rush: it counts as 1.
+        if constexpr (std::is_same_v<V, JsonReader>) {
+            if (_continuedCount < 1)
+                _continuedCount = 1;
+        }
     }
 
     std::int32_t _level = 0;

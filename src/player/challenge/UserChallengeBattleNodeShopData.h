@@ -1,6 +1,7 @@
-// The offers of a bonus shop node, in order.
+// The offers of a bonus shop node, in order; empty until the shop first opens.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "data/json/JsonAccess.h"
@@ -14,6 +15,11 @@ public:
         return _units;
     }
     std::vector<UserChallengeBattleShopUnitData>& ShopItemBonusItemUnitList() { return _units; }
+
+    // One unbought offer per bonus of the floor row's bonus_shop_item_list, in order.
+    void DecideBonusShopItemSettingIdList(std::int32_t floor);
+    void RefillAll();
+    void ClearItemList() { _units.clear(); }
 
     bool operator==(const UserChallengeBattleNodeShopData&) const = default;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/json/JsonAccess.h"
+#include "data/master/ChallengeBonusSettingData.h"
 
 namespace quorbit {
 
@@ -14,6 +15,8 @@ public:
         : _bonusSettingId(bonusSettingId) {}
 
     std::int32_t BonusSettingId() const { return _bonusSettingId; }
+    // The ChallengeBonus row; an id without a row throws.
+    const ChallengeBonusSettingData& BonusSetting() const;
     bool HasBought() const { return _hasBought; }
     void SetHasBought(bool bought) { _hasBought = bought; }
 

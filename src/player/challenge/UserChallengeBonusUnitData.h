@@ -4,18 +4,23 @@
 #include <cstdint>
 
 #include "data/json/JsonAccess.h"
+#include "data/master/MasterDataEnums.h"
 
 namespace quorbit {
 
 class UserChallengeBonusUnitData {
 public:
     UserChallengeBonusUnitData() = default;  // for the JSON reader
-    explicit UserChallengeBonusUnitData(std::int32_t settingId, std::int32_t level = 1)
-        : _settingId(settingId), _level(level) {}
+    // A bonus just bought: level 1.
+    explicit UserChallengeBonusUnitData(std::int32_t settingId) : _settingId(settingId) {}
 
     std::int32_t SettingId() const { return _settingId; }
     std::int32_t Level() const { return _level; }
-    void SetLevel(std::int32_t level) { _level = level; }
+    // The row's effect type; an id without a ChallengeBonus row throws.
+    ChallengeContinuousEffectType EffectType() const;
+    // effect_value_per_level x Level.
+    std::int32_t TotalEffectValue() const;
+    void Enhance();
 
     bool operator==(const UserChallengeBonusUnitData&) const = default;
 
@@ -28,7 +33,7 @@ private:
     }
 
     std::int32_t _settingId = 0;
-    std::int32_t _level = 0;
+    std::int32_t _level = 1;
 };
 
 }  // namespace quorbit

@@ -24,6 +24,7 @@ public:
     UserChallengeStaminaData& StaminaData() { return _staminaData; }
     const UserChallengeAbilityData& AbilityData() const { return _abilityData; }
     UserChallengeAbilityData& AbilityData() { return _abilityData; }
+    // The run record is replaced when a run ends: read it here at each use, never keep it.
     const UserChallengeBattleData& BattleData() const { return _battleData; }
     UserChallengeBattleData& BattleData() { return _battleData; }
     void SetBattleData(UserChallengeBattleData battleData) { _battleData = std::move(battleData); }
@@ -31,15 +32,27 @@ public:
     const std::optional<std::int32_t>& LastChallengedPetId() const { return _lastChallengedPetId; }
     void SetLastChallengedPetId(std::optional<std::int32_t> petId) { _lastChallengedPetId = petId; }
     std::int32_t HighScore() const { return _highScore; }
+    // For the developer views and tests; play changes it by UpdateHighScoreIfExceeded.
     void SetHighScore(std::int32_t score) { _highScore = score; }
     std::int32_t Point() const { return _point; }
-    void SetPoint(std::int32_t point) { _point = point; }
     const std::vector<std::int32_t>& ChallengeCompletedMonsterIdList() const {
         return _challengeCompletedMonsterIdList;
     }
-    std::vector<std::int32_t>& ChallengeCompletedMonsterIdList() {
-        return _challengeCompletedMonsterIdList;
-    }
+
+    // Stores the new balance, then throws "AfterCount is less than 0. afterCount:{0}
+    // changedCount:{1}" when it is negative.
+    void ChangePoint(std::int32_t changedCount);
+    void UpdateHighScoreIfExceeded(std::int32_t newScore);
+    // A monster id listed once, on its first completion, which counts one step of the
+    // completed-pet-kinds mission; nothing for an id listed already.
+    void AddChallengeCompletedMonsterId(std::int32_t monsterId);
+    // A fresh run record: no run.
+    void ResetBattleProgress();
+    // The end of a run that was played out (the pet fell or the last stair was taken):
+    // the score updates the high score and is paid into the wallet, the run record is
+    // replaced, and a cleared run counts the completion missions and the pet's kind.
+    // Giving up is ResetBattleProgress alone, so its points are lost.
+    void EndChallenge(bool isCleared);
 
     bool operator==(const UserChallengeData&) const = default;
 

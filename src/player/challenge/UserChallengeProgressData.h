@@ -1,4 +1,5 @@
-// The floor of the current run; a run starts on floor 1.
+// The floor of the current run; a run starts on floor 1 and climbs one floor at a time
+// up to the highest floor id of the ChallengeFloor table.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,12 @@ public:
     explicit UserChallengeProgressData(std::int32_t floor) : _floor(floor) {}
 
     std::int32_t Floor() const { return _floor; }
-    void SetFloor(std::int32_t floor) { _floor = floor; }
+    // The floor is the highest id of the ChallengeFloor rows, whatever their order; an
+    // empty table throws.
+    bool IsLastFloor() const;
+    // No bound test: callers test IsLastFloor first.
+    void ProceedFloor();
+    void SetToDefault() { _floor = DefaultFloor; }
 
     bool operator==(const UserChallengeProgressData&) const = default;
 
