@@ -25,6 +25,8 @@ void AppDelegate::OnInitializeAfterSceneLoad() {
     // Normally loaded already (the texts asked for the language); a failed load is tried again.
     UserData& user = UserData::Instance();
     user.InitIfNeeded();
+    // The save was first read before the tables; ability levels are checked against them now.
+    user.ChallengeData().AbilityData().ClampLevelsToSettings();
     // Screen sleep follows the player's no-sleep option, else the system's own setting.
     engine::Platform::Current().SetScreenSaverEnabled(!user.IsNoSleepMode());
     // Tweens made without an easing move linearly.

@@ -88,10 +88,4 @@ void UserChallengeAbilityData::ClampLevelsToSettings() {
         unit.ClampLevelToSetting();
 }
 
-void UserChallengeAbilityData::ClampLevelsIfSettingsLoaded() {
-    // The first read of the save happens while the texts load, before the tables.
-    if (MasterData::IsLoaded())
-        ClampLevelsToSettings();
-}
-
 }  // namespace quorbit

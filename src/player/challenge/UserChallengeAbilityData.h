@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 #include "data/json/JsonAccess.h"
-#include "data/json/JsonReader.h"
 #include "data/master/MasterDataEnums.h"
 #include "player/challenge/UserChallengeAbilityUnitData.h"
 
@@ -85,8 +83,8 @@ public:
     }
 
     // Levels saved beyond their row's list (the list was shortened since) become the
-    // last level, each logged. Runs when a save is read with the master data loaded;
-    // start-up runs it again once the master data is in.
+    // last level, each logged. Start-up runs it once the save and the tables are both in
+    // (the save is first read while the texts load, before the tables).
     void ClampLevelsToSettings();
 
     bool operator==(const UserChallengeAbilityData&) const = default;
@@ -98,10 +96,7 @@ private:
         v("ability_list", _abilityList);
         v("ability_point", _abilityPoint);
         v("invested_ability_point", _investedAbilityPoint);
-        if constexpr (std::is_same_v<V, JsonReader>)
-            ClampLevelsIfSettingsLoaded();
     }
-    void ClampLevelsIfSettingsLoaded();
     UserChallengeAbilityUnitData* Find(std::int32_t settingId);
 
     std::vector<UserChallengeAbilityUnitData> _abilityList;

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <type_traits>
 
 #include "data/json/JsonAccess.h"
-#include "data/json/JsonReader.h"
 
 namespace quorbit {
 
@@ -21,7 +19,9 @@ public:
     explicit UserChallengeBattleNodePointRushData(std::int32_t level);
 
     std::int32_t Level() const { return _level; }
-    std::int32_t ContinuedCount() const { return _continuedCount; }
+    // A length of 0 or less, saved from a level row without a guaranteed draw, would never
+    // end the rush: it counts as 1. The saved value itself is kept as it was read.
+    std::int32_t ContinuedCount() const { return _continuedCount < 1 ? 1 : _continuedCount; }
     bool HasFinished() const { return _hasFinished; }
     void SetToFinishPointRush() { _hasFinished = true; }
 
@@ -34,12 +34,6 @@ private:
         v("level", _level);
         v("continued_count", _continuedCount);
         v("has_finished", _hasFinished);
-        // A length of 0 or less, saved from a level row without a guaranteed draw, would
-        // never end the rush: it counts as 1.
-        if constexpr (std::is_same_v<V, JsonReader>) {
-            if (_continuedCount < 1)
-                _continuedCount = 1;
-        }
     }
 
     std::int32_t _level = 0;

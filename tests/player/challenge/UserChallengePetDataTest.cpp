@@ -234,19 +234,22 @@ TEST_F(UserChallengeAbilityDataTest, PointsSpentOnLevelsComeBackInFullOnWithdraw
 TEST_F(UserChallengeAbilityDataTest, ALevelSavedBeyondItsListIsKeptAtTheLastLevelAndLogged) {
     LoadMasterData([](OverlayMasterDataSource& source) {
         AbilityRow(source, kTestRowId, Effect::AddAtkByValue, {5, 10, 20});
+        AbilityRow(source, kTestRowId + 1, Effect::AddMaxHp, {10, 20});
     });
+    Abilities() = JsonConvert::Deserialize<UserChallengeAbilityData>(
+        R"({"ability_list":[{"setting_id":900,"level":9},{"setting_id":901,"level":2}]})");
+    EXPECT_EQ(Abilities().CurrentLevel(kTestRowId), 9) << "the save reads as it is written";
     std::vector<std::string> warnings;
     const auto id = engine::Log::Subscribe([&](const engine::LogEntry& entry) {
         if (entry.level == engine::LogLevel::Warning)
             warnings.push_back(entry.message);
     });
-    const auto read = JsonConvert::Deserialize<UserChallengeAbilityData>(
-        R"({"ability_list":[{"setting_id":900,"level":9}],"ability_point":0})");
+    Abilities().ClampLevelsToSettings();
     engine::Log::Unsubscribe(id);
-    EXPECT_EQ(read.CurrentLevel(kTestRowId), 3);
+    EXPECT_EQ(Abilities().CurrentLevel(kTestRowId), 3);
+    EXPECT_EQ(Abilities().CurrentLevel(kTestRowId + 1), 2);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("level 9"), std::string::npos) << warnings[0];
-    Abilities() = read;
     EXPECT_EQ(Abilities().TotalEnhancedAtk(), 20);
 }
 
