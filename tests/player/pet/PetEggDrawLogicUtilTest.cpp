@@ -23,6 +23,11 @@ protected:
         LoadMasterData([](OverlayMasterDataSource& source) {
             CopyRow(source, "master/Stage.json", 1001, 1098);
             CopyRow(source, "master/Stage.json", 1001, 1097);
+            // A piece of every position for the equipment the two stages award.
+            for (const std::int32_t position : {1, 2, 3, 4}) {
+                CopyRow(source, "master/Equipment.json", position * 10000 + 1,
+                        position * 10000 + 9998, R"({"appeared_stage_number":[1097,1098]})");
+            }
             const std::pair<std::int32_t, const char*> monsters[] = {
                 {1098001, R"({"type":1})"},
                 {1098002, R"({"type":1})"},
