@@ -4,6 +4,7 @@
 
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataValidator.h"
+#include "player/challenge/ChallengeMasterDataChecks.h"
 #include "player/equipment/EquipmentMasterDataChecks.h"
 
 namespace quorbit {
@@ -42,6 +43,7 @@ void Check(const MasterData& m, ValidationReport& r) {
 void PlayerMasterDataChecks::Register() {
     MasterDataValidator::Register(Name, Check);
     EquipmentMasterDataChecks::Register();
+    ChallengeMasterDataChecks::Register();
 }
 
 }  // namespace quorbit
