@@ -6,6 +6,7 @@
 #include "data/master/MasterDataValidator.h"
 #include "player/challenge/ChallengeMasterDataChecks.h"
 #include "player/equipment/EquipmentMasterDataChecks.h"
+#include "player/battle/BattleMasterDataChecks.h"
 
 namespace quorbit {
 namespace {
@@ -44,6 +45,7 @@ void PlayerMasterDataChecks::Register() {
     MasterDataValidator::Register(Name, Check);
     EquipmentMasterDataChecks::Register();
     ChallengeMasterDataChecks::Register();
+    BattleMasterDataChecks::Register();
 }
 
 }  // namespace quorbit
