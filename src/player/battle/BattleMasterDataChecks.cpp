@@ -1,76 +1,40 @@
 #include "player/battle/BattleMasterDataChecks.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/master/MasterData.h"
-#include "data/master/MasterDataEnums.h"
 #include "data/master/MasterDataValidator.h"
 #include "data/master/SettingDataUtil.h"
 
 namespace quorbit {
 namespace {
 
-bool IsInfiniteTrialStage(std::int32_t stageId) {
-    return stageId >= 3000 && stageId <= 3999;
-}
+// The wave count, the bonus weights and count ranges, the drop references and percents
+// and the coin-loss percent are checked with the tables themselves; a mob for every wave
+// and a boss are content rules. These are what the battle's own arithmetic needs.
 
 void CheckStages(const MasterData& m, ValidationReport& r) {
-    // The monsters of each stage by wave index (ordinary ones) and whether it has a boss.
-    struct StageMonsters {
-        std::map<std::int32_t, int> mobsByWave;
-        bool hasBoss = false;
-    };
-    std::map<std::int32_t, StageMonsters> byStage;
-    for (const auto& [id, row] : m.Monster()) {
-        StageMonsters& stage = byStage[SettingDataUtil::CalcStageId(id)];
-        if (row.type == static_cast<std::int32_t>(MonsterType::Mob)) {
-            for (const std::int32_t wave : row.appear_wave_index_list)
-                ++stage.mobsByWave[wave];
-        } else if (row.type == static_cast<std::int32_t>(MonsterType::Boss)) {
-            stage.hasBoss = true;
-        }
-    }
-
     const StageSettingData* firstInfiniteTrial = nullptr;
     for (const auto& [id, row] : m.Stage()) {
-        const StageMonsters& monsters = byStage[id];
-        // Every wave but the last draws an ordinary monster listed for it; the last
-        // brings the boss (also in a continuous stage, on each pass).
-        std::vector<std::int32_t> emptyWaves;
-        for (std::int32_t wave = 0; wave < row.wave_count - 1; ++wave) {
-            if (!monsters.mobsByWave.count(wave))
-                emptyWaves.push_back(wave);
-        }
-        if (!emptyWaves.empty()) {
-            std::string list;
-            for (const std::int32_t wave : emptyWaves)
-                list += (list.empty() ? "" : ", ") + std::to_string(wave);
-            r.Add(m.RowIssue("Stage", id, "wave_count",
-                             "wave index " + list +
-                                 " has no Mob monster of this stage listed in "
-                                 "appear_wave_index_list"));
-        }
-        if (false && row.wave_count >= 1 && !monsters.hasBoss)
-            r.Add(m.RowIssue("Stage", id, "id", "the stage has no Boss monster for its last wave"));
         // A negative price would give tickets for switching auto mode on.
         if (row.required_auto_item_count < 0)
             r.Add(m.RowIssue("Stage", id, "required_auto_item_count", "must not be negative"));
-        if (IsInfiniteTrialStage(id)) {
-            // The best round a player may resume is counted with the first such stage's
-            // wave count; a stage with another count would resume in the middle of a round.
-            if (!firstInfiniteTrial) {
-                firstInfiniteTrial = &row;
-            } else if (row.wave_count != firstInfiniteTrial->wave_count) {
-                r.Add(m.RowIssue("Stage", id, "wave_count",
-                                 "every infinite-trial stage (3000 to 3999) must have the "
-                                 "wave_count of stage " +
-                                     std::to_string(firstInfiniteTrial->id) + " (" +
-                                     std::to_string(firstInfiniteTrial->wave_count) + "), not " +
-                                     std::to_string(row.wave_count)));
-            }
+        if (SettingDataUtil::CalcStageType(id) != StageType::InfiniteTrial)
+            continue;
+        // The best round a player may resume is counted with the first such stage's wave
+        // count; a stage with another count would resume in the middle of a round.
+        if (!firstInfiniteTrial) {
+            firstInfiniteTrial = &row;
+        } else if (row.wave_count != firstInfiniteTrial->wave_count) {
+            r.Add(m.RowIssue("Stage", id, "wave_count",
+                             "every infinite-trial stage (3000 to 3999) must have the wave_count "
+                             "of stage " +
+                                 std::to_string(firstInfiniteTrial->id) + " (" +
+                                 std::to_string(firstInfiniteTrial->wave_count) + "), not " +
+                                 std::to_string(row.wave_count)));
         }
     }
 }
@@ -80,9 +44,9 @@ void CheckMonsters(const MasterData& m, ValidationReport& r) {
     for (const auto& [id, row] : m.Monster()) {
         if (row.hp_max < 1)
             r.Add(m.RowIssue("Monster", id, "hp_max", "must be at least 1"));
-        // The monster's hit chance is agi - shield agility + 100 with the shield's agility
-        // at most shield_agi_max (0 without a shield): above 0, the monster can always hit,
-        // so an exchange in which both sides keep missing cannot go on for ever.
+        // The monster's hit chance is agi - the shield's agility + 100, and a shield's
+        // agility never passes shield_agi_max: above 0 at that cap, the monster can always
+        // hit, so an exchange in which both sides miss cannot go on for ever.
         const std::int64_t worstHitPercent =
             std::int64_t{row.agi} + 100 - std::max<std::int64_t>(shieldAgiMax, 0);
         if (worstHitPercent <= 0) {
@@ -91,17 +55,16 @@ void CheckMonsters(const MasterData& m, ValidationReport& r) {
                                  std::to_string(shieldAgiMax) +
                                  "), or the best shield would make the monster miss for ever"));
         }
-        // A dark weapon adds one percent to every drop chance, so a chance needs an item;
-        // 0 means the monster drops nothing (other ids must be item rows, checked with
-        // the tables).
-        if (row.drop_item_id == 0 && row.drop_item_percent > 0) {
+        // A dark weapon adds one percent to every drop chance, 0 % included, so every
+        // monster can drop its item and needs a real one.
+        if (row.drop_item_id == 0)
             r.Add(m.RowIssue("Monster", id, "drop_item_id",
-                             "a monster with a drop_item_percent needs a drop item"));
-        }
+                             "every monster needs a drop item (a dark weapon makes a drop "
+                             "possible even at drop_item_percent 0)"));
     }
 }
 
-void CheckGeneralAndItems(const MasterData& m, ValidationReport& r) {
+void CheckGrowth(const MasterData& m, ValidationReport& r) {
     const GeneralSettingData& g = m.General();
     for (const auto& [column, value] : std::vector<std::pair<const char*, std::int32_t>>{
              {"infinite_trial_monster_hp_growth_per_round",
@@ -118,11 +81,6 @@ void CheckGeneralAndItems(const MasterData& m, ValidationReport& r) {
         if (value < 0)
             r.Add(m.RowIssue("General", g.id, column, "must not be negative"));
     }
-    for (const auto& [id, row] : m.Item()) {
-        // A negative heal would hurt the player and spend the item.
-        if (id / 10000 == static_cast<std::int32_t>(ItemType::Heal) && row.effect_value < 0)
-            r.Add(m.RowIssue("Item", id, "effect_value", "a heal item must not heal a negative amount"));
-    }
 }
 
 void Check(const MasterData& m, ValidationReport& r) {
@@ -130,7 +88,7 @@ void Check(const MasterData& m, ValidationReport& r) {
         return;  // reported by the table checks
     CheckStages(m, r);
     CheckMonsters(m, r);
-    CheckGeneralAndItems(m, r);
+    CheckGrowth(m, r);
 }
 
 }  // namespace

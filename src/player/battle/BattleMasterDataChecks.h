@@ -1,8 +1,7 @@
-// The master-data checks of the stage battle: tables on which a battle could not be
-// fought (a wave without a monster to draw, a stage without its boss, a monster that can
-// never be hit nor hit back, a negative ticket price or heal) or would lose its way (the
-// infinite-trial stages disagreeing on their wave count, a drop chance without an item).
-// Registered with the validator, so quorbit-data and start-up both refuse them.
+// The master-data checks of the stage battle's own arithmetic: a monster that a shield can
+// make miss for ever, a monster without HP or without a drop item, a negative ticket price
+// or growth, and infinite-trial stages that disagree on their wave count. Registered with
+// the validator, so quorbit-data and start-up both refuse such tables.
 #pragma once
 
 namespace quorbit {

@@ -143,10 +143,9 @@ void StateModel::GetRewardOfBattleOnDefeatMonster() {
         audio.PlaySound(BattleSound::LevelUp);
 
     std::optional<DropItemData> drop;
-    // A monster without a drop item (id 0) drops nothing: the dark bonus would otherwise
-    // turn a 0 % chance into a drop of an item that does not exist.
+    // Every monster has a real drop item (the validator's check): a dark weapon makes a
+    // drop possible even at 0 %.
     const bool isDropped =
-        monster.drop_item_id != 0 &&
         DataUtil::DrawLotByPercent(user.CalcMonsterItemDropPercent(monster.drop_item_percent));
     if (isDropped) {
         if (!levelUp)

@@ -243,6 +243,8 @@ TEST_F(BattleLogicUtilTest, HitPercentsFollowTheAgilities) {
 
 TEST_F(BattleLogicUtilTest, FireIsCertainForTheFirstFiveTriggersThenDrawn) {
     UserData& user = Player();
+    // A fire attack well above the low-damage threshold, so no redraw hides it.
+    user.BattleBaseData().SetAtk(200);
     const GeneralSettingData& g = MasterData::Instance().General();
     MonsterSettingData monster;
     monster.def = 0;

@@ -28,7 +28,12 @@ protected:
         boss.id = kStage * 1000 + 2;
         boss.type = MonsterType::Boss;
         boss.waves = {2};
-        LoadWith({StageRow{.id = kStage}}, {mob, boss});
+        // The element columns these exchanges were worked out with.
+        LoadWith({StageRow{.id = kStage}}, {mob, boss}, [](OverlayMasterDataSource& source) {
+            const std::int32_t general = FirstRowId(source, "master/General.json");
+            SetColumn(source, "master/General.json", general, "fire_atk_percent_min", "150");
+            SetColumn(source, "master/General.json", general, "water_def_percent_min", "50");
+        });
         Player();
         SetWeapon(mob.agi + 50, elements);
         SetShieldAgi(0);

@@ -142,7 +142,8 @@ TEST_F(WaveModelTest, TheRareMonsterReplacesOrdinaryOnesOfItsWavesOnlyAtOneTwoOr
               Monster(1903002, MonsterType::RareMob, {2, 3}),
               Monster(1903004, MonsterType::Boss, {3})},
              [&](OverlayMasterDataSource& source) {
-                 interiorId = FirstRowId(source, "master/Interior.json");
+                 // The last interior: the first is owned by every new player.
+                 interiorId = LastRowId(source, "master/Interior.json");
                  SetColumn(source, "master/Interior.json", interiorId,
                            "effect_target_stage_id_list", "[1903]");
              });

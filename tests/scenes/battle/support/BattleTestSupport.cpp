@@ -43,7 +43,30 @@ void OfferEquipmentIn(OverlayMasterDataSource& source, const std::vector<StageRo
     source.Replace("master/Equipment.json", buffer.GetString());
 }
 
+// A test stage fights only the monsters its test gives: the content's own monsters of
+// that stage id are taken out.
+void RemoveMonstersOf(OverlayMasterDataSource& source, const std::vector<StageRow>& stages) {
+    const rapidjson::Document rows = JsonConvert::Parse(source.ReadText("master/Monster.json"));
+    std::vector<std::int32_t> ids;
+    for (const auto& row : rows.GetArray()) {
+        const std::int32_t id = row["id"].GetInt();
+        for (const StageRow& stage : stages) {
+            if (id / 1000 == stage.id)
+                ids.push_back(id);
+        }
+    }
+    for (const std::int32_t id : ids)
+        source.RemoveRow("master/Monster.json", id);
+}
+
 }  // namespace
+
+std::int32_t LastRowId(OverlayMasterDataSource& source, const std::string& file) {
+    const rapidjson::Document rows = JsonConvert::Parse(source.ReadText(file));
+    if (!rows.IsArray() || rows.Empty())
+        throw engine::InvalidOperationException(file + " has no rows");
+    return rows[rows.Size() - 1]["id"].GetInt();
+}
 
 std::string StageRow::Json() const {
     const auto w = [&](std::size_t i) { return N(i < weights.size() ? weights[i] : 0); };
@@ -211,8 +234,10 @@ void BattleTest::LoadWith(const std::vector<StageRow>& stages,
             source.PatchRows("master/Stage.json", Rows(stages));
             OfferEquipmentIn(source, stages);
         }
-        if (!monsters.empty())
+        if (!monsters.empty()) {
+            RemoveMonstersOf(source, stages);
             source.PatchRows("master/Monster.json", Rows(monsters));
+        }
         if (more)
             more(source);
     });

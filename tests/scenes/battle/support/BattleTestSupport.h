@@ -62,6 +62,7 @@ std::string Rows(const std::vector<Row>& rows) {
 // The id of a file's first row, and one column of a row set to a JSON value: patches that
 // keep every other column of the content's row.
 std::int32_t FirstRowId(OverlayMasterDataSource& source, const std::string& file);
+std::int32_t LastRowId(OverlayMasterDataSource& source, const std::string& file);
 void SetColumn(OverlayMasterDataSource& source, const std::string& file, std::int32_t id,
                const std::string& column, const std::string& valueJson);
 
