@@ -4,6 +4,7 @@
 
 #include "app/FrontCanvas.h"
 #include "app/SceneLoader.h"
+#include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "player/UserData.h"
@@ -108,11 +109,8 @@ bool GameBattleEnvironment::IsTouching() const {
 
 void GameBattleEnvironment::OpenTipsPopup(const std::string& textKey,
                                           std::function<void()> onOk) {
-    // The popup framework is not in the game yet: the player is not held up, the tip is
-    // logged and the way onward taken at once.
-    engine::Log::Info("battle bonus: tips popup " + textKey);
-    if (onOk)
-        onOk();
+    FrontCanvas::OpenTipsPopup(LocalizedString::Instance().Get(textKey), PopupType::OkOnly, {}, {},
+                               std::move(onOk), {}, true);
 }
 
 void GameBattleEnvironment::Save() {
