@@ -33,8 +33,7 @@ std::int64_t Grown(std::int32_t column, std::int32_t growthPerRound,
     // those do not overflow, and overflow would be undefined in C++.
     if (!round)
         return column;
-    return checked::Add<std::int64_t>(column,
-                                      checked::Mul<std::int64_t>(growthPerRound, *round));
+    return checked::Add<std::int64_t>(column, checked::Mul<std::int64_t>(growthPerRound, *round));
 }
 
 std::int64_t CappedGrowth(std::int32_t column, std::int32_t columnMax, std::int64_t ownedBonus,
@@ -120,8 +119,7 @@ std::optional<std::int64_t> BattleLogicUtil::CalcFireDamage(UserData& user, bool
         return std::nullopt;
     const std::int64_t attack =
         CalcFireAttack(user.CalcCurrentTotalAtk(), general.fire_atk_percent_min, level);
-    return ReCalcToPreventTooLowDamage(
-        CalcDamage(attack, CalcMonsterDef(monster, general, round)));
+    return ReCalcToPreventTooLowDamage(CalcDamage(attack, CalcMonsterDef(monster, general, round)));
 }
 
 std::optional<std::int64_t> BattleLogicUtil::CalcMonsterAttackBaseDamage(
@@ -146,8 +144,7 @@ std::int64_t BattleLogicUtil::CalcDamage(std::int64_t attack, std::int64_t defen
     return CalcDamage(attack, defence, DataUtil::GetRandomNumber(0.85f, 1.15f));
 }
 
-std::int64_t BattleLogicUtil::CalcDamage(std::int64_t attack, std::int64_t defence,
-                                         float spread) {
+std::int64_t BattleLogicUtil::CalcDamage(std::int64_t attack, std::int64_t defence, float spread) {
     const double raw =
         CalcDamageFactor(defence) * static_cast<double>(attack) * static_cast<double>(spread);
     return std::max<std::int64_t>(0, TruncateToInt64(raw));
@@ -181,8 +178,8 @@ std::int64_t BattleLogicUtil::RecalcMonsterAttackDamageByProtectorElement(
     const std::optional<ElementType> element = GetMonsterElementType(monster);
     if (!element)
         return damage;
-    return ReduceDamageByResistanceRate(
-        user.EquipmentData().CalcProtectorResistanceRate(*element), damage);
+    return ReduceDamageByResistanceRate(user.EquipmentData().CalcProtectorResistanceRate(*element),
+                                        damage);
 }
 
 std::int64_t BattleLogicUtil::ReduceDamageByResistanceRate(float rate, std::int64_t damage) {
@@ -246,8 +243,8 @@ bool BattleLogicUtil::DrawLotForExtraEquipmentWhenLose(std::optional<std::int32_
     return percent && DataUtil::DrawLotByPercent(*percent);
 }
 
-bool BattleLogicUtil::DrawLotForExtraEquipmentWhenEscape(
-    std::optional<std::int32_t> currentPoint, std::optional<std::int32_t> resumedPoint) {
+bool BattleLogicUtil::DrawLotForExtraEquipmentWhenEscape(std::optional<std::int32_t> currentPoint,
+                                                         std::optional<std::int32_t> resumedPoint) {
     const auto percent = ExtraEquipmentPercentWhenEscape(currentPoint, resumedPoint);
     return percent && DataUtil::DrawLotByPercent(*percent);
 }

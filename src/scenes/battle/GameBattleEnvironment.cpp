@@ -25,8 +25,7 @@ void GameBattleEnvironment::TransitionToStageSelect() {
     SceneLoader::Instance().TransitionScene("StageSelect");
 }
 
-void GameBattleEnvironment::TransitionToBattleBonus(bool isRareBossAppeared,
-                                                    std::int32_t stageId) {
+void GameBattleEnvironment::TransitionToBattleBonus(bool isRareBossAppeared, std::int32_t stageId) {
     SceneLoader::Instance().TransitionScene("BattleBonus", [=](Model& model) {
         // The tutorial bound one button of the battle; every button of the bonus acts.
         if (!UserData::Instance().HasFinishedInitialTutorial())
@@ -40,15 +39,14 @@ void GameBattleEnvironment::TransitionToBattleBonus(bool isRareBossAppeared,
 
 void GameBattleEnvironment::TransitionToChooseEquipment(const NewEquipmentData& newEquipmentData,
                                                         std::int32_t stageId) {
-    SceneLoader::Instance().TransitionScene(
-        "ChooseEquipment", [newEquipmentData, stageId](Model& model) {
-            auto* choice = dynamic_cast<IChooseEquipmentModel*>(&model);
-            if (!choice) {
-                throw engine::InvalidOperationException(
-                    "The ChooseEquipment scene has another model");
-            }
-            choice->InitInfo(newEquipmentData, stageId);
-        });
+    SceneLoader::Instance().TransitionScene("ChooseEquipment", [newEquipmentData,
+                                                                stageId](Model& model) {
+        auto* choice = dynamic_cast<IChooseEquipmentModel*>(&model);
+        if (!choice) {
+            throw engine::InvalidOperationException("The ChooseEquipment scene has another model");
+        }
+        choice->InitInfo(newEquipmentData, stageId);
+    });
 }
 
 void GameBattleEnvironment::ShowItemDetail(std::int32_t itemId) {
@@ -107,8 +105,7 @@ bool GameBattleEnvironment::IsTouching() const {
     return TouchUtil::IsTouching();
 }
 
-void GameBattleEnvironment::OpenTipsPopup(const std::string& textKey,
-                                          std::function<void()> onOk) {
+void GameBattleEnvironment::OpenTipsPopup(const std::string& textKey, std::function<void()> onOk) {
     FrontCanvas::OpenTipsPopup(LocalizedString::Instance().Get(textKey), PopupType::OkOnly, {}, {},
                                std::move(onOk), {}, true);
 }

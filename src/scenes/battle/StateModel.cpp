@@ -137,7 +137,8 @@ void StateModel::GetRewardOfBattleOnDefeatMonster() {
     const std::int64_t coin =
         BattleLogicUtil::CalcMonsterCoin(user, monster, parent.General(), round);
     user.ChangeCoinCount(coin);
-    const std::int64_t exp = BattleLogicUtil::CalcMonsterExp(user, monster, parent.General(), round);
+    const std::int64_t exp =
+        BattleLogicUtil::CalcMonsterExp(user, monster, parent.General(), round);
     const std::optional<LevelUpDiffData> levelUp = user.GainExp(exp);
     if (levelUp)
         audio.PlaySound(BattleSound::LevelUp);
@@ -193,8 +194,9 @@ void StateModel::LoseBattle() {
     environment.frontCanvas.AddBlocker();
     environment.audio.PlaySound(BattleSound::Lose);
     UserData& user = parent.User();
-    const std::int64_t lost = BattleLogicUtil::CalcLostCoinWhenLose(
-        user.Coin(), user.BattleBaseData().Level(), parent.General().reduce_coin_percent_when_losing);
+    const std::int64_t lost =
+        BattleLogicUtil::CalcLostCoinWhenLose(user.Coin(), user.BattleBaseData().Level(),
+                                              parent.General().reduce_coin_percent_when_losing);
     user.ChangeCoinCount(-lost);
     environment.saver.Save();
     RaiseEvent(OnPlayerDropCoinWhenLose, "OnPlayerDropCoinWhenLose", lost);

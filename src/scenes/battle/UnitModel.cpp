@@ -31,13 +31,15 @@ const MonsterSettingData& UnitModel::MonsterData() const {
 }
 
 std::int64_t UnitModel::MonsterHpMax() const {
-    return BattleLogicUtil::CalcMonsterHpMax(MonsterData(), _parentModel->General(),
-                                             _parentModel->GetWaveModel().CurrentInfiniteTrialRound());
+    return BattleLogicUtil::CalcMonsterHpMax(
+        MonsterData(), _parentModel->General(),
+        _parentModel->GetWaveModel().CurrentInfiniteTrialRound());
 }
 
 void UnitModel::ChangePlayerHp(std::int64_t delta) {
     const std::int64_t max = _parentModel->User().BattleBaseData().HpMax();
-    _playerHp = std::clamp<std::int64_t>(checked::Add(_playerHp, delta), 0, std::max<std::int64_t>(max, 0));
+    _playerHp =
+        std::clamp<std::int64_t>(checked::Add(_playerHp, delta), 0, std::max<std::int64_t>(max, 0));
 }
 
 void UnitModel::ChangeMonsterHp(std::int64_t delta) {
@@ -104,7 +106,8 @@ PlayerAttackResultData UnitModel::AttackByPlayer(bool isHit) {
     const std::optional<std::int64_t> fire =
         BattleLogicUtil::CalcFireDamage(user, isHit, MonsterData(), general, round);
     ChangeMonsterHp(-checked::Add(base.value_or(0), fire.value_or(0)));
-    return PlayerAttackResultData{.IsCriticalAttack = false, .BaseDamage = base, .FireDamage = fire};
+    return PlayerAttackResultData{
+        .IsCriticalAttack = false, .BaseDamage = base, .FireDamage = fire};
 }
 
 MonsterAttackResultData UnitModel::AttackByMonster(bool isHit) {

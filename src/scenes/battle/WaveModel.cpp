@@ -104,9 +104,9 @@ std::int32_t WaveModel::RaffleMonsterId() {
             return _monsters.FirstRareMob()->id;
         const auto& mobs = _monsters.MobsOfWave(_currentWaveIndex);
         if (mobs.empty()) {
-            throw engine::InvalidOperationException(
-                "Stage " + std::to_string(stageId) + " has no Mob monster for wave index " +
-                std::to_string(_currentWaveIndex));
+            throw engine::InvalidOperationException("Stage " + std::to_string(stageId) +
+                                                    " has no Mob monster for wave index " +
+                                                    std::to_string(_currentWaveIndex));
         }
         return DataUtil::GetRandomElement(mobs)->id;
     }

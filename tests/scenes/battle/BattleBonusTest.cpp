@@ -98,9 +98,9 @@ TEST_F(BattleBonusTest, AfterARareBossTheBoxIsCrystalEquipmentOrEgg) {
     const struct {
         std::int32_t r;
         BattleRewardType kind;
-    } cases[] = {{1, BattleRewardType::ItemCrystal},  {50, BattleRewardType::ItemCrystal},
-                 {51, BattleRewardType::Equipment},   {95, BattleRewardType::Equipment},
-                 {96, BattleRewardType::Egg},         {100, BattleRewardType::Egg}};
+    } cases[] = {{1, BattleRewardType::ItemCrystal}, {50, BattleRewardType::ItemCrystal},
+                 {51, BattleRewardType::Equipment},  {95, BattleRewardType::Equipment},
+                 {96, BattleRewardType::Egg},        {100, BattleRewardType::Egg}};
     LoadBonusStage({100, 0, 0, 0, 0, 0});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.r);
@@ -244,7 +244,8 @@ TEST_F(BattleBonusTest, AnEggBoxWithThePetSlotsFullHoldsNothingToTake) {
         user.PetData().AddPet(kStage * 1000 + 1);
     const std::size_t pets = user.PetData().Pets().size();
     const auto model = RunBonus();
-    const auto& egg = dynamic_cast<const BattleBonusScene::BattleBonusEggData&>(*model->BonusData());
+    const auto& egg =
+        dynamic_cast<const BattleBonusScene::BattleBonusEggData&>(*model->BonusData());
     EXPECT_FALSE(egg.IsAcquirable());
     EXPECT_FALSE(egg.MonsterId());
     EXPECT_EQ(user.PetData().Pets().size(), pets);

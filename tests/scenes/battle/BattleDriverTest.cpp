@@ -7,9 +7,9 @@
 #include <set>
 
 #include "data/DataUtil.h"
+#include "data/master/SettingDataUtil.h"
 #include "data/random/SeededRandomGenerator.h"
 #include "player/ServerTime.h"
-#include "data/master/SettingDataUtil.h"
 #include "player/UserData.h"
 #include "player/records/UserItemData.h"
 #include "scenes/battle/BattleDriver.h"

@@ -79,9 +79,9 @@ TEST_F(BattleLogicUtilTest, FireAttackIsASinglePrecisionShareOfTheTotalAttack) {
         std::int64_t level;
         std::int64_t expected;
     } cases[] = {
-        {100, 150, 0, 150},        // 15000 x 0.01
-        {100, 150, 10, 160},       // 16000 x 0.01
-        {33, 150, 7, 51},          // 5181 x 0.01 = 51.81
+        {100, 150, 0, 150},            // 15000 x 0.01
+        {100, 150, 10, 160},           // 16000 x 0.01
+        {33, 150, 7, 51},              // 5181 x 0.01 = 51.81
         {16777217, 100, 0, 16777216},  // the product rounds to a float first
     };
     for (const auto& c : cases) {
@@ -163,8 +163,7 @@ TEST_F(BattleLogicUtilTest, ExtraPrizePercents) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.current.value_or(-1));
         EXPECT_EQ(BattleLogicUtil::ExtraEquipmentPercentWhenLose(c.current, c.resumed), c.lose);
-        EXPECT_EQ(BattleLogicUtil::ExtraEquipmentPercentWhenEscape(c.current, c.resumed),
-                  c.escape);
+        EXPECT_EQ(BattleLogicUtil::ExtraEquipmentPercentWhenEscape(c.current, c.resumed), c.escape);
     }
     // No draw is made without a percent; with one, exactly one.
     EXPECT_FALSE(BattleLogicUtil::DrawLotForExtraEquipmentWhenEscape(40, 31));
@@ -181,9 +180,9 @@ TEST_F(BattleLogicUtilTest, RareBossPercentGrowsWithTheBestInfiniteTrialPoint) {
         StageType type;
         std::int32_t expected;
     } cases[] = {
-        {0, StageType::Normal, 1},   {100, StageType::Normal, 10}, {250, StageType::Normal, 25},
+        {0, StageType::Normal, 1},    {100, StageType::Normal, 10},  {250, StageType::Normal, 25},
         {500, StageType::Normal, 50}, {9999, StageType::Normal, 50}, {100, StageType::Bug, 2},
-        {500, StageType::Bug, 10},   {2500, StageType::Bug, 50},    {-20, StageType::Normal, 1},
+        {500, StageType::Bug, 10},    {2500, StageType::Bug, 50},    {-20, StageType::Normal, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.best);
@@ -199,8 +198,12 @@ TEST_F(BattleLogicUtilTest, LostCoinsAreTheLevelTimesThePercentOnce) {
         std::int32_t percent;
         std::int64_t expected;
     } cases[] = {
-        {1000, 25, 10, 2},  {1000, 9, 10, 0},   {1000, 100, 500, 500},
-        {300, 100, 500, 300}, {0, 100, 10, 0},   {1000, 1, 0, 0},
+        {1000, 25, 10, 2},
+        {1000, 9, 10, 0},
+        {1000, 100, 500, 500},
+        {300, 100, 500, 300},
+        {0, 100, 10, 0},
+        {1000, 1, 0, 0},
         {INT64_MAX, INT32_MAX, 100, INT32_MAX},
     };
     for (const auto& c : cases) {
@@ -267,8 +270,9 @@ TEST_F(BattleLogicUtilTest, FireIsCertainForTheFirstFiveTriggersThenDrawn) {
     }
     EXPECT_EQ(user.FireInvokeGuaranteedRemainCount(), 0);
     // The sixth draws the fire percent: at level 10, trunc(6.23 + min) capped by max.
-    const std::int32_t percent = std::min(static_cast<std::int32_t>(6.23 + g.fire_invocation_percent_min),
-                                          g.fire_invocation_percent_max);
+    const std::int32_t percent =
+        std::min(static_cast<std::int32_t>(6.23 + g.fire_invocation_percent_min),
+                 g.fire_invocation_percent_max);
     random->Int(percent, 0, 99);
     EXPECT_FALSE(BattleLogicUtil::CalcFireDamage(user, true, monster, g, std::nullopt));
     random->Int(percent - 1, 0, 99).Float(1.0f, 0.85f, 1.15f);

@@ -26,29 +26,61 @@ TEST_F(BattleMasterDataChecksTest, RefusesWhatTheBattleCannotFight) {
         std::function<void(OverlayMasterDataSource&)> more;
         std::string expected;
     } cases[] = {
-        {"a monster without HP", {}, MonsterRow{.hpMax = 0}, {},
+        {"a monster without HP",
+         {},
+         MonsterRow{.hpMax = 0},
+         {},
          "(id 1906001) column hp_max: must be at least 1"},
-        {"a monster the best shield makes miss for ever", {}, MonsterRow{.agi = -100}, {},
+        {"a monster the best shield makes miss for ever",
+         {},
+         MonsterRow{.agi = -100},
+         {},
          "(id 1906001) column agi: agi + 100 must exceed the general shield_agi_max"},
-        {"a monster without a drop item", {}, MonsterRow{.dropItemId = 0}, {},
+        {"a monster without a drop item",
+         {},
+         MonsterRow{.dropItemId = 0},
+         {},
          "(id 1906001) column drop_item_id: every monster needs a drop item"},
-        {"a drop item that is not an item", {}, MonsterRow{.dropItemId = 19999}, {},
+        {"a drop item that is not an item",
+         {},
+         MonsterRow{.dropItemId = 19999},
+         {},
          "(id 1906001) column drop_item_id"},
-        {"a negative ticket price", StageRow{.requiredAutoItemCount = -1}, {}, {},
+        {"a negative ticket price",
+         StageRow{.requiredAutoItemCount = -1},
+         {},
+         {},
          "(id 1906) column required_auto_item_count: must not be negative"},
         {"no waves", StageRow{.waveCount = 0}, {}, {}, "(id 1906) column wave_count"},
-        {"a negative bonus weight", StageRow{.weights = {-1, 0, 0, 0, 0, 10}}, {}, {},
+        {"a negative bonus weight",
+         StageRow{.weights = {-1, 0, 0, 0, 0, 10}},
+         {},
+         {},
          "(id 1906) column bonus_coin_weight: weights must not be negative"},
-        {"no positive bonus weight", StageRow{.weights = {0, 0, 0, 0, 0, 0}}, {}, {},
+        {"no positive bonus weight",
+         StageRow{.weights = {0, 0, 0, 0, 0, 0}},
+         {},
+         {},
          "(id 1906) column bonus_coin_weight: weights must have a positive sum"},
-        {"a count range upside down", StageRow{.countMin = 5, .countMax = 4}, {}, {},
+        {"a count range upside down",
+         StageRow{.countMin = 5, .countMax = 4},
+         {},
+         {},
          "(id 1906) column bonus_coin_count_min"},
-        {"a negative growth", {}, {}, general("infinite_trial_monster_atk_growth_per_round", "-1"),
+        {"a negative growth",
+         {},
+         {},
+         general("infinite_trial_monster_atk_growth_per_round", "-1"),
          "column infinite_trial_monster_atk_growth_per_round: must not be negative"},
-        {"a negative coin loss", {}, {}, general("reduce_coin_percent_when_losing", "-1"),
+        {"a negative coin loss",
+         {},
+         {},
+         general("reduce_coin_percent_when_losing", "-1"),
          "column reduce_coin_percent_when_losing"},
         {"an infinite-trial stage with another wave count",
-         StageRow{.id = 3906, .waveCount = 3, .continuous = true}, {}, {},
+         StageRow{.id = 3906, .waveCount = 3, .continuous = true},
+         {},
+         {},
          "(id 3906) column wave_count: every infinite-trial stage (3000 to 3999) must have the "
          "wave_count of stage 3001"},
     };
@@ -64,7 +96,9 @@ TEST_F(BattleMasterDataChecksTest, RefusesWhatTheBattleCannotFight) {
         boss.id = stage.id * 1000 + 2;
         boss.type = MonsterType::Boss;
         boss.waves = {std::max(stage.waveCount - 1, 0)};
-        const std::string message = ExceptionMessage([&] { LoadWith({stage}, {mob, boss}, c.more); });
+        const std::string message = ExceptionMessage([&] {
+            LoadWith({stage}, {mob, boss}, c.more);
+        });
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
 }
@@ -82,7 +116,9 @@ TEST_F(BattleMasterDataChecksTest, AMonsterThatCanJustHitAndTheShippedContentPas
     // agi - shield_agi_max + 100 = 1: a 1 % chance at the best shield.
     LoadMasterData();
     boss.agi = MasterData::Instance().General().shield_agi_max - 99;
-    EXPECT_EQ(ExceptionMessage([&] { LoadWith({StageRow{.id = kStage, .waveCount = 2}}, {mob, boss}); }),
+    EXPECT_EQ(ExceptionMessage([&] {
+                  LoadWith({StageRow{.id = kStage, .waveCount = 2}}, {mob, boss});
+              }),
               ok);
 }
 

@@ -56,10 +56,9 @@ protected:
 TEST_F(StateModelTest, ThreeWavesFightTwoMobsThenTheBossAndThePressAfterTheBossClears) {
     LoadStage(Weak(), Weak());
     Start();
-    EXPECT_EQ(log->trace,
-              (std::vector<std::string>{"items", "wave 0/3",
-                                        "state WaitingMonsterAppearingAnimation",
-                                        "monster 1901001 1"}))
+    EXPECT_EQ(log->trace, (std::vector<std::string>{"items", "wave 0/3",
+                                                    "state WaitingMonsterAppearingAnimation",
+                                                    "monster 1901001 1"}))
         << "auto mode without tickets raises nothing";
     EXPECT_EQ(environment.SaveCount(), 1) << "the battle saves once when prepared";
     EXPECT_EQ(environment.BannerHiddenCount(), 1);
@@ -156,8 +155,8 @@ TEST_F(StateModelTest, AnExchangeInWhichBothFallIsLost) {
     const std::int64_t lost = BattleScene::BattleLogicUtil::CalcLostCoinWhenLose(
         1000, level, MasterData::Instance().General().reduce_coin_percent_when_losing);
     EXPECT_EQ(TraceFrom(mark),
-              (std::vector<std::string>{"state Attacking", "attack",
-                                        "lose " + std::to_string(lost), "state Defeated"}));
+              (std::vector<std::string>{"state Attacking", "attack", "lose " + std::to_string(lost),
+                                        "state Defeated"}));
     EXPECT_EQ(user.Coin(), 1000 - lost) << "taken once";
     EXPECT_TRUE(log->rewards.empty());
     EXPECT_FALSE(user.DefeatedMonsterCountList().Contains(kMob)) << "the kill does not count";
@@ -296,7 +295,8 @@ TEST_F(StateModelTest, AKillGivesCoinsExpAndADropWithOneSound) {
     UserData& user = Player();
     // A level where 3 EXP does not level up, so the drop's own sound plays.
     while (user.BattleBaseData().GetRequiredExpOnCurrentLevel() -
-               user.BattleBaseData().ExpOnCurrentLevel() <= 3) {
+               user.BattleBaseData().ExpOnCurrentLevel() <=
+           3) {
         user.GainExp(user.BattleBaseData().GetRequiredExpOnCurrentLevel());
     }
     Start();

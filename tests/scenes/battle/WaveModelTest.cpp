@@ -68,8 +68,7 @@ protected:
 TEST_F(WaveModelTest, OrdinaryMonstersComeFromTheirWavesAndTheBossFromTheLast) {
     LoadWith({StageRow{.id = kStage, .waveCount = 3}},
              {Monster(1903001, MonsterType::Mob, {0}), Monster(1903002, MonsterType::Mob, {1}),
-              Monster(1903003, MonsterType::Mob, {0, 1}),
-              Monster(1903004, MonsterType::Boss, {2}),
+              Monster(1903003, MonsterType::Mob, {0, 1}), Monster(1903004, MonsterType::Boss, {2}),
               Monster(1903005, MonsterType::Boss, {2})});
     StrongPlayer();
     std::set<std::int32_t> firstWave;
@@ -122,7 +121,8 @@ TEST_F(WaveModelTest, TheRareBossReplacesTheBossAtItsOddsOnAClearedStage) {
         std::function<void()> change;
     } blockers[] = {
         {"the player switched rare bosses off", [&] { user.SetIsRareBossAppearable(false); }},
-        {"the initial tutorial", [&] {
+        {"the initial tutorial",
+         [&] {
              user.SetIsRareBossAppearable(true);
              user.SetHasFinishedInitialTutorial(false);
          }},
@@ -137,16 +137,16 @@ TEST_F(WaveModelTest, TheRareBossReplacesTheBossAtItsOddsOnAClearedStage) {
 TEST_F(WaveModelTest, TheRareMonsterReplacesOrdinaryOnesOfItsWavesOnlyAtOneTwoOrFourPercent) {
     StageRow boosted{.id = kStage, .waveCount = 4, .rareMobBoost = true};
     std::int32_t interiorId = 0;
-    LoadWith({boosted},
-             {Monster(1903001, MonsterType::Mob, {0, 1, 2}),
-              Monster(1903002, MonsterType::RareMob, {2, 3}),
-              Monster(1903004, MonsterType::Boss, {3})},
-             [&](OverlayMasterDataSource& source) {
-                 // The last interior: the first is owned by every new player.
-                 interiorId = LastRowId(source, "master/Interior.json");
-                 SetColumn(source, "master/Interior.json", interiorId,
-                           "effect_target_stage_id_list", "[1903]");
-             });
+    LoadWith(
+        {boosted},
+        {Monster(1903001, MonsterType::Mob, {0, 1, 2}),
+         Monster(1903002, MonsterType::RareMob, {2, 3}), Monster(1903004, MonsterType::Boss, {3})},
+        [&](OverlayMasterDataSource& source) {
+            // The last interior: the first is owned by every new player.
+            interiorId = LastRowId(source, "master/Interior.json");
+            SetColumn(source, "master/Interior.json", interiorId, "effect_target_stage_id_list",
+                      "[1903]");
+        });
     UserData& user = StrongPlayer();
     PrepareBattle(kStage);
     BeginBattle();
@@ -183,7 +183,7 @@ TEST_F(WaveModelTest, TheInfiniteTrialStartsAtTheFirstPointOfARoundWithinTheBest
     } cases[] = {
         {25, std::nullopt, 21},  // the first point of the round of the best point
         {25, 11, 11},
-        {25, 31, 21},            // not beyond the best round
+        {25, 31, 21},  // not beyond the best round
         {0, std::nullopt, 1},
         {10, std::nullopt, 1},
         {11, std::nullopt, 11},
@@ -210,8 +210,9 @@ TEST_F(WaveModelTest, TheInfiniteTrialStartsAtTheFirstPointOfARoundWithinTheBest
 }
 
 TEST_F(WaveModelTest, OtherStagesHaveNoPointsAndNoRounds) {
-    LoadWith({StageRow{.id = kStage, .waveCount = 3, .continuous = true}},
-             {Monster(1903001, MonsterType::Mob, {0, 1}), Monster(1903004, MonsterType::Boss, {2})});
+    LoadWith(
+        {StageRow{.id = kStage, .waveCount = 3, .continuous = true}},
+        {Monster(1903001, MonsterType::Mob, {0, 1}), Monster(1903004, MonsterType::Boss, {2})});
     StrongPlayer();
     PrepareBattle(kStage);
     BeginBattle();
@@ -243,17 +244,18 @@ TEST_F(WaveModelTest, TheInfiniteTrialRisesARoundAfterEachPassAndResumesAtTheBes
         ASSERT_EQ(waves.CurrentInfiniteTrialPoint(), point + 1);
         EXPECT_EQ(user.InfiniteTrialScore(), point + 1) << "saved as the wave begins";
         const std::int32_t round = point / 10;  // of the new point
-        const std::string hp = std::to_string(1 + round * g.infinite_trial_monster_hp_growth_per_round);
+        const std::string hp =
+            std::to_string(1 + round * g.infinite_trial_monster_hp_growth_per_round);
         std::vector<std::string> expected;
         if (wraps)
             expected.push_back("levelup-monsters");
         expected.push_back("wave " + std::to_string(point % 10) + "/10");
         expected.push_back("state WaitingMonsterAppearingAnimation");
-        expected.push_back("monster " + std::to_string(point % 10 == 9 ? 3001002 : 3001001) +
-                           " " + hp);
+        expected.push_back("monster " + std::to_string(point % 10 == 9 ? 3001002 : 3001001) + " " +
+                           hp);
         const auto& trace = log->trace;
-        const std::vector<std::string> tail(trace.end() - static_cast<std::ptrdiff_t>(expected.size()),
-                                            trace.end());
+        const std::vector<std::string> tail(
+            trace.end() - static_cast<std::ptrdiff_t>(expected.size()), trace.end());
         EXPECT_EQ(tail, expected);
         EXPECT_GT(trace.size(), mark);
         EXPECT_EQ(log->waves.back().CurrentInfiniteTrialScore, point + 1);
@@ -272,8 +274,9 @@ TEST_F(WaveModelTest, TheInfiniteTrialRisesARoundAfterEachPassAndResumesAtTheBes
     PrepareBattle(kInfiniteTrial);
     BeginBattle();
     EXPECT_EQ(battle->GetWaveModel().CurrentInfiniteTrialPoint(), 21);
-    EXPECT_EQ(log->trace.back(),
-              "monster 3001001 " + std::to_string(1 + 2 * g.infinite_trial_monster_hp_growth_per_round))
+    EXPECT_EQ(
+        log->trace.back(),
+        "monster 3001001 " + std::to_string(1 + 2 * g.infinite_trial_monster_hp_growth_per_round))
         << "round 2's monsters from the first wave";
     EXPECT_EQ(user.InfiniteTrialScore(), 25) << "a lower point is not a new best";
 }
@@ -296,8 +299,9 @@ TEST_F(WaveModelTest, AlignToRoundStart) {
         std::int32_t point;
         std::int32_t waves;
         std::int32_t expected;
-    } cases[] = {{1, 10, 1}, {10, 10, 1}, {11, 10, 11}, {19, 10, 11}, {0, 10, 1},
-                 {INT32_MIN, 10, 1}, {7, 1, 7}, {INT32_MAX, 1, INT32_MAX}, {8, 5, 6}};
+    } cases[] = {{1, 10, 1}, {10, 10, 1},        {11, 10, 11}, {19, 10, 11},
+                 {0, 10, 1}, {INT32_MIN, 10, 1}, {7, 1, 7},    {INT32_MAX, 1, INT32_MAX},
+                 {8, 5, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.point);
         EXPECT_EQ(WaveModel::AlignToRoundStart(c.point, c.waves), c.expected);

@@ -18,7 +18,8 @@ CubeColorType BattleBonusCubeData::CalcCubeColor(const UserData& user, const Mas
     // The draw is made only when the colours are unified.
     const UserHelmData* helm = equipment.CurrentHelm();
     if (helm && equipment.IsAllTheSameColorEquipments() &&
-        DataUtil::DrawLotByPercent(master.General().same_cube_probability_when_unified_equipments)) {
+        DataUtil::DrawLotByPercent(
+            master.General().same_cube_probability_when_unified_equipments)) {
         return static_cast<CubeColorType>(master.Equipment().Get(helm->EquipmentId()).cube_color);
     }
     return DataUtil::GetRandomEnumElement<CubeColorType>();

@@ -70,8 +70,8 @@ std::int32_t LastRowId(OverlayMasterDataSource& source, const std::string& file)
 
 std::string StageRow::Json() const {
     const auto w = [&](std::size_t i) { return N(i < weights.size() ? weights[i] : 0); };
-    return R"({"id":)" + N(id) +
-           R"(,"rare_mob_appearance_rate_boost_flag":)" + N(rareMobBoost ? 1 : 0) +
+    return R"({"id":)" + N(id) + R"(,"rare_mob_appearance_rate_boost_flag":)" +
+           N(rareMobBoost ? 1 : 0) +
            R"(,"coin_price_for_duplicated_equipment":50,"with_review_popup_after_clearing":0,)"
            R"("with_specified_bgm":0,"is_displayed_equipment_in_storage":1,)"
            R"("color_property_list":["0","1","1","#FFFFFF"],"required_auto_item_count":)" +
@@ -87,19 +87,19 @@ std::string StageRow::Json() const {
            N(countMax) + R"(,"bonus_cube_count_min":)" + N(countMin) +
            R"(,"bonus_cube_count_max":)" + N(countMax) + R"(,"bonus_crystal_count_min":)" +
            N(countMin) + R"(,"bonus_crystal_count_max":)" + N(countMax) +
-           R"(,"bonus_gem_count_min":)" + N(countMin) + R"(,"bonus_gem_count_max":)" +
-           N(countMax) + "}";
+           R"(,"bonus_gem_count_min":)" + N(countMin) + R"(,"bonus_gem_count_max":)" + N(countMax) +
+           "}";
 }
 
 std::string MonsterRow::Json() const {
     return R"({"id":)" + N(id) + R"(,"library_number":"T","type":)" +
            N(static_cast<std::int32_t>(type)) + R"(,"appear_wave_index_list":)" + List(waves) +
-           R"(,"attack_element_type":)" + N(element) + R"(,"hp_max":)" + N(hpMax) +
-           R"(,"atk":)" + N(atk) + R"(,"def":)" + N(def) + R"(,"agi":)" + N(agi) +
-           R"(,"exp":)" + N(exp) + R"(,"exp_max":)" + N(expMax) + R"(,"coin":)" + N(coin) +
-           R"(,"coin_max":)" + N(coinMax) + R"(,"antibody":)" + N(antibody ? 1 : 0) +
-           R"(,"drop_item_id":)" + N(dropItemId) + R"(,"drop_item_percent":)" +
-           N(dropPercent) + R"(,"is_player_spine":0,"is_pet_unavailable":0})";
+           R"(,"attack_element_type":)" + N(element) + R"(,"hp_max":)" + N(hpMax) + R"(,"atk":)" +
+           N(atk) + R"(,"def":)" + N(def) + R"(,"agi":)" + N(agi) + R"(,"exp":)" + N(exp) +
+           R"(,"exp_max":)" + N(expMax) + R"(,"coin":)" + N(coin) + R"(,"coin_max":)" + N(coinMax) +
+           R"(,"antibody":)" + N(antibody ? 1 : 0) + R"(,"drop_item_id":)" + N(dropItemId) +
+           R"(,"drop_item_percent":)" + N(dropPercent) +
+           R"(,"is_player_spine":0,"is_pet_unavailable":0})";
 }
 
 std::int32_t FirstRowId(OverlayMasterDataSource& source, const std::string& file) {
