@@ -12,6 +12,7 @@
 #include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "player/records/UserItemData.h"
+#include "player/reward/ItemUtil.h"
 #include "scenes/battle/BattleDriver.h"
 #include "scenes/battle/BattleLogicUtil.h"
 #include "support/BattleTestSupport.h"
@@ -122,6 +123,25 @@ TEST_F(BattleDriverTest, AWeakPlayerLosesALateStageAndItsCoins) {
     EXPECT_EQ(environment.BlockerCount(), 0) << "the losing blocker is lowered again";
     EXPECT_EQ(environment.BlockerRaisedTotal(), 1);
     EXPECT_FALSE(user.StageData().IsStageCleared(lastNormal));
+}
+
+TEST_F(BattleDriverTest, TheDriverUsesHealItemsWhenTheHpRunsLow) {
+    UserData& user = Player();
+    std::int32_t healItem = 0;
+    for (const auto& [id, row] : MasterData::Instance().Item()) {
+        if (ItemUtil::CalcItemType(id) == ItemType::Heal) {
+            healItem = id;
+            break;
+        }
+    }
+    ASSERT_NE(healItem, 0);
+    user.ItemData().ChangeCount(healItem, 3);
+    BattleDriver::Options options =
+        ForStage(SettingDataUtil::GetLastNormalStageId(MasterData::Instance()));
+    options.healBelowPercent = 60;
+    const BattleDriver::Result result = Play(options);
+    EXPECT_EQ(result.healItemsUsed, 3) << "all three, each while waiting with low HP";
+    EXPECT_EQ(user.ItemData().GetItemCount(healItem), 0);
 }
 
 TEST_F(BattleDriverTest, EscapingAfterTheFirstWaveLeavesForStageSelect) {
