@@ -28,6 +28,7 @@ BattleDriver::Result BattleDriver::Run(const Options& options) {
     // Stage select's callback, the scene's start-up, then the presenter's Init.
     _model->InitStageInfo(options.stageId);
     _model->Init();
+    _result.playerHpAtStart = _model->GetUnitModel().PlayerHp();
     _model->GetItemModel().InitHealItemIdList();
     _model->GetWaveModel().BeginFirstWave();
     _model->GetStateModel().SetupAutoMode();
@@ -61,6 +62,7 @@ BattleDriver::Result BattleDriver::Run(const Options& options) {
             _result.outcome = Outcome::FrameLimit;
     }
     _result.isRareBossAppeared = state.IsRareBossAppeared();
+    _result.playerHpLeft = _model->GetUnitModel().PlayerHp();
     _result.lastInfiniteTrialPoint = _model->GetWaveModel().CurrentInfiniteTrialPoint();
     return _result;
 }
@@ -83,7 +85,10 @@ void BattleDriver::Subscribe() {
     units.OnChangeMonsterId = [this](std::int32_t, std::int64_t) {
         Enqueue(ViewCall::FinishedAppearingMonster);
     };
-    units.OnFinishAttack = [this](const AttackResultData&) { ++_result.exchanges; };
+    units.OnFinishAttack = [this](const AttackResultData& attack) {
+        ++_result.exchanges;
+        _result.damageTaken += attack.MonsterAttackResultData.FinalDamage;
+    };
     states.OnChangePlayerState = [this](PlayerState state) {
         if (_options.recordStates)
             _result.states.push_back(state);

@@ -63,6 +63,12 @@ public:
         std::int64_t expGained = 0;
         std::int64_t coinsLost = 0;
         std::int32_t ticketsPaid = 0;
+        // The player's HP at the start (full) and at the end, and the HP the monsters took
+        // (after water): what a balance check weighs a stage by. A level-up raises the
+        // maximum during the battle without healing.
+        std::int64_t playerHpAtStart = 0;
+        std::int64_t playerHpLeft = 0;
+        std::int64_t damageTaken = 0;
         bool isAutoMode = false;
         bool isRareBossAppeared = false;
         std::optional<std::int32_t> lastInfiniteTrialPoint;

@@ -88,6 +88,9 @@ TEST_F(BattleDriverTest, ANewPlayerClearsTheFirstStageWaveByWave) {
     EXPECT_TRUE(user.StageData().IsStageCleared(kFirstStage));
     EXPECT_EQ(user.Coin(), result.coinsGained);
     EXPECT_FALSE(result.isAutoMode) << "a new player has no tickets";
+    EXPECT_GT(result.playerHpLeft, 0);
+    EXPECT_EQ(result.playerHpLeft, result.playerHpAtStart - result.damageTaken)
+        << "no heal: the HP left is the start's less what the monsters took";
 }
 
 TEST_F(BattleDriverTest, SeededBattlesRepeatExactly) {
