@@ -1,7 +1,7 @@
 // Adds items of a bonus box up to the item's possession limit. A box may hold more than
 // the player can keep (a doubled crystal box, a player close to the limit); the part over
-// the limit is lost and the screen tells the player how much with "bb_item_over_limit"
-// (its ${over_count} is the part left behind), instead of the count change failing.
+// the limit is lost and the screen tells the player so with "bb_item_over_limit" (the
+// box's OverLimitedCount is how much), instead of the count change failing.
 #pragma once
 
 #include <cstdint>
