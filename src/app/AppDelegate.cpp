@@ -7,6 +7,7 @@
 #include "engine/core/Platform.h"
 #include "engine/tween/TweenManager.h"
 #include "player/UserData.h"
+#include "services/ServicesStartup.h"
 
 namespace quorbit {
 
@@ -18,6 +19,7 @@ void AppDelegate::OnInitializeBeforeSceneLoad() {
     // The frame rate (60, no vertical sync) and the single tracked touch are fixed by
     // the engine's application shell. The front canvas, made first, connects the touch
     // blocker and the back key to the input system.
+    ServicesStartup::Install();
     EssentialObjectHolder::InstantiateEssentialObjects();
 }
 

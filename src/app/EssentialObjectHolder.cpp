@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "services/audio/AudioManager.h"
+#include "services/sprites/SpriteAtlasHolder.h"
 
 namespace quorbit {
 namespace {
@@ -45,6 +46,8 @@ void CreateAudioManager(engine::Object& object) {
     AudioManager::Create(object, AssetPaths::Root() + "/audio");
 }
 
+void CreateSpriteAtlasHolder(engine::Object& object) { SpriteAtlasHolder::Create(object); }
+
 // The fixed order. The front canvas comes first so that an exception while the tables
 // load already reaches the fatal popup; the master data and its texts exist before the
 // first scene's screens start.
@@ -54,6 +57,7 @@ const std::vector<EssentialObject>& EssentialObjects() {
         {"MasterData", CreateMasterData},
         {"PlayingTimeRecorder", CreatePlayingTimeRecorder},
         {"AudioManager", CreateAudioManager},
+        {"SpriteAtlasHolder", CreateSpriteAtlasHolder},
     };
     return list;
 }

@@ -12,6 +12,7 @@
 #include "app/core/PlayingTimeRecorder.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "services/sprites/SpriteAtlasHolder.h"
 
 namespace quorbit {
 namespace {
@@ -24,8 +25,8 @@ TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     engine::Platform::Install(platform);
     AppDelegate::OnInitializeBeforeSceneLoad();
     // The objects that exist so far, in their place in the fixed order.
-    const std::vector<std::string> expected{"FrontCanvas", "MasterData", "PlayingTimeRecorder",
-                                            "AudioManager"};
+    const std::vector<std::string> expected{"FrontCanvas",  "MasterData",       "PlayingTimeRecorder",
+                                            "AudioManager", "SpriteAtlasHolder"};
     EXPECT_EQ(EssentialObjectHolder::CreationOrder(), expected);
     ASSERT_NE(PlayingTimeRecorder::Instance(), nullptr);
 
@@ -38,8 +39,12 @@ TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     EXPECT_EQ(&PlayingTimeRecorder::Instance()->GetObject().GetScene()->Name(),
               &scenes.Persistent().Name());
     EXPECT_TRUE(MasterData::IsLoaded()) << "the tables load before the first scene";
+    ASSERT_NE(SpriteAtlasHolder::Instance(), nullptr);
+    EXPECT_EQ(&SpriteAtlasHolder::Instance()->GetObject().GetScene()->Name(),
+              &scenes.Persistent().Name());
     engine::Runtime::Reset();
     EXPECT_EQ(PlayingTimeRecorder::Instance(), nullptr);
+    EXPECT_EQ(SpriteAtlasHolder::Instance(), nullptr);
     TouchBlockerCounter::Reset();
     engine::Platform::Install(nullptr);
 }

@@ -1,7 +1,8 @@
 // quorbit-data: the content packer, the validator and the file inspector.
 //   quorbit-data pack SRC OUT          validate SRC and write the packed files to OUT
-//   quorbit-data validate SRC [--skeletons DIR]  check every table, text and story of SRC,
-//                                      and the names the code asks of the skeletons in DIR
+//   quorbit-data validate SRC [--skeletons DIR] [--sprites DIR]  check every table, text and
+//                                      story of SRC, the names the code asks of the
+//                                      skeletons in DIR and the icons of the atlases in DIR
 //   quorbit-data stats SRC             print the figures of SRC (rows, texts, reach) as JSON
 //   quorbit-data decrypt FILE [--save] write a packed (or save) file's plain bytes to stdout
 //   quorbit-data encrypt FILE [--save] write FILE encrypted as a packed (or save) file
@@ -22,6 +23,7 @@
 #include "data/LocalSaveData.h"
 #include "data/master/ContentRuleChecks.h"
 #include "data/master/SkeletonContentCheck.h"
+#include "data/master/SpriteContentCheck.h"
 
 namespace {
 
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
     std::string skeletons;
     validate->add_option("--skeletons", skeletons,
                          "folder of the built skeleton files (<build>/data/art/skeletons)");
+    std::string sprites;
+    validate->add_option("--sprites", sprites,
+                         "folder of the built atlas indexes (<build>/data/art)");
     auto* stats = app.add_subcommand(
         "stats",
         "print the rows of every table, the text keys per language and the reachable "
@@ -103,6 +108,8 @@ int main(int argc, char** argv) {
             return PrintReport(quorbit::tools::ContentPacker::Pack(source, out), "pack " + source);
         if (*validate && !skeletons.empty())
             quorbit::SkeletonContentCheck::Register(skeletons);
+        if (*validate && !sprites.empty())
+            quorbit::SpriteContentCheck::Register(sprites);
         if (*validate)
             return PrintReport(quorbit::tools::ContentPacker::Validate(source),
                                "validate " + source);

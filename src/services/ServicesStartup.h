@@ -1,0 +1,14 @@
+// Connects the game's services to the layers below that cannot see them: the player's
+// level for the text builders, the reward icon for the popups' icon slots, the
+// leaderboards for the player state. Start-up calls Install once, before the persistent
+// objects are made.
+#pragma once
+
+namespace quorbit {
+
+class ServicesStartup {
+public:
+    static void Install();
+};
+
+}  // namespace quorbit

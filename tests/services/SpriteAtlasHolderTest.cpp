@@ -1,0 +1,248 @@
+#include "services/sprites/SpriteAtlasHolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ServicesTestSupport.h"
+#include "data/master/SpriteContentCheck.h"
+#include "data/master/ValidationReport.h"
+#include "engine/core/Runtime.h"
+#include "engine/sdl/AtlasLoader.h"
+#include "services/sprites/AtlasSpriteSheet.h"
+#include "services/sprites/ItemIconSpriteProvider.h"
+#include "support/UiTestWorld.h"
+
+namespace quorbit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Sheet = SpriteAtlasHolder::Sheet;
+
+class SpriteAtlasHolderTest : public ::testing::Test {
+protected:
+    SpriteAtlasHolderTest() {
+        engine::Object* root = engine::Object::CreateRoot(
+            "SpriteAtlasHolder", engine::Runtime::Instance().Scenes().Persistent());
+        holder = SpriteAtlasHolder::Create(*root);
+        image = engine::Object::Create("Icon", &FrontCanvas::Instance()->GetObject())
+                    ->AddComponent<engine::Image>();
+    }
+    UiTestWorld world;
+    SpriteAtlasHolder* holder = nullptr;
+    engine::Image* image = nullptr;
+};
+
+TEST_F(SpriteAtlasHolderTest, LooksSpritesUpByTheirIdNamesAndAMissingOneGivesNothingOnce) {
+    EXPECT_EQ(SpriteAtlasHolder::Instance(), holder);
+    auto interiors = std::make_unique<FixtureSpriteSheet>(std::vector<std::string>{"home_bg_3"});
+    FixtureSpriteSheet* sheet = interiors.get();
+    holder->SetSheet(Sheet::Interior, std::move(interiors));
+    holder->SetSheet(Sheet::MonsterIcon, std::make_unique<FixtureSpriteSheet>(
+                                             std::vector<std::string>{"monster_icon_-7"}));
+    ASSERT_NE(holder->GetInteriorSprite(3), nullptr);
+    EXPECT_EQ(holder->GetInteriorSprite(3)->name, "home_bg_3");
+    EXPECT_EQ(holder->GetMonsterIconSprite(-7)->name, "monster_icon_-7");
+
+    std::vector<std::string> warnings;
+    const auto sub = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+        if (e.level == engine::LogLevel::Warning)
+            warnings.push_back(e.message);
+    });
+    EXPECT_EQ(holder->GetInteriorSprite(4), nullptr);
+    EXPECT_EQ(holder->GetInteriorSprite(4), nullptr);
+    EXPECT_EQ(holder->GetChallengeAbilityIconSprite(1), nullptr) << "a sheet not set gives nothing";
+    engine::Log::Unsubscribe(sub);
+    EXPECT_EQ(sheet->lookups, 4);
+    EXPECT_EQ(holder->MissingNames(),
+              (std::set<std::string>{"challenge_ability_icon_1", "home_bg_4"}));
+    EXPECT_TRUE(world.exceptions.empty());
+#if QUORBIT_DEVELOPMENT_BUILD
+    ASSERT_EQ(warnings.size(), 2u) << "each missing name is logged once";
+    EXPECT_NE(warnings[0].find("home_bg_4"), std::string::npos);
+#else
+    EXPECT_TRUE(warnings.empty());
+#endif
+}
+
+TEST_F(SpriteAtlasHolderTest, TheIconOfEachRewardTypeAndTheFitRectangle) {
+    ItemIconSpriteProvider::Sprites sprites;
+    sprites.itemIconAtlas = std::make_shared<FixtureSpriteSheet>(
+        std::vector<std::string>{"item_icon_40001", "item_icon_30001"}, engine::Vec2{50, 40});
+    const auto make = [](const char* name) {
+        auto s = std::make_shared<engine::Sprite>();
+        s->name = name;
+        s->rect = {0, 0, 64, 64};
+        s->pixelsPerUnit = 2;
+        return s;
+    };
+    sprites.coinSprite = make("coin");
+    sprites.gemSprite = make("gem");
+    sprites.challengeAbilityPointSprite = make("ability");
+    sprites.additionalPetSlotSprite = make("pet_slot");
+    sprites.emptyElementIconSprite = make("empty");
+    auto* provider = image->GetObject().AddComponent<ItemIconSpriteProvider>();
+    provider->SetSprites(sprites);
+
+    struct Case {
+        GlobalRewardType type;
+        std::int32_t id;
+        const char* sprite;  // null: throws
+    };
+    const Case cases[] = {
+        {GlobalRewardType::Coin, 999, "coin"},
+        {GlobalRewardType::Item, 40001, "item_icon_40001"},
+        {GlobalRewardType::PetSlot, 0, "pet_slot"},
+        {GlobalRewardType::Gem, 0, "gem"},
+        {GlobalRewardType::PersonalityAvatar, 2, nullptr},
+        {GlobalRewardType::ChallengeAbilityPoint, 0, "ability"},
+        {GlobalRewardType::InteriorDeco, 1, nullptr},
+        {static_cast<GlobalRewardType>(0), 0, nullptr},
+        {static_cast<GlobalRewardType>(8), 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        image->SetSprite(sprites.gemSprite);
+        if (!c.sprite) {
+            try {
+                provider->SetIcon(*image, c.type, c.id);
+                ADD_FAILURE() << "no exception";
+            } catch (const engine::Exception& e) {
+                EXPECT_STREQ(e.what(), "Invalid reward type.");
+            }
+            EXPECT_EQ(image->GetSprite(), sprites.gemSprite) << "the image is left as it was";
+            continue;
+        }
+        provider->SetIcon(*image, c.type, c.id);
+        ASSERT_NE(image->GetSprite(), nullptr);
+        EXPECT_EQ(image->GetSprite()->name, c.sprite);
+    }
+    provider->SetIcon(*image, GlobalRewardType::Item, 40001);
+    EXPECT_EQ(image->GetObject().Transform().SizeDelta(), (engine::Vec2{50, 40})) << "native size";
+    engine::Object* fit = engine::Object::Create("Fit", &FrontCanvas::Instance()->GetObject());
+    fit->Transform().SetSizeDelta({100, 100});
+    provider->SetIcon(*image, GlobalRewardType::Item, 40001, &fit->Transform());
+    EXPECT_EQ(image->GetObject().Transform().SizeDelta().x, 100) << "fitted even when smaller";
+    provider->SetIcon(*image, GlobalRewardType::Item, 12345);
+    EXPECT_EQ(image->GetSprite(), nullptr) << "an item without an icon shows no sprite";
+
+    provider->SetElementIcon(*image, ElementType::Fire);
+    EXPECT_EQ(image->GetSprite()->name, "item_icon_30001");
+    provider->SetElementIcon(*image, std::nullopt);
+    EXPECT_EQ(image->GetSprite()->name, "empty");
+}
+
+// The atlases of the art build, opened as the game does, hold what the holder and the
+// providers ask for.
+TEST_F(SpriteAtlasHolderTest, TheBuiltAtlasesServeTheHolderAndTheProviders) {
+    SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), ArtFolder());
+    for (std::size_t i = 0; i < SpriteAtlasHolder::SheetCount; ++i) {
+        const auto sheet = static_cast<Sheet>(i);
+        holder->SetSheet(sheet, std::make_unique<AtlasSpriteSheet>(
+                                    loader.Load(SpriteAtlasHolder::AtlasName(sheet))));
+    }
+    LoadPackedMasterData();
+    const auto& m = MasterData::Instance();
+    EXPECT_NE(holder->GetInteriorSprite(m.Interior().Ids().front()), nullptr);
+    EXPECT_NE(holder->GetInteriorIconSprite(m.Interior().Ids().front()), nullptr);
+    EXPECT_NE(holder->GetMonsterIconSprite(m.Monster().Ids().front()), nullptr);
+    EXPECT_NE(holder->GetChallengeAbilityIconSprite(m.ChallengeAbility().Ids().front()), nullptr);
+    EXPECT_NE(holder->GetChallengeEffectIconSprite(
+                  m.ChallengeContinuousEffectType().Array().front()->icon_type),
+              nullptr);
+    auto* provider = image->GetObject().AddComponent<ItemIconSpriteProvider>();
+    for (const auto type : {GlobalRewardType::Coin, GlobalRewardType::Gem,
+                            GlobalRewardType::PetSlot, GlobalRewardType::ChallengeAbilityPoint}) {
+        provider->SetIcon(*image, type, 0);
+        EXPECT_NE(image->GetSprite(), nullptr) << static_cast<int>(type);
+    }
+    provider->SetIcon(*image, GlobalRewardType::Item, m.Item().Ids().front());
+    EXPECT_NE(image->GetSprite(), nullptr);
+    provider->SetElementIcon(*image, std::nullopt);
+    EXPECT_NE(image->GetSprite(), nullptr);
+    EXPECT_TRUE(holder->MissingNames().empty());
+    holder->SetSheet(Sheet::Ui, nullptr);
+    holder->SetSheet(Sheet::ItemIcon, nullptr);
+    MasterData::Reset();
+}
+
+// The validator's icon check over the built atlases, and over a copy with one sprite
+// renamed per family.
+class SpriteContentCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadPackedMasterData();
+        folder = fs::temp_directory_path() / ("quorbit-sprite-check-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& f : fs::directory_iterator(ArtFolder()))
+            if (f.path().string().ends_with(".atlas.json"))
+                fs::copy_file(f.path(), folder / f.path().filename());
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        MasterData::Reset();
+    }
+    std::string Check() {
+        ValidationReport report;
+        SpriteContentCheck::Run(MasterData::Instance(), folder.string(), report);
+        return report.Ok() ? std::string() : report.Summary(100);
+    }
+    void Rename(const std::string& atlas, const std::string& name) {
+        const fs::path path = folder / (atlas + ".atlas.json");
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string quoted = "\"" + name + "\"";
+        const auto at = text.find(quoted);
+        ASSERT_NE(at, std::string::npos) << name;
+        text.replace(at, quoted.size(), "\"" + name + "_gone\"");
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+    fs::path folder;
+};
+
+TEST_F(SpriteContentCheckTest, EveryIconTheTablesNameIsBuiltAndAMissingOneIsNamed) {
+    EXPECT_EQ(Check(), "");
+    const auto& m = MasterData::Instance();
+    std::int32_t avatar = 0;
+    for (const auto* row : m.Monster().Array())
+        if (row->is_player_spine == 1)
+            avatar = row->id;
+    const std::string personality = std::to_string(m.Personality().Ids().front());
+    const struct {
+        std::string atlas, sprite, expected;
+    } cases[] = {
+        {"item_icons", "item_icon_" + std::to_string(m.Item().Ids().back()), "master/Item.json"},
+        {"interiors", "home_bg_" + std::to_string(m.Interior().Ids().front()), "Interior"},
+        {"interior_icons", "interior_icon_" + std::to_string(m.Interior().Ids().back()),
+         "Interior"},
+        {"challenge_effect_icons",
+         "challenge_effect_icon_" +
+             std::to_string(m.ChallengeContinuousEffectType().Array().front()->icon_type),
+         "column icon_type"},
+        {"challenge_ability_icons",
+         "challenge_ability_icon_" + std::to_string(m.ChallengeAbility().Ids().front()),
+         "ChallengeAbility"},
+        {"monster_icons", "monster_icon_" + std::to_string(m.Monster().Ids().front()), "Monster"},
+        {"monster_icons", "monster_icon_" + std::to_string(avatar) + "_" + personality,
+         "Personality"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        fs::copy_file(fs::path(ArtFolder()) / (c.atlas + ".atlas.json"),
+                      folder / (c.atlas + ".atlas.json"), fs::copy_options::overwrite_existing);
+        Rename(c.atlas, c.sprite);
+        const std::string summary = Check();
+        EXPECT_NE(summary.find("has no sprite \"" + c.sprite + "\""), std::string::npos) << summary;
+        EXPECT_NE(summary.find(c.expected), std::string::npos) << summary;
+        fs::copy_file(fs::path(ArtFolder()) / (c.atlas + ".atlas.json"),
+                      folder / (c.atlas + ".atlas.json"), fs::copy_options::overwrite_existing);
+    }
+    fs::remove(folder / "item_icons.atlas.json");
+    EXPECT_NE(Check().find("item_icons.atlas.json: cannot be opened"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorbit::testing
