@@ -6,7 +6,6 @@
 #include "data/master/MasterDataFileSource.h"
 #include "data/master/SettingDataUtil.h"
 #include "data/text/LocalizedString.h"
-#include "engine/core/Platform.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
@@ -25,7 +24,7 @@ protected:
     void TearDown() override {
         LocalizedString::SetLanguageProvider(nullptr);
         LocalizeUtil::SetPlayerLevelProvider(nullptr);
-        engine::Platform::Install(nullptr);
+        LocalizeUtil::SetIsAndroidProvider(nullptr);
     }
     static void Texts(const std::vector<std::pair<std::string, std::string>>& rows) {
         std::vector<LocalizedStringData> data;
@@ -167,8 +166,7 @@ TEST_F(LocalizeUtilBuildersTest,
     Texts({{"ad_failed", "Failed (${code}).\n${message}\n${plugin_message}"},
            {"ad_error_android_3", "No video now."},
            {"ad_error_ios_3", "Nothing to show."}});
-    auto platform = std::make_shared<engine::TestPlatform>();
-    engine::Platform::Install(platform);
+    LocalizeUtil::SetIsAndroidProvider([] { return false; });
     EXPECT_EQ(LocalizeUtil::CreateAdErrorBody("No fill", 3),
               "Failed (3).\nNothing to show.\n" + engine::RichText::Escape("No fill"))
         << "off Android the ios branch is used";
@@ -187,10 +185,7 @@ TEST_F(LocalizeUtilBuildersTest,
 
 TEST_F(LocalizeUtilBuildersTest, AndroidPicksItsOwnDetailKey) {
     Texts({{"ad_failed", "${message}"}, {"ad_error_android_3", "No video now."}});
-    class Android : public engine::TestPlatform {
-        bool IsAndroid() const override { return true; }
-    };
-    engine::Platform::Install(std::make_shared<Android>());
+    LocalizeUtil::SetIsAndroidProvider([] { return true; });
     EXPECT_EQ(LocalizeUtil::CreateAdErrorBody("m", 3), "No video now.");
 }
 

@@ -1,21 +1,24 @@
 #include "data/text/LocalizeUtil.h"
 
-#include <fmt/format.h>
+#include <cstdio>
 
 #include "app/core/Constant.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
-#include "engine/core/Platform.h"
 #include "engine/ui/RichText.h"
-#include "engine/ui/Text.h"
 
 namespace quorbit {
 namespace {
 
 LocalizeUtil::PlayerLevelProvider& LevelProvider() {
     static LocalizeUtil::PlayerLevelProvider provider;
+    return provider;
+}
+
+LocalizeUtil::PlatformProvider& AndroidProvider() {
+    static LocalizeUtil::PlatformProvider provider;
     return provider;
 }
 
@@ -52,6 +55,10 @@ bool LocalizeUtil::IsValid(const std::vector<std::optional<std::string>>& allLoc
 
 void LocalizeUtil::SetPlayerLevelProvider(PlayerLevelProvider provider) {
     LevelProvider() = std::move(provider);
+}
+
+void LocalizeUtil::SetIsAndroidProvider(PlatformProvider provider) {
+    AndroidProvider() = std::move(provider);
 }
 
 std::string LocalizeUtil::GetItemName(std::int32_t itemId) {
@@ -114,26 +121,14 @@ engine::Color LocalizeUtil::GetEquipmentColor(std::int32_t equipmentId) {
     throw engine::InvalidOperationException("Invalid equipment:" + std::to_string(equipmentId));
 }
 
-void LocalizeUtil::SetEquipmentNameWithColor(engine::Text& textUi, std::int32_t equipmentId) {
-    const engine::Color color = GetEquipmentColor(equipmentId);
-    textUi.SetText(GetEquipmentName(equipmentId));
-    textUi.SetColor(color);
-}
-
-void LocalizeUtil::SetEquipmentNameWithLevelWithColor(engine::Text& textUi,
-                                                      std::int32_t equipmentId,
-                                                      std::int64_t baseLevel) {
-    SetEquipmentNameWithColor(textUi, equipmentId);
-    if (baseLevel > 0)
-        textUi.SetText(textUi.GetText() + "+" + std::to_string(baseLevel));
-}
-
 std::string LocalizeUtil::ReplaceEquipmentNameWithColorTag(std::string_view text,
                                                            std::string_view replaceTextKey,
                                                            std::int32_t equipmentId) {
     const engine::Color c = GetEquipmentColor(equipmentId);
-    const std::string tagged = fmt::format("<#{:02X}{:02X}{:02X}>{}</color>", c.R8(), c.G8(),
-                                           c.B8(), GetEquipmentName(equipmentId));
+    char rgb[8];
+    std::snprintf(rgb, sizeof rgb, "%02X%02X%02X", c.R8(), c.G8(), c.B8());
+    const std::string tagged =
+        "<#" + std::string(rgb) + ">" + GetEquipmentName(equipmentId) + "</color>";
     return Replace(text, replaceTextKey, tagged);
 }
 
@@ -224,9 +219,9 @@ std::string LocalizeUtil::GetItemDesc(std::int32_t itemId) {
 std::string LocalizeUtil::CreateAdErrorBody(std::string_view adErrorMessage,
                                             std::int32_t adErrorCode) {
     std::string text = Replace(Get("ad_failed"), "code", static_cast<std::int64_t>(adErrorCode));
-    const std::string detailKey =
-        fmt::format("ad_error_{0}_{1}", engine::Platform::Current().IsAndroid() ? "android" : "ios",
-                    adErrorCode);
+    const bool onAndroid = AndroidProvider() && AndroidProvider()();
+    const std::string detailKey = std::string("ad_error_") + (onAndroid ? "android" : "ios") + "_" +
+                                  std::to_string(adErrorCode);
     auto& texts = LocalizedString::Instance();
     text = Replace(text, "message", texts.HasKey(detailKey) ? texts.Get(detailKey) : std::string());
     // Last, and escaped: the provider's words must not be read as markup, nor be scanned
@@ -286,7 +281,7 @@ std::string LocalizeUtil::GetChallengeContinuousEffectText(std::int32_t effectTy
                                                            std::int32_t value,
                                                            std::optional<std::int32_t> before) {
     const std::string shown =
-        before ? fmt::format("{0}→{1}", *before, value) : fmt::format("{0}", value);
+        before ? std::to_string(*before) + "→" + std::to_string(value) : std::to_string(value);
     return Replace(Get(Key("ch_cont_effect_", effectType)), "effect_value",
                    "<color=#5BCB3D>" + shown + "</color>");
 }

@@ -15,10 +15,6 @@
 #include "data/master/MasterDataEnums.h"
 #include "engine/core/Math.h"
 
-namespace engine {
-class Text;
-}
-
 namespace quorbit {
 
 struct ChallengeMonsterSettingData;
@@ -33,6 +29,10 @@ public:
     // at start-up (the data layer does not know the player); without one the level is 1.
     using PlayerLevelProvider = std::function<std::int64_t()>;
     static void SetPlayerLevelProvider(PlayerLevelProvider provider);
+    // Whether the game runs on Android (the advert error texts differ); the platform
+    // layer installs it at start-up, and without one it is false.
+    using PlatformProvider = std::function<bool()>;
+    static void SetIsAndroidProvider(PlatformProvider provider);
 
     static std::string GetItemName(std::int32_t itemId);
     static std::string ReplaceItemName(std::string_view str, std::int32_t itemId);
@@ -50,10 +50,21 @@ public:
     // Green 4); any other value throws "Invalid equipment:{id}", an id without a row throws
     // as a missing row does.
     static engine::Color GetEquipmentColor(std::int32_t equipmentId);
-    static void SetEquipmentNameWithColor(engine::Text& textUi, std::int32_t equipmentId);
+    // Sets a label's text and colour (a template so that the data layer needs no UI code).
+    template <class TextUi>
+    static void SetEquipmentNameWithColor(TextUi& textUi, std::int32_t equipmentId) {
+        const engine::Color color = GetEquipmentColor(equipmentId);
+        textUi.SetText(GetEquipmentName(equipmentId));
+        textUi.SetColor(color);
+    }
     // As SetEquipmentNameWithColor, then "+{baseLevel}" when baseLevel is above 0.
-    static void SetEquipmentNameWithLevelWithColor(engine::Text& textUi, std::int32_t equipmentId,
-                                                   std::int64_t baseLevel);
+    template <class TextUi>
+    static void SetEquipmentNameWithLevelWithColor(TextUi& textUi, std::int32_t equipmentId,
+                                                   std::int64_t baseLevel) {
+        SetEquipmentNameWithColor(textUi, equipmentId);
+        if (baseLevel > 0)
+            textUi.SetText(GetEquipmentName(equipmentId) + "+" + std::to_string(baseLevel));
+    }
     // text with ${replaceTextKey} replaced by "<#RRGGBB>name</color>".
     static std::string ReplaceEquipmentNameWithColorTag(std::string_view text,
                                                         std::string_view replaceTextKey,
