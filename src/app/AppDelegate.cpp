@@ -31,6 +31,7 @@ void AppDelegate::OnInitializeAfterSceneLoad() {
     user.ChallengeData().AbilityData().ClampLevelsToSettings();
     // Screen sleep follows the player's no-sleep option, else the system's own setting.
     engine::Platform::Current().SetScreenSaverEnabled(!user.IsNoSleepMode());
+    ServicesStartup::AfterFirstScene();
     // Tweens made without an easing move linearly.
     engine::TweenManager::SetDefaultEase(engine::Ease::Linear);
 }

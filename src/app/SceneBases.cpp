@@ -4,8 +4,6 @@
 
 namespace quorbit {
 
-void Model::OnMaintenance() { SceneLoader::Instance().TransitionScene("Title"); }
-
 void View::SetUiCanvasSortOrderAsTopScene() {
     if (_uiCanvas) {
         _uiCanvas->SetSortOrder(static_cast<int>(engine::Runtime::Instance().Scenes().LoadedCount()) *

@@ -14,6 +14,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "services/model/ModelServices.h"
 
 namespace quorbit {
 
@@ -25,7 +26,9 @@ public:
     virtual void ApplyWithAnimation() = 0;
 };
 
-class RestrictedModel : public engine::Component {
+// The model's shared services (API calls, detail popups, sharing, common scenes, extra
+// tutorials, rankings) come from ModelServices.
+class RestrictedModel : public ModelServices {
 protected:
     void Awake() override {}
     void Start() override {}
@@ -33,8 +36,6 @@ protected:
 
 class Model : public RestrictedModel {
 public:
-    // Runs when the player closes the popup of the one-time share reward.
-    virtual void OnGainRewardWithShare() {}
     // Runs before a scene above this one is popped; isTopScene marks the scene that is
     // about to become the top.
     virtual void OnBeforeUnloadChildScene(bool isTopScene) { (void)isTopScene; }
@@ -45,9 +46,6 @@ public:
     std::string TypeName() const override { return "quorbit::Model"; }
 
 protected:
-    // Closing the maintenance message returns to the title screen.
-    virtual void OnMaintenance();
-
     void Awake() final {}
     void Start() final {}
 };

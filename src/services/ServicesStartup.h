@@ -9,6 +9,8 @@ namespace quorbit {
 class ServicesStartup {
 public:
     static void Install();
+    // After the first scene is built: the silent game-services sign-in.
+    static void AfterFirstScene();
 };
 
 }  // namespace quorbit

@@ -3,6 +3,7 @@
 #include "data/network/NetworkUi.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RichText.h"
 
 namespace quorbit::Network {
 namespace {
@@ -54,11 +55,14 @@ engine::Task<bool> ApiSender::SendCreated(std::unique_ptr<ApiRequest> request, O
                     });
             } else {
                 const auto error = request->DeserializeResponse<ApiResponseSchema::Error>();
-                NetworkUi::Current().OpenMessagePopup(Text("api_error_title"), ParseApiError(error),
-                                                      [onConfirmFail, error] {
-                                                          if (onConfirmFail)
-                                                              onConfirmFail(error);
-                                                      });
+                // An empty body still hands the caller an (empty) error, as every other
+                // failure does.
+                NetworkUi::Current().OpenMessagePopup(
+                    Text("api_error_title"), ParseApiError(error),
+                    [onConfirmFail, error = error.value_or(ApiResponseSchema::Error{})] {
+                        if (onConfirmFail)
+                            onConfirmFail(error);
+                    });
             }
         } catch (const std::exception&) {
             OpenCommonApiErrorPopup(onConfirmFail);
@@ -89,14 +93,35 @@ std::string ApiSender::ParseApiError(const std::optional<ApiResponseSchema::Erro
 
 std::string ApiSender::ReplaceApiErrorParameter(const ApiResponseSchema::Error& error,
                                                 std::string source) {
+    // Numbers first: they cannot hold a placeholder.
     for (const auto& [name, value] : error.parameter) {
-        if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        if (const auto* number = std::get_if<std::int64_t>(&value))
             source = LocalizedString::Replace(source, name, *number);
-        } else if (const auto* text = std::get_if<std::string>(&value)) {
-            source = LocalizedString::Replace(source, name, *text);
-        }
     }
-    return source;
+    // The server's texts last, escaped and in one pass over the text, so that markup or a
+    // placeholder in them shows as written and is never filled again.
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& [name, value] : error.parameter) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            texts.emplace_back("${" + name + "}", engine::RichText::Escape(*text));
+    }
+    if (texts.empty())
+        return source;
+    std::string out;
+    for (std::size_t at = 0; at < source.size();) {
+        bool replaced = false;
+        for (const auto& [placeholder, text] : texts) {
+            if (source.compare(at, placeholder.size(), placeholder) == 0) {
+                out += text;
+                at += placeholder.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += source[at++];
+    }
+    return out;
 }
 
 void ApiSender::OpenCommonApiErrorPopup(OnConfirmFail onConfirmFail) {

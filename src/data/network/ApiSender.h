@@ -15,7 +15,7 @@ namespace quorbit::Network {
 class ApiSender {
 public:
     using OnSuccess = std::function<void(const ApiRequest&)>;
-    // After the player closed the error popup; no error when the answer carried none.
+    // After the player closed the error popup; an empty error when the answer carried none.
     using OnConfirmFail = std::function<void(const std::optional<ApiResponseSchema::Error>&)>;
 
     template <class T>

@@ -7,7 +7,7 @@ namespace quorbit {
 
 class LocalSaveDataFileName {
 public:
-    enum class Key { Debug = 0, UserData = 1, UserAssetBundleData = 2 };
+    enum class Key { Debug = 0, UserData = 1, UserAssetBundleData = 2, LocalLeaderboard = 3 };
 
     static constexpr const char* GeneralFileNamePrefix = "ppac";
     static constexpr const char* TempFileSuffix = "_PNLcmLCTmp";

@@ -15,6 +15,7 @@
 #include "data/network/RequestHash.h"
 #include "data/network/UrlManager.h"
 #include "data/text/LocalizedString.h"
+#include "engine/ui/RichText.h"
 #include "support/NetworkTestSupport.h"
 #include "support/TestServer.h"
 
@@ -182,7 +183,8 @@ TEST_F(ApiRequestTest, FaultsEndInTheirPopupsAndNeverInSuccess) {
         // 9001 has no text of its own.
         {"error-500-json", false,
          LocalizedString::Replace(Text("api_error_default"), "error_code", 9001), true, 9001},
-        {"error-500-empty", false, connection, false, std::nullopt},
+        // An empty body hands over an empty error too.
+        {"error-500-empty", false, connection, true, std::nullopt},
         {"error-500-html", false, connection, true, std::nullopt},
         // A 200 without the id and password is no success.
         {"ok-empty", false, connection, true, std::nullopt},
@@ -235,7 +237,8 @@ TEST(ApiErrorText, ParametersAndFallbacks) {
     error.parameter = {{"ignored", ApiResponseSchema::Error::Value{}},
                        {"upload_app_version", std::string("2.1.0")}};
     EXPECT_EQ(ApiSender::ParseApiError(error),
-              LocalizedString::Replace(Text("api_error_3006"), "upload_app_version", "2.1.0") +
+              LocalizedString::Replace(Text("api_error_3006"), "upload_app_version",
+                                       engine::RichText::Escape("2.1.0")) +
                   "\n" + LocalizedString::Replace(Text("api_error_code"), "error_code", 3006));
 
     const auto parsed = ApiResponseSchema::Error::FromJson(
