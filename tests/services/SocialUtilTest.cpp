@@ -226,8 +226,8 @@ TEST_F(LocalBoardsTest, TheRankingPopupShowsTheTopTenPerTabWithTheOwnRowAndNames
     EXPECT_TRUE(popup.EmptyText()->GetObject().ActiveSelf());
     popup.RunOkPath();
     world.Seconds(0.5f);
-    EXPECT_TRUE(popup.GetObject().IsDestroyRequested() ||
-                world.TopCanvas().GetComponentsInChildren<RankingPopup>().empty());
+    EXPECT_TRUE(world.TopCanvas().GetComponentsInChildren<RankingPopup>().empty())
+        << "closed and gone";
     SocialUtil::Install(nullptr);
     SocialUtil::SetDevelopmentBuildForTests(QUORBIT_DEVELOPMENT_BUILD != 0);
 }
