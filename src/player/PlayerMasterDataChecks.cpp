@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "app/core/Constant.h"
 #include "data/master/MasterData.h"
-#include "data/master/MasterDataEnums.h"
 #include "data/master/MasterDataValidator.h"
 #include "player/challenge/ChallengeMasterDataChecks.h"
 #include "player/equipment/EquipmentMasterDataChecks.h"
@@ -34,22 +32,6 @@ void Check(const MasterData& m, ValidationReport& r) {
         // A negative count would take from the player when the reward is received.
         if (row.reward_count < 0)
             r.Add(m.RowIssue("Mission", id, "reward_count", "must not be negative"));
-    }
-    // The avatar's monster: personality rewards show its icon, the player's double its body.
-    bool hasPlayerMonster = false;
-    for (const auto& [id, row] : m.Monster())
-        hasPlayerMonster = hasPlayerMonster || row.is_player_spine == 1;
-    if (!hasPlayerMonster) {
-        r.AddFileIssue(m.Source().Describe("master/Monster.json"),
-                       "no row has is_player_spine 1 (the player's avatar monster)");
-    }
-    // A ticket's holding limit is fixed in the game, not in the table.
-    const auto& ticketLimits = Constant::Item::TicketAddableLimitDic();
-    for (const auto& [id, row] : m.Item()) {
-        if (id / Constant::DivisorForItemIdToCalcItemType == static_cast<std::int32_t>(ItemType::Ticket) &&
-            !ticketLimits.count(id)) {
-            r.Add(m.RowIssue("Item", id, "id", "a ticket without a fixed holding limit in the game"));
-        }
     }
     for (const auto& [id, row] : m.LabShopItem()) {
         if (row.purchase_limit < 0)

@@ -44,22 +44,6 @@ TEST_F(PlayerMasterDataChecksTest, RefusesTablesThePlayerRulesCannotTake) {
                "required_gem": 50, "purchase_limit": -1}])");
          },
          "column purchase_limit: must not be negative"},
-        {"a ticket the game has no holding limit for",
-         [](OverlayMasterDataSource& s) {
-             s.PatchRows("master/Item.json", R"([{"id": 40009, "display_order": 40009,
-               "limit_of_possession": 5, "is_tradable": 0, "price_buy": 0, "price_sell": 0,
-               "effect_value": 0, "pet_fullness_recover": 0}])");
-         },
-         "(id 40009) column id: a ticket without a fixed holding limit"},
-        {"no avatar monster",
-         [](OverlayMasterDataSource& s) {
-             s.PatchRows("master/Monster.json", R"([{"id": 3001011, "library_number": "010",
-               "type": 3, "appear_wave_index_list": [4], "attack_element_type": 4,
-               "hp_max": 800, "atk": 35, "def": 20, "agi": 14, "exp": 200, "exp_max": 2000,
-               "coin": 150, "coin_max": 1500, "antibody": 0, "drop_item_id": 0,
-               "drop_item_percent": 0, "is_player_spine": 0, "is_pet_unavailable": 1}])");
-         },
-         "no row has is_player_spine 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+#include "data/master/ServiceContentChecks.h"
 #include "data/master/ContentRuleChecks.h"
 
 #include <algorithm>
@@ -727,6 +728,7 @@ void ContentRuleChecks::RegisterAll() {
                                       Rules c(m, r);
                                       CheckChallenge(c);
                                   });
+    MasterDataValidator::Register("content: avatar and tickets", ServiceContentChecks::Run);
     MasterDataValidator::Register("content: stories", [](const MasterData& m, ValidationReport& r) {
         Rules c(m, r);
         CheckStories(c);
