@@ -13,6 +13,7 @@
 #include "engine/core/Task.h"
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
+#include "services/ServicesStartup.h"
 
 namespace quorbit {
 namespace {
@@ -21,10 +22,13 @@ namespace {
 // the log ends the run with a non-zero exit and the message.
 engine::Log::SubscriptionId WatchForUnhandledExceptions() {
     return engine::Log::Subscribe([](const engine::LogEntry& entry) {
-        if (entry.level != engine::LogLevel::Exception) return;
-        if (entry.message.find(Constant::IgnoreErrorPopupExceptionMessage) != std::string::npos) return;
+        if (entry.level != engine::LogLevel::Exception)
+            return;
+        if (entry.message.find(Constant::IgnoreErrorPopupExceptionMessage) != std::string::npos)
+            return;
         const auto& launch = LaunchOptions::Current();
-        if (!launch.headless && !launch.scripted) return;
+        if (!launch.headless && !launch.scripted)
+            return;
         if (auto* app = engine::Application::Current()) {
             app->RequestExit(1, "unhandled exception: " + entry.message);
         }
@@ -54,6 +58,7 @@ int GameMain(int argc, const char* const* argv) {
     hooks.firstScene = "Title";
     hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
     hooks.registerScriptCommands = [](engine::ScriptRunner& script) {
+        ServicesStartup::RegisterScriptCommands(script);
 #if QUORBIT_DEVELOPMENT_BUILD
         // Development builds only: throws inside a task, to exercise the error path.
         script.Register("raise-exception", 1, [](const engine::ScriptRunner::Line& line, int) {
@@ -61,11 +66,10 @@ int GameMain(int argc, const char* const* argv) {
             [](std::string text) -> engine::Task<void> {
                 co_await engine::NextFrame{};
                 throw engine::InvalidOperationException(text);
-            }(message).Forget();
+            }(message)
+                                        .Forget();
             return engine::ScriptRunner::Status::Done;
         });
-#else
-        (void)script;
 #endif
     };
 

@@ -1,13 +1,19 @@
 #include "services/ServicesStartup.h"
 
 #include "app/core/Constant.h"
+#include "app/core/Settings.h"
 #include "data/text/LocalizeUtil.h"
 #include "engine/core/Platform.h"
 #include "player/PlayerServices.h"
 #include "player/UserData.h"
+#include "services/ads/AdManager.h"
+#include "services/ads/AdScriptCommands.h"
+#include "services/ads/HouseAdProvider.h"
 #include "services/model/FrontCanvasNetworkUi.h"
 #include "services/social/LocalGameServices.h"
 #include "services/social/SocialUtil.h"
+#include "ui/popup/RewardIconSlot.h"
+#include "ui/reward/RewardIconUi.h"
 
 namespace quorbit {
 namespace {
@@ -34,6 +40,25 @@ void ServicesStartup::Install() {
 
     Network::NetworkUi::Install(std::make_shared<FrontCanvasNetworkUi>());
 
+    // The popups' icon slots show the reward icon widget.
+    RewardIconSlot::SetBuilder([](engine::Object& slot, GlobalRewardType type, std::int32_t id,
+                                  std::optional<std::int64_t> count, bool isBoosted) {
+        RewardIconUi::Create(slot)->Init(type, id, count, isBoosted);
+    });
+
+    // The desktop's house adverts, unless switched off (then shows complete at once).
+    const Settings& settings = Settings::Instance();
+    if (settings.GetBool("ads.enabled", true)) {
+        HouseAdOverlay::Settings rewarded;
+        rewarded.countdownSeconds =
+            static_cast<float>(settings.GetDouble("ads.rewarded_countdown_seconds", 5.0));
+        HouseAdOverlay::Settings interstitial;
+        interstitial.closeDelaySeconds =
+            static_cast<float>(settings.GetDouble("ads.interstitial_close_delay_seconds", 3.0));
+        AdManager::Instance().SetProvider(
+            std::make_shared<HouseAdProvider>(HouseAdCreative::Builtin, rewarded, interstitial));
+    }
+
     static SocialLeaderboard leaderboard;
     PlayerServices::SetLeaderboard(&leaderboard);
     using Ids = Constant::Platform::iOS::LeaderboardId;
@@ -46,6 +71,10 @@ void ServicesStartup::Install() {
 
 void ServicesStartup::AfterFirstScene() {
     SocialUtil::SignIn();
+}
+
+void ServicesStartup::RegisterScriptCommands(engine::ScriptRunner& script) {
+    AdScriptCommands::Register(script);
 }
 
 }  // namespace quorbit

@@ -4,6 +4,10 @@
 // objects are made.
 #pragma once
 
+namespace engine {
+class ScriptRunner;
+}
+
 namespace quorbit {
 
 class ServicesStartup {
@@ -11,6 +15,8 @@ public:
     static void Install();
     // After the first scene is built: the silent game-services sign-in.
     static void AfterFirstScene();
+    // The adverts' script commands (ad-fail-next, expect-ad, expect-banner).
+    static void RegisterScriptCommands(engine::ScriptRunner& script);
 };
 
 }  // namespace quorbit

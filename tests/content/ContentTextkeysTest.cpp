@@ -531,6 +531,7 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"co_reward_7", {"interior_name"}, {"interior_name"}},
         {"co_share_body", {"ios_store", "android_store"}, {"ios_store", "android_store"}},
         {"co_share_desktop_saved", {"path"}, {"path"}},
+        {"ad_house_reward_in", {"seconds"}, {"seconds"}},
         {"co_stamina_next", {"time"}, {"time"}},
         {"co_ticket_notice", {"limit"}, {"limit"}},
         {"co_tips_weapon_element_\\d", {"wind_unit", "wind_fixed"}, {}},

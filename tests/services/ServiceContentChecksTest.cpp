@@ -48,7 +48,8 @@ TEST(ServiceContentChecksTest, TheAvatarMonsterAndEveryTicketsLimitAreRequired) 
     EXPECT_EQ(Check("master/Item.json", [](std::string t) { return t; }), "")
         << "the content passes";
     const std::string noAvatar = Check("master/Monster.json", [](std::string t) {
-        return std::regex_replace(t, std::regex(R"("is_player_spine": *1)"), R"("is_player_spine": 0)");
+        return std::regex_replace(t, std::regex(R"("is_player_spine": *1)"),
+                                  R"("is_player_spine": 0)");
     });
     EXPECT_NE(noAvatar.find("no row has is_player_spine 1"), std::string::npos) << noAvatar;
     const std::string extraTicket = Check("master/Item.json", [](std::string t) {

@@ -1,0 +1,86 @@
+#include "ui/reward/RewardIconUi.h"
+
+#include "data/master/MasterData.h"
+#include "engine/core/Exception.h"
+#include "services/sprites/ItemIconSpriteProvider.h"
+#include "services/sprites/SpriteAtlasHolder.h"
+#include "ui/UiFactory.h"
+#include "ui/popup/RewardIconSlot.h"
+#include "ui/reward/InteriorIconUi.h"
+
+namespace quorbit {
+
+RewardIconUi* RewardIconUi::Create(engine::Object& parent) {
+    engine::Object* root = UiFactory::Stretched(parent, "RewardIconUi");
+    auto* ui = root->AddComponent<RewardIconUi>();
+    ui->_rootCanvasGroup = root->AddComponent<engine::CanvasGroup>();
+    ui->_itemIconSpriteProvider = root->AddComponent<ItemIconSpriteProvider>();
+    engine::Object* fit = UiFactory::Stretched(*root, "IconFitRect", 10, 14, 10, 6);
+    ui->_iconFitRect = &fit->Transform();
+    engine::Object* icon = UiFactory::Centered(*fit, "DefaultIcon", {64, 64});
+    ui->_defaultIcon = icon->AddComponent<engine::Image>();
+    ui->_defaultIcon->SetPreserveAspect(true);
+    ui->_defaultIcon->SetRaycastTarget(false);
+    ui->_personalityRoot = UiFactory::Stretched(*root, "PersonalityRoot", 6, 10, 6, 4);
+    engine::Object* avatar = UiFactory::Stretched(*ui->_personalityRoot, "PersonalityIcon");
+    ui->_personalityIcon = avatar->AddComponent<engine::Image>();
+    ui->_personalityIcon->SetPreserveAspect(true);
+    ui->_personalityIcon->SetRaycastTarget(false);
+    ui->_interiorIconUi = InteriorIconUi::Create(*root);
+    engine::Object* count = UiFactory::Stretched(*root, "CountText", 2, 0, 6, 0);
+    count->Transform().SetAnchors({0, 0}, {1, 0});
+    count->Transform().SetPivot({0.5f, 0});
+    count->Transform().SetSizeDelta({-8, 26});
+    ui->_countText = UiFactory::AddLabel(*count, "", 20, engine::Color::White(),
+                                         engine::TextAlign::LowerRight, false);
+    return ui;
+}
+
+void RewardIconUi::Init(GlobalRewardType globalRewardType, std::int32_t id,
+                        std::optional<std::int64_t> count, bool isBoosted) {
+    _defaultIcon->GetObject().SetActive(false);
+    _personalityRoot->SetActive(false);
+    _interiorIconUi->Hide();
+    switch (globalRewardType) {
+        case GlobalRewardType::InteriorDeco:
+            _interiorIconUi->Show();
+            _interiorIconUi->Init(id, false);
+            break;
+        case GlobalRewardType::PersonalityAvatar: {
+            _personalityRoot->SetActive(true);
+            const MonsterSettingData* avatar = nullptr;
+            for (const auto* row : MasterData::Instance().Monster().Array()) {
+                if (row->is_player_spine == 1) {
+                    avatar = row;
+                    break;
+                }
+            }
+            if (!avatar)
+                throw engine::InvalidOperationException("No monster row is the player's avatar");
+            SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance();
+            _personalityIcon->SetSprite(holder ? holder->Find(SpriteAtlasHolder::Sheet::MonsterIcon,
+                                                              "monster_icon_" +
+                                                                  std::to_string(avatar->id) + "_" +
+                                                                  std::to_string(id))
+                                               : nullptr);
+            break;
+        }
+        default:
+            _defaultIcon->GetObject().SetActive(true);
+            _itemIconSpriteProvider->SetIcon(*_defaultIcon, globalRewardType, id, _iconFitRect);
+            break;
+    }
+    _countText->SetColor(isBoosted ? BoostedCountColor : engine::Color::White());
+    _countText->SetText(RewardIconSlot::CountText(count));
+}
+
+void RewardIconUi::Init(const GlobalRewardData& rewardData, bool isBoosted) {
+    Init(rewardData.Type(), rewardData.Id(), rewardData.Count(), isBoosted);
+}
+
+void RewardIconUi::InitWithMissionId(std::int32_t missionId) {
+    const MissionSettingData& row = MasterData::Instance().Mission().Get(missionId);
+    Init(static_cast<GlobalRewardType>(row.reward_type), row.reward_id, row.reward_count, false);
+}
+
+}  // namespace quorbit
