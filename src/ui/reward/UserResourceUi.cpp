@@ -20,9 +20,9 @@ std::int64_t Shown(const engine::Text& text) {
 
 engine::Text* AddCounter(engine::Object& bar, ItemIconSpriteProvider& icons,
                          const std::string& name, float x, bool coin) {
-    engine::Object* plate = UiFactory::Centered(bar, name, {200, 44}, {x, 0});
+    engine::Object* plate = UiFactory::Centered(bar, name, {160, 44}, {x, 0});
     UiFactory::AddRect(*plate, engine::Color(0, 0, 0, 0.35f));
-    engine::Object* icon = UiFactory::Centered(*plate, "Icon", {40, 40}, {-78, 0});
+    engine::Object* icon = UiFactory::Centered(*plate, "Icon", {40, 40}, {-58, 0});
     auto* image = icon->AddComponent<engine::Image>();
     image->SetRaycastTarget(false);
     if (coin)
@@ -45,8 +45,8 @@ UserResourceUi* UserResourceUi::Create(engine::Object& parent) {
     bar->Transform().SetSizeDelta({0, 56});
     auto* ui = bar->AddComponent<UserResourceUi>();
     auto* icons = bar->AddComponent<ItemIconSpriteProvider>();
-    ui->_coinCountText = AddCounter(*bar, *icons, "Coin", 40, true);
-    ui->_gemCountText = AddCounter(*bar, *icons, "Gem", 160, false);
+    ui->_coinCountText = AddCounter(*bar, *icons, "Coin", 20, true);
+    ui->_gemCountText = AddCounter(*bar, *icons, "Gem", 188, false);
     return ui;
 }
 
