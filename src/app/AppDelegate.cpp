@@ -2,16 +2,22 @@
 
 #include "app/EssentialObjectHolder.h"
 #include "app/core/LaunchOptions.h"
+#include "app/core/Settings.h"
 #include "data/DataUtil.h"
 #include "data/random/SeededRandomGenerator.h"
 #include "engine/core/Platform.h"
 #include "engine/tween/TweenManager.h"
 #include "player/UserData.h"
 #include "services/ServicesStartup.h"
+#include "services/cloud/CloudServicesManager.h"
 
 namespace quorbit {
 
 void AppDelegate::OnInitializeBeforeSceneLoad() {
+    // Analytics collection follows its switch in the settings file.
+    CloudServicesManager::SetAnalyticsCollectionEnabled(
+        !Settings::Instance().Has("cloud.analytics_enabled") ||
+        Settings::Instance().GetBool("cloud.analytics_enabled"));
     // Every draw of the run comes from one generator; --seed makes the run replay.
     const auto seed = LaunchOptions::Current().seed;
     DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(

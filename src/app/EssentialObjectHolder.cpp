@@ -3,10 +3,14 @@
 #include <functional>
 
 #include "app/FrontCanvas.h"
+#include "app/FrontCanvasPlayerUi.h"
+#include "app/GameSaveStoreHost.h"
 #include "app/core/AssetPaths.h"
 #include "app/core/PlayingTimeRecorder.h"
 #include "data/DataStartup.h"
+#include "data/LocalSaveData.h"
 #include "engine/core/Platform.h"
+#include "player/PlayerServices.h"
 #include "player/PlayerStartup.h"
 #include "services/LocalNotificationUtil.h"
 #include "engine/core/Object.h"
@@ -14,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "services/audio/AudioManager.h"
 #include "services/sprites/SpriteAtlasHolder.h"
+#include "services/cloud/CloudServicesManager.h"
 
 namespace quorbit {
 namespace {
@@ -28,7 +33,17 @@ std::vector<std::string>& Order() {
     return order;
 }
 
-void CreateFrontCanvas(engine::Object& object) { FrontCanvas::Create(object); }
+void CreateFrontCanvas(engine::Object& object) {
+    FrontCanvas::Create(object);
+    // The player state's quit popups, toasts and mission notices appear here.
+    PlayerServices::SetUi(&FrontCanvasPlayerUi::Instance());
+}
+
+void CreateCloudServicesManager(engine::Object& object) {
+    CloudServicesManager::Create(object);
+    // The save-file store's crash lines and quit popup.
+    LocalSaveData::SetHost(&GameSaveStoreHost::Instance());
+}
 // Loads every master-data table and the texts (the texts ask the player state for the
 // language, which reads the save file), validating them; any problem throws with the
 // file, the row and the column, and the game does not go on with broken tables.
@@ -54,6 +69,7 @@ void CreateSpriteAtlasHolder(engine::Object& object) { SpriteAtlasHolder::Create
 const std::vector<EssentialObject>& EssentialObjects() {
     static const std::vector<EssentialObject> list{
         {"FrontCanvas", CreateFrontCanvas},
+        {"CloudServicesManager", CreateCloudServicesManager},
         {"MasterData", CreateMasterData},
         {"PlayingTimeRecorder", CreatePlayingTimeRecorder},
         {"AudioManager", CreateAudioManager},

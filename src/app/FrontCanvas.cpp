@@ -1,14 +1,16 @@
 #include "app/FrontCanvas.h"
 
-#include "app/PlayerStateLink.h"
+#include "app/FatalErrorHandler.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "player/ServerTime.h"
+#include "player/UserData.h"
 #include "services/PlatformCalls.h"
 #include "ui/UiFactory.h"
 #include "ui/message/MessageUiSpawner.h"
+#include "ui/message/MissionNoticeUi.h"
 
 namespace quorbit {
 
@@ -23,6 +25,7 @@ void FrontCanvas::Awake() {
 
     _tutorialRoot = UiFactory::Stretched(root, "TutorialLayer");
     _missionNoticeRoot = UiFactory::Stretched(root, "MissionNotice");
+    _missionNotice = MissionNoticeUi::Create(*_missionNoticeRoot);
     _messageRoot = UiFactory::Stretched(root, "MessageUiSpawnerRoot");
     // Toasts start a little above the middle of the screen.
     engine::Object* spawner =
@@ -48,6 +51,8 @@ void FrontCanvas::Awake() {
 
     // 1. Blocker and loading layer hidden (they follow the counters from now on).
     SyncLayers();
+    // 2. The mission notice banner starts invisible.
+    _missionNotice->Init();
     TouchBlockerCounter::OnChanged = [] {
         if (_instance)
             _instance->SyncLayers();
@@ -93,6 +98,7 @@ void FrontCanvas::Awake() {
 }
 
 void FrontCanvas::ReceiveLog(const engine::LogEntry& entry) {
+    FatalErrorHandler::OnLogMessageReceived(entry);
     if (OnLogMessageReceived)
         OnLogMessageReceived(entry);
 }
@@ -117,10 +123,12 @@ void FrontCanvas::HandleBackKey() {
     if (IsBlocking() || BackKeyList::IgnoreCount() > 0 || BackKeyList::All().empty())
         return;
     // During the initial tutorial after login the back key only says why it does nothing.
-    const auto& finished = PlayerStateLink::Current().hasFinishedInitialTutorial;
-    if (ServerTime::Instance().HasFetchedServerTime() && finished && !finished()) {
-        SpawnMessageUi(LocalizedString::Instance().Get("tu_unavailable"));
-        return;
+    if (ServerTime::Instance().HasFetchedServerTime() && UserData::IsLoaded()) {
+        const UserData* user = UserData::GetInstanceWithIgnoringException();
+        if (user && !user->HasFinishedInitialTutorial()) {
+            SpawnMessageUi(LocalizedString::Instance().Get("tu_unavailable"));
+            return;
+        }
     }
     BackKeyList::HandleBackKey();
 }
@@ -136,6 +144,17 @@ void FrontCanvas::SpawnDebugMessageUi(const std::string& debugMessage) {
 #else
     (void)debugMessage;
 #endif
+}
+
+void FrontCanvas::EnqueueMissionProgressNotifications(
+    const std::vector<MissionNotificationData>& achievedMissionList) {
+    if (!_instance || achievedMissionList.empty())
+        return;
+    const UserMissionData& missions = UserData::Instance().MissionData();
+    for (const MissionNotificationData& data : achievedMissionList) {
+        if (missions.IsDisplayed(data.MissionId()))
+            _instance->_missionNotice->EnqueueNotification(data);
+    }
 }
 
 engine::Object& FrontCanvas::ForefrontParent() {

@@ -25,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "player/records/MissionNotificationData.h"
 #include "player/reward/GlobalRewardData.h"
 #include "ui/popup/PopupBaseData.h"
 
@@ -34,6 +35,7 @@ class CommonPopup;
 class EmptyCrystalDetailPopup;
 class IconPopup;
 class MessageUiSpawner;
+class MissionNoticeUi;
 class QuitAppPopup;
 class RewardListPopup;
 class ScrollTextPopup;
@@ -131,6 +133,10 @@ public:
     static RewardListPopup* OpenObtainedRewardPopup(
         const std::vector<GlobalRewardData>& rewardDataList,
         std::optional<std::int32_t> boostedSourceItemId = {});
+    // Queues a notice for each achieved mission that is to be displayed, in list order.
+    static void EnqueueMissionProgressNotifications(
+        const std::vector<MissionNotificationData>& achievedMissionList);
+
     // The fatal popup, on the front canvas's top layer above everything. It freezes all
     // input for good (its own flag, whatever the blocker count) and has no button.
     static QuitAppPopup* OpenQuitAppPopup(const std::string& title, const std::string& body);
@@ -144,8 +150,9 @@ public:
     engine::Object& TouchBlockerObject() const { return *_touchBlocker; }
     engine::Object* PersistentCacheHolder() const { return _persistentCache; }
     MessageUiSpawner& MessageSpawner() const { return *_messageSpawner; }
+    MissionNoticeUi& MissionNotice() const { return *_missionNotice; }
 
-    // Where the log hook sends each entry (the fatal-error path installs itself).
+    // Also receives every exception the log hook hands to the fatal-error path (tests).
     static inline std::function<void(const engine::LogEntry&)> OnLogMessageReceived;
 
     // Forgets the frozen flag and the cache holder (tests; the run never does this).
@@ -176,6 +183,7 @@ private:
     engine::Object* _persistentCacheRoot = nullptr;
     engine::Object* _persistentCache = nullptr;
     MessageUiSpawner* _messageSpawner = nullptr;
+    MissionNoticeUi* _missionNotice = nullptr;
     engine::Log::SubscriptionId _logSubscription = 0;
     std::uint64_t _lifecycleSubscription = 0;
     std::thread::id _mainThread;

@@ -5,12 +5,12 @@
 #include <thread>
 
 #include "app/BackKeyActionRegister.h"
-#include "app/PlayerStateLink.h"
 #include "app/TouchBlockerCounter.h"
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "player/ServerTime.h"
+#include "player/UserData.h"
 #include "services/PlatformCalls.h"
 #include "support/UiTestWorld.h"
 #include "ui/UiFactory.h"
@@ -59,7 +59,8 @@ TEST_F(FrontCanvasTest, TooManyReductionsAreReportedAndALaterRaiseStillBlocks) {
     world.Frame();
     ASSERT_EQ(world.exceptions.size(), 1u);
     EXPECT_EQ(world.exceptions[0], "Touch blocker count must not be less than 0. Current:-1");
-    EXPECT_FALSE(Front().TouchBlockerObject().ActiveSelf());
+    // Clamped to 0, then the fatal popup raised it for good and for its opening.
+    EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 2);
     FrontCanvas::AddBlocker();
     EXPECT_TRUE(FrontCanvas::IsBlocking());
     EXPECT_TRUE(Front().TouchBlockerObject().ActiveSelf());
@@ -120,15 +121,14 @@ TEST_F(FrontCanvasTest, TheBackKeyIsIgnoredWhileBlockedIgnoredOrFrozen) {
 
 TEST_F(FrontCanvasTest, DuringTheInitialTutorialAfterLoginTheBackKeyOnlyShowsAToast) {
     world.Open("Home");
-    bool finished = false;
-    PlayerStateLink::Current().hasFinishedInitialTutorial = [&] { return finished; };
+    UserData::Instance().SetHasFinishedInitialTutorial(false);
     world.Back();
     EXPECT_EQ(world.TopView()->backKeys, 1) << "before login the screen's own action runs";
     ServerTime::Instance().SetServerTime(1700000000);
     world.Back();
     EXPECT_EQ(world.TopView()->backKeys, 1);
     EXPECT_EQ(CountToasts(Front().GetObject()), 1);
-    finished = true;
+    UserData::Instance().SetHasFinishedInitialTutorial(true);
     world.Back();
     EXPECT_EQ(world.TopView()->backKeys, 2);
 }

@@ -25,8 +25,9 @@ TEST(StartUpTest, PersistentObjectsAreCreatedInTheirFixedOrderAndSurviveLoads) {
     engine::Platform::Install(platform);
     AppDelegate::OnInitializeBeforeSceneLoad();
     // The objects that exist so far, in their place in the fixed order.
-    const std::vector<std::string> expected{"FrontCanvas",  "MasterData",       "PlayingTimeRecorder",
-                                            "AudioManager", "SpriteAtlasHolder"};
+    const std::vector<std::string> expected{"FrontCanvas",         "CloudServicesManager",
+                                            "MasterData",          "PlayingTimeRecorder",
+                                            "AudioManager",        "SpriteAtlasHolder"};
     EXPECT_EQ(EssentialObjectHolder::CreationOrder(), expected);
     ASSERT_NE(PlayingTimeRecorder::Instance(), nullptr);
 

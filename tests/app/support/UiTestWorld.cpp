@@ -1,24 +1,45 @@
 #include "support/UiTestWorld.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app/BackKeyActionRegister.h"
-#include "app/PlayerStateLink.h"
+#include "app/FatalErrorHandler.h"
 #include "app/SceneLoader.h"
 #include "app/TouchBlockerCounter.h"
+#include "data/LocalSaveData.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "player/ServerTime.h"
+#include "player/UserData.h"
+#include "services/cloud/CloudServicesManager.h"
 #include "ui/UiFactory.h"
 
 namespace quorbit::testing {
 
-UiTestWorld::UiTestWorld() {
+namespace {
+
+std::filesystem::path NewFolder() {
+    static int counter = 0;
+    return std::filesystem::temp_directory_path() /
+           ("quorbit-ui-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+}  // namespace
+
+UiTestWorld::UiTestWorld() : folder(NewFolder()) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    LocalSaveData::Configure(folder.string());
+    UserData::ResetForTesting();
+    FatalErrorHandler::ResetForTests();
     engine::Runtime::Reset();
     SceneLoader::Instance().ResetForTests();
     TouchBlockerCounter::Reset();
     BackKeyList::Reset();
     FrontCanvas::ResetForTests();
-    PlayerStateLink::Reset();
     ServerTime::Instance().Clear();
     engine::Log::SetEchoToStderr(false);
     _sub = engine::Log::Subscribe([this](const engine::LogEntry& e) {
@@ -38,9 +59,13 @@ UiTestWorld::~UiTestWorld() {
     TouchBlockerCounter::Reset();
     BackKeyList::Reset();
     FrontCanvas::ResetForTests();
-    PlayerStateLink::Reset();
     ServerTime::Instance().Clear();
     engine::Time::SetTimeScale(1);
+    UserData::ResetForTesting();
+    FatalErrorHandler::ResetForTests();
+    CloudServicesManager::OverrideDevelopmentBuildForTests(std::nullopt);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 void UiTestWorld::Frame(float dt) {

@@ -3,6 +3,7 @@
 // coordinates, and the exceptions the log received.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     engine::Object& TopCanvas() const;
 
     std::vector<std::string> exceptions;
+    // The save folder of this world (removed with it).
+    const std::filesystem::path folder;
 
 private:
     engine::Log::SubscriptionId _sub = 0;
