@@ -11,6 +11,7 @@
 #include "ui/UiFactory.h"
 #include "ui/message/MessageUiSpawner.h"
 #include "ui/message/MissionNoticeUi.h"
+#include "ui/tutorial/TutorialLayer.h"
 
 namespace quorbit {
 
@@ -23,7 +24,7 @@ void FrontCanvas::Awake() {
     _canvas = root.AddComponent<engine::Canvas>();
     _canvas->SetSortOrder(SortOrder);
 
-    _tutorialRoot = UiFactory::Stretched(root, "TutorialLayer");
+    _tutorialLayer = TutorialLayer::Create(root);
     _missionNoticeRoot = UiFactory::Stretched(root, "MissionNotice");
     _missionNotice = MissionNoticeUi::Create(*_missionNoticeRoot);
     _messageRoot = UiFactory::Stretched(root, "MessageUiSpawnerRoot");
@@ -155,6 +156,12 @@ void FrontCanvas::EnqueueMissionProgressNotifications(
         if (missions.IsDisplayed(data.MissionId()))
             _instance->_missionNotice->EnqueueNotification(data);
     }
+}
+
+void FrontCanvas::SetTutorialButton(VnButton& button,
+                                    TutorialLayer::TutorialButtonGuidePosition position) {
+    if (_instance)
+        _instance->_tutorialLayer->BindButton(button, position);
 }
 
 engine::Object& FrontCanvas::ForefrontParent() {

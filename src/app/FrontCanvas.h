@@ -28,6 +28,7 @@
 #include "player/records/MissionNotificationData.h"
 #include "player/reward/GlobalRewardData.h"
 #include "ui/popup/PopupBaseData.h"
+#include "ui/tutorial/TutorialLayer.h"
 
 namespace quorbit {
 
@@ -133,6 +134,10 @@ public:
     static RewardListPopup* OpenObtainedRewardPopup(
         const std::vector<GlobalRewardData>& rewardDataList,
         std::optional<std::int32_t> boostedSourceItemId = {});
+    // Lifts the button above the tutorial layer's blocker with its guide arrow on the given
+    // side until it is clicked (or it or its scene goes away).
+    static void SetTutorialButton(VnButton& button,
+                                  TutorialLayer::TutorialButtonGuidePosition position);
     // Queues a notice for each achieved mission that is to be displayed, in list order.
     static void EnqueueMissionProgressNotifications(
         const std::vector<MissionNotificationData>& achievedMissionList);
@@ -142,7 +147,8 @@ public:
     static QuitAppPopup* OpenQuitAppPopup(const std::string& title, const std::string& body);
 
     engine::Canvas& GetCanvas() const { return *_canvas; }
-    engine::Object& TutorialRoot() const { return *_tutorialRoot; }
+    engine::Object& TutorialRoot() const { return _tutorialLayer->GetObject(); }
+    TutorialLayer& Tutorial() const { return *_tutorialLayer; }
     engine::Object& MissionNoticeRoot() const { return *_missionNoticeRoot; }
     engine::Object& OverlayRoot() const { return *_overlayRoot; }
     engine::Object& FatalLayer() const { return *_fatalLayer; }
@@ -173,7 +179,7 @@ private:
     static inline std::function<void(engine::Object&)> _persistentCacheTemplate;
 
     engine::Canvas* _canvas = nullptr;
-    engine::Object* _tutorialRoot = nullptr;
+    TutorialLayer* _tutorialLayer = nullptr;
     engine::Object* _missionNoticeRoot = nullptr;
     engine::Object* _messageRoot = nullptr;
     engine::Object* _loadingLayer = nullptr;

@@ -18,8 +18,8 @@ constexpr engine::Vec2 BannerSize{400, 96};
 MissionNoticeUi* MissionNoticeUi::Create(engine::Object& parent) {
     // The banner's own place: its left edge on the parent's right edge, below the header.
     engine::Object* root = engine::Object::Create("MissionNoticeUi", &parent);
-    root->Transform().AnchorAt({1, 1}, BannerSize, {0, 1});
-    root->Transform().SetAnchoredPosition({0, -150});
+    root->Transform().AnchorAt({1, 1}, BannerSize, {0.5f, 1});
+    root->Transform().SetAnchoredPosition({BannerSize.x / 2, -150});
     auto* ui = root->AddComponent<MissionNoticeUi>();
     ui->_rootCanvasGroup = root->AddComponent<engine::CanvasGroup>();
 
