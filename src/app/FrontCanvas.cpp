@@ -9,6 +9,7 @@
 #include "player/UserData.h"
 #include "services/PlatformCalls.h"
 #include "ui/UiFactory.h"
+#include "ui/message/LoadingText.h"
 #include "ui/message/MessageUiSpawner.h"
 #include "ui/message/MissionNoticeUi.h"
 #include "ui/tutorial/TutorialLayer.h"
@@ -39,6 +40,8 @@ void FrontCanvas::Awake() {
         UiFactory::Centered(*_loadingLayer, "LoadingText", {480, 60}, {0, -300});
     UiFactory::AddLabel(*loadingLabel, LocalizedString::Instance().Get("co_loading"), 30,
                         engine::Color::White(), engine::TextAlign::MiddleCenter, false);
+    // Its characters hop while the layer is shown.
+    loadingLabel->AddComponent<LoadingText>();
 
     // An invisible sheet that takes every tap while it is shown; the event system's
     // blocker query swallows presses at the same time.
