@@ -72,6 +72,7 @@ std::shared_ptr<const engine::Sprite> CaptureBlurred(SDL_Renderer* renderer,
     sprite->texture = engine::SdlTexture::FromSurface(renderer, surface);
     sprite->rect = {0, 0, static_cast<float>(blurred.width), static_cast<float>(blurred.height)};
     sprite->pixelsPerUnit = 1;
+    sprite->opaque = true;
     SDL_FreeSurface(surface);
     return sprite;
 }

@@ -377,6 +377,7 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
     sprite->texture = std::move(texture);
     sprite->rect = {0, 0, static_cast<float>(blurred.width), static_cast<float>(blurred.height)};
     sprite->pixelsPerUnit = 1;
+    sprite->opaque = true;  // a frame read back: every pixel is opaque
     return sprite;
 }
 

@@ -34,9 +34,14 @@ struct Sprite {
     Rect rect;
     std::array<float, 4> border{0, 0, 0, 0};
     float pixelsPerUnit = 1;
+    // Every pixel is fully opaque (a read-back frame): drawn over the whole screen it hides
+    // everything below, which is then not drawn at all.
+    bool opaque = false;
 
     Vec2 NativeSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
-    bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
+    bool HasBorder() const {
+        return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0;
+    }
 };
 
 class DrawContext {

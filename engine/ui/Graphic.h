@@ -25,6 +25,13 @@ public:
     virtual void Draw(DrawContext& context, float groupAlpha) = 0;
     // Whether a world point hits this graphic (its rectangle by default).
     virtual bool HitTest(Vec2 worldPoint) const;
+    // Whether drawing it with this group alpha paints every pixel of the world rectangle
+    // opaquely, so that nothing drawn before shows (false unless a graphic knows better).
+    virtual bool CoversOpaquely(const Rect& worldRect, float groupAlpha) const {
+        (void)worldRect;
+        (void)groupAlpha;
+        return false;
+    }
 
     std::string TypeName() const override { return "engine::Graphic"; }
 

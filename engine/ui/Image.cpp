@@ -16,7 +16,8 @@ std::array<Vec2, 4> Corners(const Affine2& m, const Rect& r) {
 
 // The local rectangle a sprite occupies with aspect preservation.
 Rect FitAspect(const Rect& box, Vec2 native) {
-    if (native.x <= 0 || native.y <= 0 || box.width <= 0 || box.height <= 0) return box;
+    if (native.x <= 0 || native.y <= 0 || box.width <= 0 || box.height <= 0)
+        return box;
     const float spriteRatio = native.x / native.y;
     const float boxRatio = box.width / box.height;
     Rect r = box;
@@ -54,18 +55,23 @@ void DrawThroughEffect(DrawContext& context, MeshEffect& effect, const Affine2& 
     effect.ModifyMesh(vertices);
     indices.clear();
     for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
-        for (std::size_t k = 0; k < 3; ++k) indices.push_back(static_cast<int>(i + k));
+        for (std::size_t k = 0; k < 3; ++k)
+            indices.push_back(static_cast<int>(i + k));
     }
-    for (Vertex& v : vertices) v.position = m.Apply(v.position);
+    for (Vertex& v : vertices)
+        v.position = m.Apply(v.position);
     context.DrawGeometry(texture, vertices, indices);
 }
 
 }  // namespace
 
-void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    _fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
-    if (!_sprite) return;
+    if (!_sprite)
+        return;
     Transform().SetSizeDelta(_sprite->NativeSize());
     // Native size means a fixed size: collapse stretched anchors to their centre.
     const Vec2 min = Transform().AnchorMin();
@@ -79,7 +85,8 @@ void Image::SetNativeSize() {
 void Image::Draw(DrawContext& context, float groupAlpha) {
     Color color = DrawColor();
     color.a *= groupAlpha;
-    if (color.a <= 0) return;
+    if (color.a <= 0)
+        return;
     if (!_sprite || _type == Type::Simple) {
         DrawSimple(context, color);
     } else if (_type == Type::Sliced) {
@@ -89,11 +96,39 @@ void Image::Draw(DrawContext& context, float groupAlpha) {
     }
 }
 
+bool Image::CoversOpaquely(const Rect& worldRect, float groupAlpha) const {
+    // Only the plain case: a whole rectangle, unrotated, untouched by a mesh effect, of a
+    // solid colour or an opaque sprite, at full opacity.
+    if (_type != Type::Simple || _preserveAspect || (_sprite && !_sprite->opaque))
+        return false;
+    if (DrawColor().a * groupAlpha < 1)
+        return false;
+    if (auto* effect = GetObject().GetComponent<MeshEffect>(); effect && effect->Enabled())
+        return false;
+    const auto corners = Corners(Transform().WorldMatrix(), Transform().GetRect());
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = corners[static_cast<std::size_t>(i)];
+        const Vec2 b = corners[static_cast<std::size_t>((i + 1) % 4)];
+        if (a.x != b.x && a.y != b.y)
+            return false;  // a turned rectangle
+    }
+    float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
+    for (const Vec2& c : corners) {
+        xMin = std::min(xMin, c.x);
+        xMax = std::max(xMax, c.x);
+        yMin = std::min(yMin, c.y);
+        yMax = std::max(yMax, c.y);
+    }
+    return xMin <= worldRect.XMin() && xMax >= worldRect.XMax() && yMin <= worldRect.YMin() &&
+           yMax >= worldRect.YMax();
+}
+
 void Image::DrawSimple(DrawContext& context, Color color) {
     const Affine2 m = Transform().WorldMatrix();
     Rect r = Transform().GetRect();
     if (auto* effect = GetObject().GetComponent<MeshEffect>(); effect && effect->Enabled()) {
-        if (_sprite && _preserveAspect) r = FitAspect(r, _sprite->NativeSize());
+        if (_sprite && _preserveAspect)
+            r = FitAspect(r, _sprite->NativeSize());
         DrawThroughEffect(context, *effect, m, r, _sprite.get(), color);
         return;
     }
@@ -101,7 +136,8 @@ void Image::DrawSimple(DrawContext& context, Color color) {
         context.DrawQuad(nullptr, {}, Corners(m, r), color);
         return;
     }
-    if (_preserveAspect) r = FitAspect(r, _sprite->NativeSize());
+    if (_preserveAspect)
+        r = FitAspect(r, _sprite->NativeSize());
     context.DrawQuad(_sprite->texture.get(), _sprite->rect, Corners(m, r), color);
 }
 
@@ -135,7 +171,8 @@ void Image::DrawSliced(DrawContext& context, Color color) {
     for (int iy = 0; iy < 3; ++iy) {
         for (int ix = 0; ix < 3; ++ix) {
             const Rect cell{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
-            if (cell.width <= 0 || cell.height <= 0) continue;
+            if (cell.width <= 0 || cell.height <= 0)
+                continue;
             const Rect uv{us[ix], vs[iy + 1], us[ix + 1] - us[ix], vs[iy] - vs[iy + 1]};
             context.DrawQuad(_sprite->texture.get(), uv, Corners(m, cell), color);
         }
@@ -143,10 +180,12 @@ void Image::DrawSliced(DrawContext& context, Color color) {
 }
 
 void Image::DrawFilled(DrawContext& context, Color color) {
-    if (_fillAmount <= 0) return;
+    if (_fillAmount <= 0)
+        return;
     const Affine2 m = Transform().WorldMatrix();
     Rect r = Transform().GetRect();
-    if (_preserveAspect) r = FitAspect(r, _sprite->NativeSize());
+    if (_preserveAspect)
+        r = FitAspect(r, _sprite->NativeSize());
     Rect uv = _sprite->rect;
     const float f = _fillAmount;
     switch (_fillOrigin) {
@@ -175,8 +214,10 @@ void Image::DrawFilled(DrawContext& context, Color color) {
 }
 
 bool Image::HitTest(Vec2 worldPoint) const {
-    if (!Graphic::HitTest(worldPoint)) return false;
-    if (_alphaHitThreshold <= 0 || !_sprite || !_alphaReader) return true;
+    if (!Graphic::HitTest(worldPoint))
+        return false;
+    if (_alphaHitThreshold <= 0 || !_sprite || !_alphaReader)
+        return true;
     const Vec2 local = Transform().WorldToLocal(worldPoint);
     const Rect r = Transform().GetRect();
     const float u = (local.x - r.x) / (r.width > 0 ? r.width : 1);

@@ -37,6 +37,7 @@ public:
 
     void Draw(DrawContext& context, float groupAlpha) override;
     bool HitTest(Vec2 worldPoint) const override;
+    bool CoversOpaquely(const Rect& worldRect, float groupAlpha) const override;
 
     std::string TypeName() const override { return "engine::Image"; }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -12,11 +13,14 @@ namespace engine {
 namespace {
 
 void CollectCanvases(Object* object, std::vector<Canvas*>& out) {
-    if (!object->ActiveSelf() || object->IsDestroyRequested()) return;
+    if (!object->ActiveSelf() || object->IsDestroyRequested())
+        return;
     if (auto* canvas = object->GetComponent<Canvas>()) {
-        if (canvas->Enabled() && canvas->IsSortingRoot()) out.push_back(canvas);
+        if (canvas->Enabled() && canvas->IsSortingRoot())
+            out.push_back(canvas);
     }
-    for (const auto& child : object->Children()) CollectCanvases(child.get(), out);
+    for (const auto& child : object->Children())
+        CollectCanvases(child.get(), out);
 }
 
 // The product of the CanvasGroup alphas above an object (not including its own).
@@ -25,7 +29,8 @@ float InheritedAlpha(const Object* object) {
     for (const Object* o = object->Parent(); o; o = o->Parent()) {
         if (auto* g = o->GetComponent<CanvasGroup>()) {
             alpha *= g->Alpha();
-            if (g->IgnoreParentGroups()) break;
+            if (g->IgnoreParentGroups())
+                break;
         }
     }
     return alpha;
@@ -34,8 +39,10 @@ float InheritedAlpha(const Object* object) {
 bool InheritedBlocksRaycasts(const Object* object) {
     for (const Object* o = object->Parent(); o; o = o->Parent()) {
         if (auto* g = o->GetComponent<CanvasGroup>()) {
-            if (!g->BlocksRaycasts()) return false;
-            if (g->IgnoreParentGroups()) break;
+            if (!g->BlocksRaycasts())
+                return false;
+            if (g->IgnoreParentGroups())
+                break;
         }
     }
     return true;
@@ -52,30 +59,77 @@ bool InheritedClip(const Object* object, Rect& clip, bool& clipped) {
     return clipped;
 }
 
-void DrawObject(Object* object, DrawContext& context, float alpha, bool isBatchRoot) {
-    if (!object->ActiveSelf() || object->IsDestroyRequested()) return;
+// The last graphic in drawing order that paints the whole screen opaquely, outside any
+// clip: everything drawn before it is hidden, so the frame starts there.
+struct Occlusion {
+    Rect screen;
+    const Graphic* occluder = nullptr;
+    bool skipping = false;
+};
+
+void FindOccluder(Object* object, Occlusion& o, float alpha, bool isBatchRoot, bool clipped) {
+    if (!object->ActiveSelf() || object->IsDestroyRequested())
+        return;
     if (!isBatchRoot) {
-        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot()) return;
+        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot())
+            return;
+    }
+    if (auto* group = object->GetComponent<CanvasGroup>()) {
+        alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
+    }
+    if (!clipped) {
+        for (const auto& c : object->Components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() &&
+                                                           !g->IsDestroyRequested() &&
+                                                           g->CoversOpaquely(o.screen, alpha)) {
+                o.occluder = g;
+            }
+        }
+    }
+    if (auto* mask = object->GetComponent<RectMask>(); mask && mask->Enabled())
+        clipped = true;
+    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+        FindOccluder(object->Child(i), o, alpha, false, clipped);
+    }
+}
+
+Occlusion* g_occlusion = nullptr;
+
+void DrawObject(Object* object, DrawContext& context, float alpha, bool isBatchRoot) {
+    if (!object->ActiveSelf() || object->IsDestroyRequested())
+        return;
+    if (!isBatchRoot) {
+        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot())
+            return;
     }
     if (auto* group = object->GetComponent<CanvasGroup>()) {
         alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
     }
     for (const auto& c : object->Components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroyRequested()) {
+        if (auto* g = dynamic_cast<Graphic*>(c.get());
+            g && g->Enabled() && !g->IsDestroyRequested()) {
+            if (g_occlusion && g_occlusion->skipping) {
+                if (g != g_occlusion->occluder)
+                    continue;
+                g_occlusion->skipping = false;
+            }
             g->Draw(context, alpha);
         }
     }
     RectMask* mask = object->GetComponent<RectMask>();
     const bool clips = mask && mask->Enabled();
-    if (clips) context.PushClip(mask->WorldClipRect());
+    if (clips)
+        context.PushClip(mask->WorldClipRect());
     for (std::size_t i = 0; i < object->ChildCount(); ++i) {
         DrawObject(object->Child(i), context, alpha, false);
     }
-    if (clips) context.PopClip();
+    if (clips)
+        context.PopClip();
 }
 
 Object* HitObject(Object* object, Vec2 p, bool isBatchRoot, bool clipped, const Rect& clip) {
-    if (!object->ActiveSelf() || object->IsDestroyRequested()) return nullptr;
+    if (!object->ActiveSelf() || object->IsDestroyRequested())
+        return nullptr;
     if (!isBatchRoot) {
         if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot()) {
             return nullptr;
@@ -92,10 +146,11 @@ Object* HitObject(Object* object, Vec2 p, bool isBatchRoot, bool clipped, const 
         childClipped = true;
     }
     for (std::size_t i = object->ChildCount(); i-- > 0;) {
-        if (Object* hit = HitObject(object->Child(i), p, false, childClipped, childClip)) return hit;
+        if (Object* hit = HitObject(object->Child(i), p, false, childClipped, childClip))
+            return hit;
     }
-    if (clipped && !(p.x >= clip.XMin() && p.x <= clip.XMax() && p.y >= clip.YMin() &&
-                     p.y <= clip.YMax())) {
+    if (clipped &&
+        !(p.x >= clip.XMin() && p.x <= clip.XMax() && p.y >= clip.YMin() && p.y <= clip.YMax())) {
         return nullptr;
     }
     const auto comps = object->Components();
@@ -117,22 +172,38 @@ void UiTree::CollectSortingCanvases(std::vector<Canvas*>& out) {
             CollectCanvases(scene.RootObjects()[i].get(), out);
         }
     });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->SortOrder() < b->SortOrder();
+    });
 }
 
 void UiTree::DrawAll(DrawContext& context) {
     static thread_local std::vector<Canvas*> canvases;
     CollectSortingCanvases(canvases);
+    Occlusion occlusion;
+    occlusion.screen = {0, 0, static_cast<float>(Screen::Width()),
+                        static_cast<float>(Screen::Height())};
     for (Canvas* canvas : canvases) {
         Object& root = canvas->GetObject();
         Rect clip;
         bool clipped = false;
         InheritedClip(&root, clip, clipped);
-        if (clipped) context.PushClip(clip);
-        DrawObject(&root, context, InheritedAlpha(&root), true);
-        if (clipped) context.PopClip();
+        FindOccluder(&root, occlusion, InheritedAlpha(&root), true, clipped);
     }
+    occlusion.skipping = occlusion.occluder != nullptr;
+    g_occlusion = &occlusion;
+    for (Canvas* canvas : canvases) {
+        Object& root = canvas->GetObject();
+        Rect clip;
+        bool clipped = false;
+        InheritedClip(&root, clip, clipped);
+        if (clipped)
+            context.PushClip(clip);
+        DrawObject(&root, context, InheritedAlpha(&root), true);
+        if (clipped)
+            context.PopClip();
+    }
+    g_occlusion = nullptr;
 }
 
 Object* UiTree::Raycast(Vec2 worldPoint) {
@@ -140,11 +211,13 @@ Object* UiTree::Raycast(Vec2 worldPoint) {
     CollectSortingCanvases(canvases);
     for (std::size_t i = canvases.size(); i-- > 0;) {
         Object& root = canvases[i]->GetObject();
-        if (!InheritedBlocksRaycasts(&root)) continue;
+        if (!InheritedBlocksRaycasts(&root))
+            continue;
         Rect clip;
         bool clipped = false;
         InheritedClip(&root, clip, clipped);
-        if (Object* hit = HitObject(&root, worldPoint, true, clipped, clip)) return hit;
+        if (Object* hit = HitObject(&root, worldPoint, true, clipped, clip))
+            return hit;
     }
     return nullptr;
 }
