@@ -69,7 +69,9 @@ std::shared_ptr<const engine::Sprite> CaptureBlurred(SDL_Renderer* renderer,
                                            blurred.width * 4, SDL_PIXELFORMAT_RGBA32);
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = "frame_blur";
-    sprite->texture = engine::SdlTexture::FromSurface(renderer, surface);
+    auto texture = engine::SdlTexture::FromSurface(renderer, surface);
+    texture->SetOpaque(true);
+    sprite->texture = texture;
     sprite->rect = {0, 0, static_cast<float>(blurred.width), static_cast<float>(blurred.height)};
     sprite->pixelsPerUnit = 1;
     sprite->opaque = true;

@@ -372,6 +372,7 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
     auto texture = SdlTexture::FromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
+    texture->SetOpaque(true);
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "frame_blur";
     sprite->texture = std::move(texture);

@@ -33,6 +33,10 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
                            static_cast<int>(std::lround(uv.height))};
         SDL_SetTextureColorMod(sdlTexture->Get(), color.R8(), color.G8(), color.B8());
         SDL_SetTextureAlphaMod(sdlTexture->Get(), color.A8());
+        if (sdlTexture->IsOpaque()) {
+            SDL_SetTextureBlendMode(sdlTexture->Get(),
+                                    color.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
         SDL_RenderCopyF(_renderer, sdlTexture->Get(), &src, &dst);
         return;
     }

@@ -23,6 +23,11 @@ public:
     int Height() const override { return _height; }
     SDL_Texture* Get() const { return _texture; }
 
+    // Every pixel is opaque (a frame read back): drawn at full opacity it is copied without
+    // blending, which the software renderer does far faster.
+    void SetOpaque(bool opaque) { _opaque = opaque; }
+    bool IsOpaque() const { return _opaque; }
+
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
     // Alpha at a pixel (0..1); 1 when no copy was kept.
@@ -37,6 +42,7 @@ public:
 
 private:
     SDL_Texture* _texture;
+    bool _opaque = false;
     int _width;
     int _height;
     std::vector<std::uint8_t> _alpha;
