@@ -29,6 +29,7 @@
 #include "ui/popup/EmptyCrystalDetailPopup.h"
 #include "ui/popup/IconPopup.h"
 #include "ui/popup/TipsPopup.h"
+#include "ui/tutorial/AdditionalTutorial.h"
 
 namespace quorbit::testing {
 namespace {
@@ -448,6 +449,22 @@ TEST_F(ModelServicesTest, ExtraTutorialsShowOnceAndAreRecordedWhenTheyOpen) {
     model->ShowAdditionalTutorial(9999);
     Settle();
     EXPECT_TRUE(OpenPopups<TipsPopup>().empty()) << "a type without a prefix shows nothing";
+}
+
+TEST_F(ModelServicesTest, ExtraTutorialsUseTheTutorialLayersTableByDefault) {
+    ModelServices::SetTutorialPrefixLookup(nullptr);
+    for (const auto& [type, prefix] : AdditionalTutorial::TutorialPrefixList()) {
+        model->ShowAdditionalTutorial(static_cast<std::int32_t>(type));
+        Settle();
+        auto tips = OpenPopups<TipsPopup>();
+        ASSERT_EQ(tips.size(), 1u) << prefix;
+        EXPECT_EQ(tips[0]->TipsText()->GetText(), T(prefix + "_1"));
+        while (!OpenPopups<TipsPopup>().empty())
+            Ok(OpenPopups<TipsPopup>()[0]);
+    }
+    model->ShowAdditionalTutorial(2004);
+    Settle();
+    EXPECT_TRUE(OpenPopups<TipsPopup>().empty()) << "a type outside the table shows nothing";
 }
 
 TEST_F(ModelServicesTest, TheReviewPromptLeadsToTheStorePageOnlyOnYes) {

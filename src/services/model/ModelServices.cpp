@@ -25,6 +25,7 @@
 #include "services/share/ScreenCapture.h"
 #include "services/share/ShareSheet.h"
 #include "services/social/SocialUtil.h"
+#include "ui/tutorial/AdditionalTutorial.h"
 
 namespace quorbit {
 namespace {
@@ -327,9 +328,11 @@ void ModelServices::SetTutorialPrefixLookup(TutorialPrefixLookup lookup) {
 }
 
 void ModelServices::ShowAdditionalTutorial(std::int32_t type) {
-    if (!PrefixLookup())
-        return;
-    if (const auto prefix = PrefixLookup()(type))
+    const auto prefix =
+        PrefixLookup()
+            ? PrefixLookup()(type)
+            : AdditionalTutorial::TipsPrefix(static_cast<AdditionalTutorial::Type>(type));
+    if (prefix)
         FrontCanvas::OpenContinuousTipsPopup(*prefix, {}, 1);
 }
 

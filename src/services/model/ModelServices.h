@@ -85,8 +85,9 @@ public:
     void ShowAdditionalTutorialIfUnconfirmed(std::int32_t type, bool withLocalSave);
     void ShowRanking();
 
-    // The key prefix of an extra tutorial's tips; the tutorial layer installs its table.
-    // Without one (or for a type it lacks) nothing is shown.
+    // The key prefix of an extra tutorial's tips. Without a look-up of its own (or after
+    // setting an empty one) the tutorial layer's table is used; a type it lacks shows
+    // nothing.
     using TutorialPrefixLookup = std::function<std::optional<std::string>(std::int32_t type)>;
     static void SetTutorialPrefixLookup(TutorialPrefixLookup lookup);
 
