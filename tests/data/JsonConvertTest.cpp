@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -228,6 +229,21 @@ TEST(JsonConvertTest, FloatsAndDoublesRoundTripExactly) {
     Holder h;
     h.f = 0.1f;
     EXPECT_EQ(JsonConvert::Serialize(h), R"({"f":0.1,"d":0})");
+}
+
+TEST(JsonConvertTest, NegativeZeroKeepsItsSignAndWritesTheSameTextAgain) {
+    for (const char* text : {R"({"f":-0.0,"d":-0e-6})", R"({"f":-0,"d":-0.0})"}) {
+        const auto h = JsonConvert::Deserialize<Holder>(text);
+        const std::string written = JsonConvert::Serialize(h);
+        const auto back = JsonConvert::Deserialize<Holder>(written);
+        EXPECT_EQ(JsonConvert::Serialize(back), written) << text;
+        EXPECT_EQ(std::signbit(back.d), std::signbit(h.d)) << text;
+        EXPECT_EQ(std::signbit(back.f), std::signbit(h.f)) << text;
+    }
+    Holder h;
+    h.f = -0.0f;
+    h.d = -0.0;
+    EXPECT_EQ(JsonConvert::Serialize(h), R"({"f":-0.0,"d":-0.0})");
 }
 
 TEST(JsonConvertTest, FieldNamesComeInDeclarationOrder) {

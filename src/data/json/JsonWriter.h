@@ -95,6 +95,11 @@ private:
     void WriteFloating(F value) {
         if (!std::isfinite(value))
             Fail("NaN and infinity have no JSON form");
+        if (value == 0 && std::signbit(value)) {
+            // The shortest form "-0" would read back as the integer 0 and lose its sign.
+            _out.RawValue("-0.0", 4, rapidjson::kNumberType);
+            return;
+        }
         char buffer[64];
         // Shortest text that reads back to exactly this value in its own precision.
         const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
