@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "../support/SoftwareRenderer.h"
 
 namespace quorbit::art::test {
 
@@ -24,38 +25,20 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 
 // A w x h SVG filled with one colour.
 inline std::string SolidSvg(int w, int h, const std::string& colour) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-           std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
-           "\" fill=\"" + colour + "\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\"><rect width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\" fill=\"" + colour + "\"/></svg>";
 }
 
-inline std::string ArtFolder() { return std::string(QUORBIT_DATA_OUT) + "/art"; }
+inline std::string ArtFolder() {
+    return std::string(QUORBIT_DATA_OUT) + "/art";
+}
 inline std::string TestOutput(const std::string& sub) {
     const auto dir = std::filesystem::path(QUORBIT_TEST_OUTPUT) / sub;
     std::filesystem::create_directories(dir);
     return dir.string();
 }
 
-class SoftwareRenderer {
-public:
-    SoftwareRenderer(int w = 540, int h = 960) {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        _renderer = SDL_CreateSoftwareRenderer(_surface);
-    }
-    ~SoftwareRenderer() {
-        SDL_DestroyRenderer(_renderer);
-        SDL_FreeSurface(_surface);
-        SDL_Quit();
-    }
-    SoftwareRenderer(const SoftwareRenderer&) = delete;
-    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
-    SDL_Renderer* Get() const { return _renderer; }
-
-private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _renderer = nullptr;
-};
+using quorbit::test::SoftwareRenderer;
 
 }  // namespace quorbit::art::test

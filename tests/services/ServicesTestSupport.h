@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/SoftwareRenderer.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 #include "services/sprites/SpriteSheet.h"
@@ -39,27 +40,7 @@ private:
     std::map<std::string, std::shared_ptr<const engine::Sprite>> _sprites;
 };
 
-class SoftwareRenderer {
-public:
-    SoftwareRenderer(int w = 540, int h = 960) {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        _renderer = SDL_CreateSoftwareRenderer(_surface);
-    }
-    ~SoftwareRenderer() {
-        SDL_DestroyRenderer(_renderer);
-        SDL_FreeSurface(_surface);
-        SDL_Quit();
-    }
-    SoftwareRenderer(const SoftwareRenderer&) = delete;
-    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
-    SDL_Renderer* Get() const { return _renderer; }
-
-private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _renderer = nullptr;
-};
+using quorbit::test::SoftwareRenderer;
 
 inline void LoadPackedMasterData() {
     MasterData::Init(std::make_unique<MasterDataFileSource>(QUORBIT_DATA_OUT,
