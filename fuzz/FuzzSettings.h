@@ -1,7 +1,7 @@
 // Every fuzz target reads the game's own settings (the crypto pieces) once.
 #pragma once
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "engine/core/Log.h"
 
 namespace quorbit::fuzz {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzSettings.h"
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonConvert.h"
 #include "data/save/CrashReportPayload.h"
 

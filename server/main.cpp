@@ -8,7 +8,7 @@
 #include <iostream>
 #include <thread>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "engine/core/Exception.h"
 #include "server/src/AppConditionFile.h"
 #include "server/src/MigrationCode.h"

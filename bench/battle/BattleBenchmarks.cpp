@@ -14,8 +14,8 @@
 #include <memory>
 #include <new>
 
-#include "app/core/Settings.h"
 #include "bench/common/BenchMain.h"
+#include "core/Settings.h"
 #include "data/DataUtil.h"
 #include "data/LocalSaveData.h"
 #include "data/master/MasterData.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/core/Settings.h"
 #include "bench/common/BenchMain.h"
+#include "core/Settings.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/LocalSaveData.h"
 #include "data/json/JsonConvert.h"
 #include "data/master/MasterData.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
-#include "app/core/AssetPaths.h"
 #include "bench/common/BenchMain.h"
+#include "core/AssetPaths.h"
 #include "engine/sdl/Application.h"
 #include "engine/sdl/FontLocator.h"
 #include "scenes/SceneCatalog.h"

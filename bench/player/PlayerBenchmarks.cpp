@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/core/Settings.h"
 #include "bench/common/BenchMain.h"
 #include "bench/player/LateGameState.h"
+#include "core/Settings.h"
 #include "data/LocalSaveData.h"
 #include "engine/core/Log.h"
 #include "player/UserData.h"

@@ -13,8 +13,8 @@
 
 #include <sys/socket.h>
 
-#include "app/core/Settings.h"
 #include "bench/common/BenchMain.h"
+#include "core/Settings.h"
 #include "server/src/QuorbitServer.h"
 #include "server/src/SystemClock.h"
 

@@ -8,11 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/BackKeyActionRegister.h"
-#include "app/FrontCanvas.h"
 #include "app/SceneBases.h"
 #include "app/SceneLoader.h"
-#include "app/TouchBlockerCounter.h"
 #include "bench/common/BenchMain.h"
 #include "bench/engine/HeadlessHarness.h"
 #include "engine/core/Log.h"
@@ -27,6 +24,9 @@
 #include "engine/ui/Image.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/AnimationUtil.h"
+#include "ui/front/BackKeyActionRegister.h"
+#include "ui/front/FrontCanvas.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/message/MessageUi.h"
 #include "ui/message/MessageUiSpawner.h"
 #include "ui/popup/CommonPopup.h"

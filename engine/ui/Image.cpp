@@ -82,6 +82,22 @@ void Image::SetNativeSize() {
     }
 }
 
+void Image::FitToSize(Vec2 target, bool onlyIfExceeded) {
+    SetPreserveAspect(true);
+    SetNativeSize();
+    RectTransform& t = Transform();
+    const float s = t.LocalScale().x;
+    const Vec2 size = t.SizeDelta();
+    const float w = size.x, h = size.y;
+    if (onlyIfExceeded && s * w <= target.x && s * h <= target.y)
+        return;
+    if (w * target.y >= h * target.x) {
+        t.SetSizeDelta({target.x / s, h});
+    } else {
+        t.SetSizeDelta({w, target.y / s});
+    }
+}
+
 void Image::Draw(DrawContext& context, float groupAlpha) {
     Color color = DrawColor();
     color.a *= groupAlpha;

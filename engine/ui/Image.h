@@ -34,6 +34,10 @@ public:
 
     // Resizes the rectangle to the sprite's native size.
     void SetNativeSize();
+    // Native size with the aspect kept, then, unless onlyIfExceeded is set and it already
+    // fits, the longer axis in proportion is fitted to the target (the other keeps its
+    // native length, and aspect preservation keeps the sprite inside).
+    void FitToSize(Vec2 target, bool onlyIfExceeded);
 
     void Draw(DrawContext& context, float groupAlpha) override;
     bool HitTest(Vec2 worldPoint) const override;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/core/MarkupEscape.h"
+
 namespace engine {
 namespace {
 
@@ -121,23 +123,7 @@ std::optional<Color> RichText::ParseColor(std::string_view text) {
 }
 
 std::string RichText::Escape(std::string_view value) {
-    // Inside noparse everything is literal; a closing noparse tag in the value itself is
-    // split so that it cannot end the literal run early.
-    std::string out = "<noparse>";
-    std::size_t i = 0;
-    while (i < value.size()) {
-        const auto pos = value.find("</noparse>", i);
-        if (pos == std::string_view::npos) {
-            out.append(value.substr(i));
-            break;
-        }
-        out.append(value.substr(i, pos - i));
-        // Outside noparse a stray closing tag is unknown markup and shows as written.
-        out += "</noparse></noparse><noparse>";
-        i = pos + 10;
-    }
-    out += "</noparse>";
-    return out;
+    return EscapeMarkup(value);
 }
 
 RichTextResult RichText::Parse(std::string_view text, bool richText) {

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/network/RequestHash.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 #include "server/src/ServerConfig.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/network/RequestHash.h"
 #include "engine/core/Exception.h"
 

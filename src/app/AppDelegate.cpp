@@ -1,15 +1,15 @@
 #include "app/AppDelegate.h"
 
 #include "app/EssentialObjectHolder.h"
-#include "app/core/LaunchOptions.h"
-#include "app/core/Settings.h"
+#include "core/LaunchOptions.h"
+#include "core/Settings.h"
 #include "data/DataUtil.h"
 #include "data/random/SeededRandomGenerator.h"
 #include "engine/core/Platform.h"
 #include "engine/tween/TweenManager.h"
 #include "player/UserData.h"
-#include "services/ServicesStartup.h"
 #include "services/cloud/CloudServicesManager.h"
+#include "services_ui/ServicesStartup.h"
 
 namespace quorbit {
 

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "app/core/LaunchOptions.h"
+#include "core/LaunchOptions.h"
 
 namespace quorbit {
 

@@ -2,23 +2,24 @@
 
 #include <functional>
 
-#include "app/FrontCanvas.h"
-#include "app/FrontCanvasPlayerUi.h"
+#include "app/FatalErrorHandler.h"
 #include "app/GameSaveStoreHost.h"
-#include "app/core/AssetPaths.h"
-#include "app/core/PlayingTimeRecorder.h"
+#include "core/AssetPaths.h"
+#include "core/PlayingTimeRecorder.h"
 #include "data/DataStartup.h"
 #include "data/LocalSaveData.h"
+#include "engine/core/Object.h"
 #include "engine/core/Platform.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "player/PlayerServices.h"
 #include "player/PlayerStartup.h"
 #include "services/LocalNotificationUtil.h"
-#include "engine/core/Object.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
 #include "services/audio/AudioManager.h"
-#include "services/sprites/SpriteAtlasHolder.h"
 #include "services/cloud/CloudServicesManager.h"
+#include "services/sprites/SpriteAtlasHolder.h"
+#include "ui/front/FrontCanvas.h"
+#include "ui/front/FrontCanvasPlayerUi.h"
 
 namespace quorbit {
 namespace {
@@ -35,6 +36,8 @@ std::vector<std::string>& Order() {
 
 void CreateFrontCanvas(engine::Object& object) {
     FrontCanvas::Create(object);
+    // Every exception the front canvas hears of goes to the game's fatal-error path.
+    FrontCanvas::SetFatalErrorPath(&FatalErrorHandler::OnLogMessageReceived);
     // The player state's quit popups, toasts and mission notices appear here.
     PlayerServices::SetUi(&FrontCanvasPlayerUi::Instance());
 }

@@ -4,8 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/FrontCanvas.h"
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/LocalSaveData.h"
 #include "data/save/CrashReportPayload.h"
 #include "data/save/LocalSaveDataFileName.h"
@@ -14,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "player/UserData.h"
 #include "services/cloud/CloudServicesManager.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/popup/QuitAppPopup.h"
 
 namespace quorbit {

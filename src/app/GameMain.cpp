@@ -5,15 +5,15 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
-#include "app/core/Constant.h"
-#include "app/core/LaunchOptions.h"
+#include "core/Constant.h"
+#include "core/LaunchOptions.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
-#include "services/ServicesStartup.h"
+#include "services_ui/ServicesStartup.h"
 
 namespace quorbit {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/GameSaveStoreHost.h"
 
-#include "app/FrontCanvas.h"
 #include "services/cloud/CloudServicesManager.h"
+#include "ui/front/FrontCanvas.h"
 
 namespace quorbit {
 

@@ -8,23 +8,14 @@
 
 #include <functional>
 
-#include "app/BackKeyActionRegister.h"
 #include "app/SceneLoader.h"
 #include "engine/core/Component.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Canvas.h"
-#include "services/model/ModelServices.h"
+#include "services_ui/model/ModelServices.h"
+#include "ui/front/View.h"
 
 namespace quorbit {
-
-// The coin and gem header a view may carry.
-class UserResourceHeader {
-public:
-    virtual ~UserResourceHeader() = default;
-    virtual void ApplyImmediately() = 0;
-    virtual void ApplyWithAnimation() = 0;
-};
 
 // The model's shared services (API calls, detail popups, sharing, common scenes, extra
 // tutorials, rankings) come from ModelServices.
@@ -48,43 +39,6 @@ public:
 protected:
     void Awake() final {}
     void Start() final {}
-};
-
-class RestrictedView : public engine::Component {
-protected:
-    void Awake() override {}
-    void Start() override {}
-};
-
-class View : public RestrictedView {
-public:
-    engine::Canvas* UiCanvas() const { return _uiCanvas; }
-    void SetUiCanvas(engine::Canvas* canvas) { _uiCanvas = canvas; }
-    void SetUserResourceUi(UserResourceHeader* header) { _userResourceUi = header; }
-
-    void SetOnPushBackKey(std::function<void()> action) { _onPushBackKey = std::move(action); }
-    const std::function<void()>& OnPushBackKey() const { return _onPushBackKey; }
-
-    // Sort order of the UI canvas = (number of loaded scenes) x 1000.
-    void SetUiCanvasSortOrderAsTopScene();
-    // Finds the register on the view's object; its action runs OnPushBackKey if set.
-    void RegisterBackKeyActionIfExists();
-    void ApplyUserResourceImmediately();
-    void ApplyUserResourceWithAnimation();
-
-    virtual void Init() = 0;
-
-    std::string TypeName() const override { return "quorbit::View"; }
-
-protected:
-    void Awake() final {}
-    void Start() final {}
-
-private:
-    engine::Canvas* _uiCanvas = nullptr;
-    UserResourceHeader* _userResourceUi = nullptr;
-    BackKeyActionRegister* _backKeyActionRegister = nullptr;
-    std::function<void()> _onPushBackKey;
 };
 
 class RestrictedPresenter : public engine::Component {

@@ -1,10 +1,10 @@
 #include "app/SceneLoader.h"
 
 #include "app/SceneBases.h"
-#include "app/TouchBlockerCounter.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/GenericSingleton.h"
+#include "core/GenericSingleton.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Task.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/DataException.h"
 #include "data/Utf8.h"
 

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Decimal.h"
-#include "app/core/OrderedMap.h"
+#include "core/CheckedMath.h"
+#include "core/Decimal.h"
+#include "core/OrderedMap.h"
 #include "data/random/EnumValues.h"
 #include "data/random/IRandomGenerator.h"
 #include "engine/core/Exception.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit {

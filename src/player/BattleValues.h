@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/core/Decimal.h"
+#include "core/Decimal.h"
 
 namespace quorbit {
 

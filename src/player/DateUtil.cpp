@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 

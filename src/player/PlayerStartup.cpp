@@ -1,6 +1,6 @@
 #include "player/PlayerStartup.h"
 
-#include "app/core/LaunchOptions.h"
+#include "core/LaunchOptions.h"
 #include "data/text/Language.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Log.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <source_location>
 
-#include "app/core/GenericSingleton.h"
+#include "core/GenericSingleton.h"
 
 namespace quorbit {
 

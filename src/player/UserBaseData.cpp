@@ -1,7 +1,7 @@
 #include "player/UserBaseData.h"
 
-#include "app/core/CheckedMath.h"
-#include "app/core/PlayingTimeRecorder.h"
+#include "core/CheckedMath.h"
+#include "core/PlayingTimeRecorder.h"
 
 namespace quorbit {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "app/core/Constant.h"
-#include "app/core/OrderedMap.h"
+#include "core/Constant.h"
+#include "core/OrderedMap.h"
 #include "player/challenge/UserChallengeData.h"
 #include "player/equipment/UserEquipmentData.h"
 #include "player/exploration/UserExplorationData.h"

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
-#include "app/core/PlayingTimeRecorder.h"
-#include "app/core/StringUtil.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
+#include "core/PlayingTimeRecorder.h"
+#include "core/StringUtil.h"
 #include "data/DataException.h"
 #include "data/LocalSaveData.h"
 #include "data/TransferBlob.h"

@@ -1,7 +1,7 @@
 // The player's battle values that the stage battle reads from the player state: total
 // attack and defence, attack speed, the weapon's water, holy and dark effects and the
 // infinite-trial bounds. The formulas are in BattleValues.
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"

@@ -2,8 +2,8 @@
 // EXP, the daily reset, the settings and the small records.
 #include <string>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "data/text/Language.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/json/JsonConvert.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"

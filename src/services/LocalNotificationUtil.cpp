@@ -1,6 +1,6 @@
 #include "services/LocalNotificationUtil.h"
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/save/PosixFileSystem.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Clock.h"

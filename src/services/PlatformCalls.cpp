@@ -1,6 +1,6 @@
 #include "services/PlatformCalls.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/LaunchOptions.h"
+#include "core/LaunchOptions.h"
 
 namespace quorbit {
 namespace {

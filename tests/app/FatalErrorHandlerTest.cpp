@@ -7,10 +7,8 @@
 #include <iterator>
 #include <memory>
 
-#include "app/FrontCanvasPlayerUi.h"
 #include "app/GameSaveStoreHost.h"
-#include "app/TouchBlockerCounter.h"
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/LocalSaveData.h"
 #include "data/TransferBlob.h"
 #include "data/save/LocalSaveDataFileName.h"
@@ -25,6 +23,8 @@
 #include "support/UiTestWorld.h"
 #include "ui/UiFactory.h"
 #include "ui/button/VnButton.h"
+#include "ui/front/FrontCanvasPlayerUi.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/popup/QuitAppPopup.h"
 
 namespace quorbit {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/BackKeyActionRegister.h"
 #include "app/SceneBases.h"
-#include "app/TouchBlockerCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "ui/front/BackKeyActionRegister.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit {
 namespace {

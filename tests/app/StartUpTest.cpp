@@ -8,11 +8,11 @@
 #include "app/AppDelegate.h"
 #include "app/EssentialObjectHolder.h"
 #include "app/SceneLoader.h"
-#include "app/TouchBlockerCounter.h"
-#include "app/core/PlayingTimeRecorder.h"
+#include "core/PlayingTimeRecorder.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "services/sprites/SpriteAtlasHolder.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit {
 namespace {

@@ -2,7 +2,7 @@
 // as the packer and the game do.
 #include <gtest/gtest.h>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

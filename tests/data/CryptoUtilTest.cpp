@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/CryptoSettings.h"
 #include "data/DataException.h"
 #include "data/Info.h"

@@ -2,8 +2,8 @@
 // root of the build, so packed files and settings match what the game uses.
 #include <gtest/gtest.h>
 
-#include "app/core/AssetPaths.h"
-#include "app/core/Settings.h"
+#include "core/AssetPaths.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <random>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonFieldNames.h"
 
 namespace quorbit {

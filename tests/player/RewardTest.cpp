@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "player/ServerTime.h"
 #include "player/reward/DiffData.h"

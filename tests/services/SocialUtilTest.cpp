@@ -6,8 +6,8 @@
 
 #include "data/LocalSaveData.h"
 #include "engine/ui/RichText.h"
-#include "services/social/LocalGameServices.h"
-#include "services/social/RankingPopup.h"
+#include "services_ui/social/LocalGameServices.h"
+#include "services_ui/social/RankingPopup.h"
 #include "support/UiTestWorld.h"
 
 namespace quorbit::testing {

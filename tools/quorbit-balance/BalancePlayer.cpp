@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "player/UserData.h"
 #include "player/equipment/EnhancementTargetBaseLevelData.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/core/PlayingTimeRecorder.h"
-#include "app/core/Settings.h"
+#include "core/PlayingTimeRecorder.h"
+#include "core/Settings.h"
 #include "data/DataUtil.h"
 #include "data/LocalSaveData.h"
 #include "data/master/ContentRuleChecks.h"

@@ -16,14 +16,14 @@
 #include "ContentPacker.h"
 #include "ContentStats.h"
 #include "SaveShow.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/CryptoSettings.h"
 #include "data/Info.h"
-#include "player/PlayerMasterDataChecks.h"
 #include "data/LocalSaveData.h"
 #include "data/master/ContentRuleChecks.h"
 #include "data/master/SkeletonContentCheck.h"
 #include "data/master/SpriteContentCheck.h"
+#include "player/PlayerMasterDataChecks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 
 namespace quorbit {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit {

@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/DataException.h"
 #include "data/master/ChallengeAbilitySettingData.h"
 #include "data/master/ChallengeBonusSettingData.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataEnums.h"
 #include "data/master/ValidationReport.h"

@@ -1,6 +1,6 @@
 #include "data/master/SettingDataUtil.h"
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit {

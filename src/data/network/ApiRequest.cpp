@@ -1,7 +1,7 @@
 #include "data/network/ApiRequest.h"
 
-#include "app/core/Constant.h"
-#include "app/core/Settings.h"
+#include "core/Constant.h"
+#include "core/Settings.h"
 #include "data/network/NetworkClient.h"
 #include "data/network/NetworkUi.h"
 #include "data/network/RequestHash.h"

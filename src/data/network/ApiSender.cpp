@@ -3,7 +3,7 @@
 #include "data/network/NetworkUi.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RichText.h"
+#include "engine/core/MarkupEscape.h"
 
 namespace quorbit::Network {
 namespace {
@@ -103,7 +103,7 @@ std::string ApiSender::ReplaceApiErrorParameter(const ApiResponseSchema::Error& 
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& [name, value] : error.parameter) {
         if (const auto* text = std::get_if<std::string>(&value))
-            texts.emplace_back("${" + name + "}", engine::RichText::Escape(*text));
+            texts.emplace_back("${" + name + "}", engine::EscapeMarkup(*text));
     }
     if (texts.empty())
         return source;

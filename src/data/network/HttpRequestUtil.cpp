@@ -1,6 +1,6 @@
 #include "data/network/HttpRequestUtil.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/network/NetworkClient.h"
 #include "engine/core/Log.h"
 

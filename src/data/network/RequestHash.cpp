@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit::Network {

@@ -1,6 +1,6 @@
 #include "data/network/UrlManager.h"
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit {

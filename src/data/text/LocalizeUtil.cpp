@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
-#include "engine/ui/RichText.h"
+#include "engine/core/MarkupEscape.h"
 
 namespace quorbit {
 namespace {
@@ -226,7 +226,7 @@ std::string LocalizeUtil::CreateAdErrorBody(std::string_view adErrorMessage,
     text = Replace(text, "message", texts.HasKey(detailKey) ? texts.Get(detailKey) : std::string());
     // Last, and escaped: the provider's words must not be read as markup, nor be scanned
     // again for placeholders by a later replace.
-    return Replace(text, "plugin_message", engine::RichText::Escape(adErrorMessage));
+    return Replace(text, "plugin_message", engine::EscapeMarkup(adErrorMessage));
 }
 
 std::string LocalizeUtil::GetChallengeMonsterName(std::int32_t visualMonsterId) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "engine/core/Exception.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "engine/core/Log.h"

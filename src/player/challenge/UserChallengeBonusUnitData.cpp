@@ -1,6 +1,6 @@
 #include "player/challenge/UserChallengeBonusUnitData.h"
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
 #include "player/pet/UserPetUnitData.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/core/Decimal.h"
+#include "core/Decimal.h"
 #include "data/json/JsonAccess.h"
 #include "player/pet/UserPetChallengeDefaultParameter.h"
 

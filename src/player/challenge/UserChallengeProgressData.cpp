@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "engine/core/Exception.h"
 
 namespace quorbit {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 #include "player/challenge/ChallengeRouteEnums.h"
 #include "player/challenge/UserChallengeBattleRouteNodeData.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 #include "data/master/ChallengeTradeShopItemSettingData.h"
 

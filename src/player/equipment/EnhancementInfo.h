@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "player/equipment/EnhancementTargetData.h"
 #include "player/reward/RequiredResourceInfo.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"

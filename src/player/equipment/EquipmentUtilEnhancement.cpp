@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/core/Decimal.h"
-#include "app/core/OrderedMap.h"
+#include "core/Decimal.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 #include "player/equipment/UserArmorData.h"
 #include "player/equipment/UserHelmData.h"

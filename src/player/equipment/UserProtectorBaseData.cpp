@@ -1,6 +1,6 @@
 #include "player/equipment/UserProtectorBaseData.h"
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "engine/core/Exception.h"
 #include "player/equipment/EnhancementTargetBaseLevelData.h"
 #include "player/equipment/EnhancementTargetElementLevelData.h"

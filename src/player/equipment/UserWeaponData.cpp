@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
 #include "data/master/MasterData.h"
 #include "data/random/EnumValues.h"
 #include "engine/core/Exception.h"

@@ -2,7 +2,7 @@
 // element keeps its level and regains it when it is attached again.
 #pragma once
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 #include "player/equipment/UserEquipmentBaseData.h"
 #include "player/equipment/UserWeaponElementInfo.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/DataUtil.h"
 #include "player/UserData.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/Constant.h"
-#include "app/core/OrderedMap.h"
+#include "core/Constant.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 #include "player/exploration/ExplorationRewardData.h"
 #include "player/exploration/UserExplorationSlotData.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "player/UserData.h"

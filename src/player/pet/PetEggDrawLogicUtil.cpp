@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/master/MasterDataEnums.h"
 
 namespace quorbit {

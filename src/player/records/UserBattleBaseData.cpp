@@ -1,6 +1,6 @@
 #include "player/records/UserBattleBaseData.h"
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "player/UserData.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/json/JsonAccess.h"
 
 namespace quorbit {

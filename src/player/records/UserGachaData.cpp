@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
 #include "engine/core/Exception.h"
 #include "player/DailyResetScope.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "player/ServerTime.h"

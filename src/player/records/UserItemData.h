@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 
 namespace quorbit {

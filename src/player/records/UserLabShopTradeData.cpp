@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 

@@ -9,7 +9,7 @@
 #include <source_location>
 #include <vector>
 
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/json/JsonAccess.h"
 #include "data/master/MasterDataEnums.h"
 #include "player/records/MissionNotificationData.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/json/JsonAccess.h"
 
 namespace quorbit {

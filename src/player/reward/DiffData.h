@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 
 namespace quorbit {
 

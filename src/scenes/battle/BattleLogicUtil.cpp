@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Constant.h"
-#include "app/core/Decimal.h"
+#include "core/CheckedMath.h"
+#include "core/Constant.h"
+#include "core/Decimal.h"
 #include "data/DataUtil.h"
 #include "player/BattleValues.h"
 #include "player/UserData.h"

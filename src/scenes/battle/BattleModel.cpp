@@ -1,6 +1,6 @@
 #include "scenes/battle/BattleModel.h"
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "engine/core/Exception.h"
 #include "scenes/battle/GameBattleEnvironment.h"
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/FrontCanvas.h"
 #include "app/SceneLoader.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
@@ -12,6 +11,7 @@
 #include "scenes/battle/bonus/BattleBonusModel.h"
 #include "services/audio/AudioManager.h"
 #include "ui/button/VnButton.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/util/TouchUtil.h"
 
 namespace quorbit::BattleScene {

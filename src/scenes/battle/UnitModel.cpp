@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "engine/core/Exception.h"
 #include "scenes/battle/BattleEvent.h"
 #include "scenes/battle/BattleLogicUtil.h"

@@ -3,7 +3,6 @@
 #include "engine/core/Exception.h"
 #include "player/reward/ItemUtil.h"
 #include "services/sprites/SpriteAtlasHolder.h"
-#include "ui/util/ImageUtil.h"
 
 namespace quorbit {
 namespace {
@@ -20,6 +19,11 @@ public:
 private:
     SpriteAtlasHolder::Sheet _sheet;
 };
+
+void SetSpriteWithNativeSize(engine::Image& image, std::shared_ptr<const engine::Sprite> sprite) {
+    image.SetSprite(std::move(sprite));
+    image.SetNativeSize();
+}
 
 }  // namespace
 
@@ -48,31 +52,31 @@ const ItemIconSpriteProvider::Sprites& ItemIconSpriteProvider::Get() {
 }
 
 void ItemIconSpriteProvider::SetCoinIcon(engine::Image& image) {
-    ImageUtil::SetSpriteWithNativeSize(image, Get().coinSprite);
+    SetSpriteWithNativeSize(image, Get().coinSprite);
 }
 
 void ItemIconSpriteProvider::SetGemIcon(engine::Image& image) {
-    ImageUtil::SetSpriteWithNativeSize(image, Get().gemSprite);
+    SetSpriteWithNativeSize(image, Get().gemSprite);
 }
 
 void ItemIconSpriteProvider::SetChallengeAbilityPointIcon(engine::Image& image) {
-    ImageUtil::SetSpriteWithNativeSize(image, Get().challengeAbilityPointSprite);
+    SetSpriteWithNativeSize(image, Get().challengeAbilityPointSprite);
 }
 
 void ItemIconSpriteProvider::SetAdditionalPetSlotIcon(engine::Image& image) {
-    ImageUtil::SetSpriteWithNativeSize(image, Get().additionalPetSlotSprite);
+    SetSpriteWithNativeSize(image, Get().additionalPetSlotSprite);
 }
 
 void ItemIconSpriteProvider::SetItemIcon(engine::Image& image, std::int32_t itemId) {
     const auto& atlas = Get().itemIconAtlas;
-    ImageUtil::SetSpriteWithNativeSize(
-        image, atlas ? atlas->Find("item_icon_" + std::to_string(itemId)) : nullptr);
+    SetSpriteWithNativeSize(image,
+                            atlas ? atlas->Find("item_icon_" + std::to_string(itemId)) : nullptr);
 }
 
 void ItemIconSpriteProvider::SetElementIcon(engine::Image& image,
                                             std::optional<ElementType> elementType) {
     if (!elementType) {
-        ImageUtil::SetSpriteWithNativeSize(image, Get().emptyElementIconSprite);
+        SetSpriteWithNativeSize(image, Get().emptyElementIconSprite);
         return;
     }
     SetItemIcon(image, ItemUtil::CalcCrystalItemId(*elementType));
@@ -99,8 +103,10 @@ void ItemIconSpriteProvider::SetIcon(engine::Image& image, GlobalRewardType glob
         default:
             throw engine::InvalidOperationException("Invalid reward type.");
     }
-    if (fitRect)
-        ImageUtil::FitToSpecifiedRect(image, *fitRect, false);
+    if (fitRect) {
+        const engine::Rect r = fitRect->GetRect();
+        image.FitToSize({r.width, r.height}, false);
+    }
 }
 
 }  // namespace quorbit

@@ -1,6 +1,6 @@
 #include "services/sprites/SpriteAtlasHolder.h"
 
-#include "app/core/AssetPaths.h"
+#include "core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/Application.h"
 #include "engine/sdl/AtlasLoader.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/FrontCanvas.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/tween/Tweens.h"
 #include "ui/animation/TweenExtension.h"
+#include "ui/front/FrontCanvas.h"
 
 namespace quorbit {
 namespace {

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/FrontCanvas.h"
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -13,6 +12,7 @@
 #include "services/AppUtil.h"
 #include "services/audio/AudioManager.h"
 #include "ui/animation/TweenExtension.h"
+#include "ui/front/FrontCanvas.h"
 
 namespace quorbit {
 

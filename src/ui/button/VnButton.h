@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/Direction.h"
+#include "core/Direction.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Handle.h"
 #include "engine/core/RectTransform.h"

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/FrontCanvas.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
 #include "engine/list/ScrollRect.h"
 #include "engine/tween/Tweens.h"
 #include "ui/animation/TweenExtension.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/list/ScrollerExtension.h"
 #include "ui/util/TouchUtil.h"
 

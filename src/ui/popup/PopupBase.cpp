@@ -1,10 +1,10 @@
 #include "ui/popup/PopupBase.h"
 
-#include "app/FrontCanvas.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/ui/FrameCapture.h"
 #include "ui/animation/AnimationUtil.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/util/TextUtil.h"
 
 namespace quorbit {

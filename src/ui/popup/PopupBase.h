@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "app/BackKeyActionRegister.h"
 #include "engine/core/Component.h"
 #include "engine/core/Task.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/button/VnButton.h"
+#include "ui/front/BackKeyActionRegister.h"
 #include "ui/popup/PopupBaseData.h"
 #include "ui/popup/PopupFrame.h"
 

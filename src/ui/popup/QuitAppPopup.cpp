@@ -1,8 +1,8 @@
 #include "ui/popup/QuitAppPopup.h"
 
-#include "app/FrontCanvas.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/AnimationUtil.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/popup/PopupFrame.h"
 
 namespace quorbit {

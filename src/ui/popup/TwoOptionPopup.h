@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/BackKeyActionRegister.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "ui/button/VnButton.h"
+#include "ui/front/BackKeyActionRegister.h"
 
 namespace quorbit {
 

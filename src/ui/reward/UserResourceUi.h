@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/SceneBases.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
+#include "ui/front/View.h"
 
 namespace quorbit {
 

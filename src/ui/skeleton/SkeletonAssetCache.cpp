@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/core/AssetPaths.h"
+#include "core/AssetPaths.h"
 #include "engine/sdl/Application.h"
 #include "engine/sdl/AtlasLoader.h"
 #include "engine/skeleton/SkeletonDataException.h"

@@ -1,13 +1,13 @@
 #include "ui/tutorial/TutorialLayer.h"
 
-#include "app/FrontCanvas.h"
-#include "app/core/AssetPaths.h"
+#include "core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/Application.h"
 #include "engine/sdl/AtlasLoader.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/AnimationUtil.h"
 #include "ui/animation/TweenExtension.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/util/RectUtil.h"
 
 namespace quorbit {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "engine/ui/RichText.h"

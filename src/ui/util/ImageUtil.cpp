@@ -17,24 +17,13 @@ void ImageUtil::SetSpriteWithNativeSize(engine::Image& image,
 }
 
 void ImageUtil::FitToSpecifiedSize(engine::Image& image, engine::Vec2 target, bool onlyIfExceeded) {
-    image.SetPreserveAspect(true);
-    image.SetNativeSize();
-    auto& t = image.Transform();
-    const float s = t.LocalScale().x;
-    const engine::Vec2 size = t.SizeDelta();
-    const float w = size.x, h = size.y;
-    if (onlyIfExceeded && s * w <= target.x && s * h <= target.y) return;
-    if (w * target.y >= h * target.x) {
-        t.SetSizeDelta({target.x / s, h});
-    } else {
-        t.SetSizeDelta({w, target.y / s});
-    }
+    image.FitToSize(target, onlyIfExceeded);
 }
 
 void ImageUtil::FitToSpecifiedRect(engine::Image& image, const engine::RectTransform& target,
                                    bool onlyIfExceeded) {
     const engine::Rect r = target.GetRect();
-    FitToSpecifiedSize(image, {r.width, r.height}, onlyIfExceeded);
+    image.FitToSize({r.width, r.height}, onlyIfExceeded);
 }
 
 void ImageUtil::FitToSpecifiedSizeIfExceeded(engine::Image& image, engine::Vec2 target) {

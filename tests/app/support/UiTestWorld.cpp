@@ -4,10 +4,8 @@
 
 #include <filesystem>
 
-#include "app/BackKeyActionRegister.h"
 #include "app/FatalErrorHandler.h"
 #include "app/SceneLoader.h"
-#include "app/TouchBlockerCounter.h"
 #include "data/LocalSaveData.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +14,8 @@
 #include "player/UserData.h"
 #include "services/cloud/CloudServicesManager.h"
 #include "ui/UiFactory.h"
+#include "ui/front/BackKeyActionRegister.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit::testing {
 
@@ -49,6 +49,7 @@ UiTestWorld::UiTestWorld() : folder(NewFolder()) {
     engine::Object* root = engine::Object::CreateRoot(
         "FrontCanvas", engine::Runtime::Instance().Scenes().Persistent());
     FrontCanvas::Create(*root);
+    FrontCanvas::SetFatalErrorPath(&FatalErrorHandler::OnLogMessageReceived);
 }
 
 UiTestWorld::~UiTestWorld() {

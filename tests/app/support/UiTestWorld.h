@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/FrontCanvas.h"
 #include "app/SceneBases.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "ui/front/FrontCanvas.h"
 
 namespace quorbit::testing {
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/LocalSaveData.h"
 #include "data/TransferBlob.h"
 #include "data/network/ApiSender.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/text/LocalizedString.h"
 #include "support/NetworkTestSupport.h"
 #include "support/TestServer.h"

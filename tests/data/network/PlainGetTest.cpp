@@ -2,7 +2,7 @@
 // server time from its Date header, and every fault the login must survive.
 #include <gtest/gtest.h>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/network/AppConditionData.h"
 #include "data/network/HttpRequestUtil.h"
 #include "data/network/ServerDate.h"

@@ -5,14 +5,14 @@
 
 #include "ListsTestScene.h"
 #include "app/CommandLine.h"
-#include "app/TouchBlockerCounter.h"
-#include "app/core/LaunchOptions.h"
+#include "core/LaunchOptions.h"
 #include "data/DataUtil.h"
 #include "data/random/SeededRandomGenerator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/sdl/Application.h"
 #include "engine/tween/TweenManager.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/skeleton/SkeletonAssetCache.h"
 
 int main(int argc, char** argv) {

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TouchBlockerCounter.h"
-#include "app/core/AssetPaths.h"
+#include "core/AssetPaths.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -28,6 +27,7 @@
 #include "engine/widgets/Dropdown.h"
 #include "ui/UiFactory.h"
 #include "ui/button/VnButton.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/list/ISortScrollListDelegate.h"
 #include "ui/list/JumpableLoopScroller.h"
 #include "ui/list/MultiCellScrollList.h"

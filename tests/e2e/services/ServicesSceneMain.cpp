@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/sdl/Application.h"
-#include "services/ServicesStartup.h"
+#include "services_ui/ServicesStartup.h"
 #include "ui/skeleton/SkeletonAssetCache.h"
 
 int main(int argc, char** argv) {

@@ -2,11 +2,9 @@
 
 #include <charconv>
 
-#include "app/FrontCanvas.h"
 #include "app/SceneBases.h"
 #include "app/SceneLoader.h"
-#include "app/TouchBlockerCounter.h"
-#include "app/core/Constant.h"
+#include "core/Constant.h"
 #include "data/text/LocalizeUtil.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Runtime.h"
@@ -15,11 +13,13 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "player/UserData.h"
-#include "services/ads/AdManager.h"
-#include "services/social/RankingPopup.h"
 #include "services/social/SocialUtil.h"
+#include "services_ui/ads/AdManager.h"
+#include "services_ui/social/RankingPopup.h"
 #include "ui/UiFactory.h"
 #include "ui/button/VnButton.h"
+#include "ui/front/FrontCanvas.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/message/MessageUi.h"
 #include "ui/popup/CommonPopup.h"
 #include "ui/popup/PopupFrame.h"

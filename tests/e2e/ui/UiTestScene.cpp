@@ -8,9 +8,9 @@
 
 #include <rapidjson/document.h>
 #include "app/FatalErrorHandler.h"
-#include "app/FrontCanvas.h"
 #include "app/SceneBases.h"
-#include "app/TouchBlockerCounter.h"
+#include "ui/front/FrontCanvas.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 #include "data/LocalSaveData.h"
 #include "data/TransferBlob.h"

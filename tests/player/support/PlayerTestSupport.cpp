@@ -4,8 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "app/core/AssetPaths.h"
-#include "app/core/Settings.h"
+#include "core/AssetPaths.h"
+#include "core/Settings.h"
 #include "data/LocalSaveData.h"
 #include "data/json/JsonConvert.h"
 #include "data/master/MasterData.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/PlayingTimeRecorder.h"
+#include "core/PlayingTimeRecorder.h"
 #include "data/master/IMasterDataSource.h"
 #include "data/master/MasterDataFileSource.h"
 #include "engine/core/Clock.h"

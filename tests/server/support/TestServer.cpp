@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/network/RequestHash.h"
 
 namespace quorbit::server::testing {

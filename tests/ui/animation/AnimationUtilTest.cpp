@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "app/TouchBlockerCounter.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "support/UiTestWorld.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/TweenExtension.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "UiListTestSupport.h"
-#include "app/TouchBlockerCounter.h"
 #include "engine/ui/Image.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit::testing {
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TouchBlockerCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -15,6 +14,7 @@
 #include "engine/list/Scroller.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit::testing {
 

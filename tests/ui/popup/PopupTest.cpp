@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/FrontCanvas.h"
-#include "app/TouchBlockerCounter.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -9,6 +7,8 @@
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/RichText.h"
 #include "support/UiTestWorld.h"
+#include "ui/front/FrontCanvas.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/list/MultiCellScrollListParentCell.h"
 #include "ui/popup/CommonPopup.h"
 #include "ui/popup/IconPopup.h"

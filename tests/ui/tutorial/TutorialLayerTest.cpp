@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BackKeyActionRegister.h"
 #include "app/SceneLoader.h"
 #include "engine/core/Object.h"
 #include "support/UiTestWorld.h"
 #include "ui/UiFactory.h"
+#include "ui/front/BackKeyActionRegister.h"
 #include "ui/tutorial/AdditionalTutorial.h"
 #include "ui/util/RectUtil.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/core/Decimal.h"
+#include "core/Decimal.h"
 #include "data/master/MasterDataEnums.h"
 #include "player/reward/NewEquipmentData.h"
 #include "scenes/battle/bonus/BattleBonusBaseData.h"

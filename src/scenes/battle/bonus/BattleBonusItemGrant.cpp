@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/CheckedMath.h"
+#include "core/CheckedMath.h"
 #include "player/UserData.h"
 #include "player/reward/ItemUtil.h"
 

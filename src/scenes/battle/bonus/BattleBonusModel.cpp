@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/core/CheckedMath.h"
-#include "app/core/Decimal.h"
+#include "core/CheckedMath.h"
+#include "core/Decimal.h"
 #include "data/DataUtil.h"
 #include "engine/core/Exception.h"
 #include "player/UserData.h"

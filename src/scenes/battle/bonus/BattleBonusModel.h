@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/SceneBases.h"
-#include "app/core/OrderedMap.h"
+#include "core/OrderedMap.h"
 #include "data/master/MasterData.h"
 #include "scenes/battle/BattleEnvironment.h"
 #include "scenes/battle/bonus/AdditiveEggData.h"
