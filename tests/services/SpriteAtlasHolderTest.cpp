@@ -6,11 +6,14 @@
 #include <fstream>
 
 #include "ServicesTestSupport.h"
+#include "data/LocalSaveData.h"
 #include "data/master/SpriteContentCheck.h"
 #include "data/master/ValidationReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/sdl/AtlasLoader.h"
+#include "player/UserData.h"
 #include "services/sprites/AtlasSpriteSheet.h"
+#include "services/sprites/EquipmentIconSpriteProvider.h"
 #include "services/sprites/ItemIconSpriteProvider.h"
 #include "support/UiTestWorld.h"
 
@@ -133,6 +136,58 @@ TEST_F(SpriteAtlasHolderTest, TheIconOfEachRewardTypeAndTheFitRectangle) {
     EXPECT_EQ(image->GetSprite()->name, "empty");
 }
 
+// The personality's variant of an equipment picture when the atlas has one, else the plain
+// picture; an id without a picture leaves the image empty.
+TEST_F(SpriteAtlasHolderTest, EquipmentPicturesPreferThePersonalitysVariant) {
+    LoadPackedMasterData();
+    const fs::path folder =
+        fs::temp_directory_path() / ("quorbit-equipment-icons-" + std::to_string(::getpid()));
+    LocalSaveData::Configure(folder.string());
+    UserData::ResetForTesting();
+    std::int32_t plain = 0, withSuffix = 0, suffix = 0;
+    for (const auto* row : MasterData::Instance().Personality().Array()) {
+        if (row->equipment_desired_suffix == 0 && plain == 0)
+            plain = row->id;
+        if (row->equipment_desired_suffix != 0 && withSuffix == 0) {
+            withSuffix = row->id;
+            suffix = row->equipment_desired_suffix;
+        }
+    }
+    ASSERT_NE(plain, 0);
+    ASSERT_NE(withSuffix, 0);
+    const std::string variant = "equipment_icon_7_" + std::to_string(suffix);
+    holder->SetSheet(Sheet::EquipmentIcon,
+                     std::make_unique<FixtureSpriteSheet>(
+                         std::vector<std::string>{"equipment_icon_7", variant, "equipment_icon_8"},
+                         engine::Vec2{30, 20}));
+    auto* provider = image->GetObject().AddComponent<EquipmentIconSpriteProvider>();
+    const struct {
+        std::int32_t personality, equipment;
+        const char* sprite;  // null: no sprite
+    } cases[] = {
+        {plain, 7, "equipment_icon_7"},
+        {withSuffix, 7, variant.c_str()},
+        {withSuffix, 8, "equipment_icon_8"},
+        {plain, 9, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.personality) + "/" + std::to_string(c.equipment));
+        UserData::Instance().SetPersonality(c.personality);
+        image->GetObject().Transform().SetSizeDelta({1, 1});
+        provider->SetSprite(*image, c.equipment);
+        if (!c.sprite) {
+            EXPECT_EQ(image->GetSprite(), nullptr);
+            continue;
+        }
+        ASSERT_NE(image->GetSprite(), nullptr);
+        EXPECT_EQ(image->GetSprite()->name, c.sprite);
+        EXPECT_EQ(image->GetObject().Transform().SizeDelta(), (engine::Vec2{30, 20}));
+    }
+    UserData::ResetForTesting();
+    MasterData::Reset();
+    fs::remove_all(folder);
+}
+
 // The atlases of the art build, opened as the game does, hold what the holder and the
 // providers ask for.
 TEST_F(SpriteAtlasHolderTest, TheBuiltAtlasesServeTheHolderAndTheProviders) {
@@ -162,6 +217,13 @@ TEST_F(SpriteAtlasHolderTest, TheBuiltAtlasesServeTheHolderAndTheProviders) {
     EXPECT_NE(image->GetSprite(), nullptr);
     provider->SetElementIcon(*image, std::nullopt);
     EXPECT_NE(image->GetSprite(), nullptr);
+    auto* equipmentIcons = image->GetObject().AddComponent<EquipmentIconSpriteProvider>();
+    for (const auto* personality : m.Personality().Array())
+        for (const std::int32_t suffix : {0, personality->equipment_desired_suffix})
+            EXPECT_NE(holder->Find(Sheet::EquipmentIcon,
+                                   equipmentIcons->SpriteName(m.Equipment().Ids().front(), suffix)),
+                      nullptr)
+                << suffix;
     EXPECT_TRUE(holder->MissingNames().empty());
     holder->SetSheet(Sheet::Ui, nullptr);
     holder->SetSheet(Sheet::ItemIcon, nullptr);

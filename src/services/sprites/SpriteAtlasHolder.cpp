@@ -22,6 +22,8 @@ const char* SpriteAtlasHolder::AtlasName(Sheet sheet) {
             return "challenge_ability_icons";
         case Sheet::ItemIcon:
             return "item_icons";
+        case Sheet::EquipmentIcon:
+            return "equipment_icons";
         case Sheet::Ui:
             return "ui";
     }

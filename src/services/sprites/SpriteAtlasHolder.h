@@ -1,8 +1,8 @@
 // The persistent holder of the atlases many screens share, looked up by a name built
 // from an id: home backgrounds of interiors, interior icons, challenge-effect icons,
-// monster icons and challenge-ability icons; it also keeps the item-icon atlas and the
-// UI skin's single icons for the icon providers. A name an atlas lacks gives no sprite,
-// silently; development builds log each missing name once.
+// monster icons and challenge-ability icons; it also keeps the item-icon and
+// equipment-icon atlases and the UI skin's single icons for the icon providers. A name an atlas
+// lacks gives no sprite, silently; development builds log each missing name once.
 #pragma once
 
 #include <array>
@@ -26,10 +26,12 @@ public:
         MonsterIcon,
         ChallengeAbilityIcon,
         ItemIcon,
+        // Equipment pictures with the personalities' variants.
+        EquipmentIcon,
         // The UI skin: the coin, gem, ability-point, pet-slot and empty-element icons.
         Ui,
     };
-    static constexpr std::size_t SheetCount = 7;
+    static constexpr std::size_t SheetCount = 8;
     // The atlas of the art build behind each sheet.
     static const char* AtlasName(Sheet sheet);
 
