@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/GameScriptCommands.h"
 #include "core/Constant.h"
 #include "core/LaunchOptions.h"
 #include "engine/core/Exception.h"
@@ -38,6 +39,10 @@ engine::Log::SubscriptionId WatchForUnhandledExceptions() {
 }  // namespace
 
 int GameMain(int argc, const char* const* argv) {
+    return GameMain(argc, argv, {});
+}
+
+int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
     const CommandLine cl = CommandLine::Parse(argc, argv);
     if (cl.outcome == CommandLine::Outcome::ShowHelp) {
         std::fputs(cl.message.c_str(), stdout);
@@ -51,14 +56,19 @@ int GameMain(int argc, const char* const* argv) {
     engine::AppOptions options = cl.app;
     options.appVersion = QUORBIT_APP_VERSION;
     engine::AppHooks hooks;
-    hooks.beforeFirstScene = [] {
+    hooks.beforeFirstScene = [&extras] {
         SceneCatalog::RegisterAll();
+        if (extras.registerScenes)
+            extras.registerScenes();
         AppDelegate::OnInitializeBeforeSceneLoad();
     };
     hooks.firstScene = "Title";
     hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
-    hooks.registerScriptCommands = [](engine::ScriptRunner& script) {
+    hooks.registerScriptCommands = [&extras](engine::ScriptRunner& script) {
         ServicesStartup::RegisterScriptCommands(script);
+        GameScriptCommands::Register(script);
+        if (extras.registerScriptCommands)
+            extras.registerScriptCommands(script);
 #if QUORBIT_DEVELOPMENT_BUILD
         // Development builds only: throws inside a task, to exercise the error path.
         script.Register("raise-exception", 1, [](const engine::ScriptRunner::Line& line, int) {

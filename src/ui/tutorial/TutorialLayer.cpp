@@ -170,4 +170,12 @@ void TutorialLayer::HideGuide() {
     _guidedButton.Reset();
 }
 
+engine::Object* TutorialLayer::FormerParentOf(const VnButton& button) const {
+    for (const auto& binding : _bindings) {
+        if (binding.button.Get() == &button)
+            return binding.formerParent.Get();
+    }
+    return nullptr;
+}
+
 }  // namespace quorbit

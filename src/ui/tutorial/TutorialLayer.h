@@ -37,6 +37,8 @@ public:
                        VnButton::PointerCallback callbackOrigin);
 
     int BoundCount() const { return static_cast<int>(_bindings.size()); }
+    // The parent a bound button was lifted from; nullptr when the button is not bound.
+    engine::Object* FormerParentOf(const VnButton& button) const;
     engine::Object& TouchBlocker() const { return *_touchBlocker; }
     engine::Object& TutorialButtonRoot() const { return *_tutorialButtonRoot; }
     engine::Object& GuideImage() const { return *_guideImage; }

@@ -1,0 +1,373 @@
+#include "app/GameScriptCommands.h"
+
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/SceneLoader.h"
+#include "data/LocalSaveData.h"
+#include "data/save/LocalSaveDataFileName.h"
+#include "data/text/LocalizedString.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ScriptRunner.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "scenes/battle/BattleModel.h"
+#include "ui/button/VnButton.h"
+#include "ui/front/FrontCanvas.h"
+#include "ui/front/TouchBlockerCounter.h"
+#include "ui/message/MessageUi.h"
+#include "ui/popup/CommonPopup.h"
+#include "ui/popup/PopupBase.h"
+#include "ui/popup/TipsPopup.h"
+
+namespace quorbit {
+namespace {
+
+using engine::ScriptFailure;
+using Line = engine::ScriptRunner::Line;
+using Status = engine::ScriptRunner::Status;
+
+// How long a tap waits for its button and an expectation for its state.
+constexpr double TapTimeout = 5.0;
+constexpr double ExpectTimeout = 1.0;
+
+[[noreturn]] void Fail(const Line& line, const std::string& what) {
+    throw ScriptFailure("line " + std::to_string(line.number) + ": " + line.command + ": " + what);
+}
+
+std::int64_t Int(const Line& line, std::size_t index) {
+    const std::string& text = line.args.at(index);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        Fail(line, "'" + text + "' is not a whole number");
+    return value;
+}
+
+// A text key in the current language; anything else as written.
+std::string Wanted(const std::string& keyOrText) {
+    auto& texts = LocalizedString::Instance();
+    return texts.HasKey(keyOrText) ? texts.Get(keyOrText) : keyOrText;
+}
+
+std::vector<std::string> Split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// Visits every live object of the loaded scenes, bottom scene first, then of the
+// persistent scene (the front canvas draws above them all), each depth first in
+// drawing order; so the last object visited is the front-most.
+void ForEachObject(const std::function<void(engine::Object&)>& visit) {
+    const std::function<void(engine::Object&)> walk = [&](engine::Object& object) {
+        if (object.IsDestroyRequested())
+            return;
+        visit(object);
+        for (const auto& child : object.Children())
+            walk(*child);
+    };
+    auto& scenes = engine::Runtime::Instance().Scenes();
+    for (std::size_t i = 0; i < scenes.LoadedCount(); ++i)
+        for (const auto& root : scenes.LoadedAt(i)->RootObjects())
+            walk(*root);
+    for (const auto& root : scenes.Persistent().RootObjects())
+        walk(*root);
+}
+
+template <class T>
+T* Newest() {
+    T* found = nullptr;
+    ForEachObject([&](engine::Object& object) {
+        if (auto* c = object.GetComponent<T>())
+            found = c;
+    });
+    return found;
+}
+
+bool CountsAreZero() {
+    return TouchBlockerCounter::BlockingCount() == 0 && TouchBlockerCounter::LoadingCount() == 0 &&
+           TouchBlockerCounter::PendingReductions() == 0;
+}
+
+// Runs `check` every frame until it answers no complaint, or fails the run with its last
+// complaint once `timeout` seconds have passed.
+engine::ScriptRunner::Handler Eventually(
+    double timeout, std::function<std::optional<std::string>(const Line&)> check) {
+    return [timeout, check = std::move(check), start = 0.0](const Line& line, int frame) mutable {
+        if (frame == 0)
+            start = engine::Time::UnscaledTime();
+        const auto complaint = check(line);
+        if (!complaint)
+            return Status::Done;
+        if (engine::Time::UnscaledTime() - start > timeout)
+            Fail(line, *complaint);
+        return Status::Continue;
+    };
+}
+
+// A tap through the real pointer path on whatever button `find` gives, once it is there,
+// active and interactable and nothing blocks: down in one frame, up in the next, and a
+// frame for the release to be handled.
+engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)> find,
+                                           std::string what) {
+    struct State {
+        double start = 0;
+        int pressedAt = -1;
+        engine::Vec2 at;
+    };
+    return [find = std::move(find), what = std::move(what), state = State{}](const Line& line,
+                                                                             int frame) mutable {
+        auto& events = engine::Runtime::Instance().Events();
+        if (frame == 0) {
+            state = State{};
+            state.start = engine::Time::UnscaledTime();
+        }
+        if (state.pressedAt < 0) {
+            VnButton* button = find(line);
+            const bool ready = button && button->GetObject().ActiveInHierarchy() &&
+                               button->IsInteractable() && CountsAreZero() &&
+                               !SceneLoader::Instance().IsBusy();
+            if (!ready) {
+                if (engine::Time::UnscaledTime() - state.start > TapTimeout) {
+                    if (!button)
+                        Fail(line, "no " + what);
+                    Fail(line, what + " is not ready: blocker " +
+                                   std::to_string(TouchBlockerCounter::BlockingCount()) +
+                                   ", loading " +
+                                   std::to_string(TouchBlockerCounter::LoadingCount()) +
+                                   (button->IsInteractable() ? "" : ", not interactable"));
+                }
+                return Status::Continue;
+            }
+            state.at = button->Transform().WorldRect().Center();
+            state.pressedAt = frame;
+            events.Enqueue({engine::InputEventType::PointerDown, state.at});
+            return Status::Continue;
+        }
+        if (frame == state.pressedAt + 1) {
+            events.Enqueue({engine::InputEventType::PointerUp, state.at});
+            return Status::Continue;
+        }
+        return Status::Done;
+    };
+}
+
+// The newest message, confirm or tips popup, with its text.
+struct ShownPopup {
+    PopupBase* popup = nullptr;
+    std::string text;
+};
+
+std::optional<ShownPopup> NewestTextPopup() {
+    std::optional<ShownPopup> found;
+    ForEachObject([&](engine::Object& object) {
+        if (auto* common = object.GetComponent<CommonPopup>()) {
+            found = ShownPopup{common, common->BodyText() ? common->BodyText()->GetText() : ""};
+        } else if (auto* tips = object.GetComponent<TipsPopup>()) {
+            found = ShownPopup{tips, tips->TipsText() ? tips->TipsText()->GetText() : ""};
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+bool GameScriptCommands::Matches(const engine::Object& object, const std::string& path) {
+    const auto parts = Split(path);
+    const engine::Object* current = &object;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (!current || current->Name() != *it)
+            return false;
+        const engine::Object* parent = current->Parent();
+        // A button lifted above the tutorial layer counts as still under its old parent.
+        if (auto* front = FrontCanvas::Instance();
+            front && parent == &front->Tutorial().TutorialButtonRoot()) {
+            if (auto* button = current->GetComponent<VnButton>())
+                parent = front->Tutorial().FormerParentOf(*button);
+        }
+        current = parent;
+    }
+    return true;
+}
+
+engine::Object* GameScriptCommands::Find(const std::string& path, bool activeOnly) {
+    const std::string last = Split(path).back();
+    engine::Object* found = nullptr;
+    ForEachObject([&](engine::Object& object) {
+        if (object.Name() != last || (activeOnly && !object.ActiveInHierarchy()))
+            return;
+        if (Matches(object, path))
+            found = &object;
+    });
+    return found;
+}
+
+VnButton* GameScriptCommands::TutorialButton() {
+    if (VnButton* bound = VnButton::TutorialBoundButton())
+        return bound;
+    auto* front = FrontCanvas::Instance();
+    if (!front || front->Tutorial().BoundCount() == 0)
+        return nullptr;
+    const auto& lifted = front->Tutorial().TutorialButtonRoot().Children();
+    for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
+        if (auto* button = (*it)->GetComponent<VnButton>(); button && !(*it)->IsDestroyRequested())
+            return button;
+    }
+    return nullptr;
+}
+
+void GameScriptCommands::Register(engine::ScriptRunner& script) {
+    script.Register("tap-button", 1,
+                    TapWhenReady(
+                        [](const Line& line) -> VnButton* {
+                            // The front-most match that can take the tap, else any match.
+                            engine::Object* object = Find(line.args[0], true);
+                            if (!object)
+                                object = Find(line.args[0], false);
+                            return object ? object->GetComponent<VnButton>() : nullptr;
+                        },
+                        "button"));
+    script.Register("popup-ok", 0,
+                    TapWhenReady(
+                        [](const Line&) -> VnButton* {
+                            auto* popup = Newest<PopupBase>();
+                            return popup ? popup->OkButton() : nullptr;
+                        },
+                        "OK button of an open popup"));
+    script.Register("popup-cancel", 0,
+                    TapWhenReady(
+                        [](const Line&) -> VnButton* {
+                            auto* popup = Newest<PopupBase>();
+                            return popup ? popup->CancelButton() : nullptr;
+                        },
+                        "Cancel button of an open popup"));
+    script.Register("wait-scene", 2, [start = 0.0](const Line& line, int frame) mutable {
+        if (frame == 0)
+            start = engine::Time::UnscaledTime();
+        const double limit = static_cast<double>(Int(line, 1));
+        const engine::Scene* top = SceneLoader::CurrentScene();
+        if (top && top->Name() == line.args[0] && !SceneLoader::Instance().IsBusy())
+            return Status::Done;
+        if (engine::Time::UnscaledTime() - start > limit)
+            Fail(line, "the scene on top is " + (top ? top->Name() : std::string("none")));
+        return Status::Continue;
+    });
+    script.Register("expect-popup", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const auto shown = NewestTextPopup();
+                        if (line.args[0] == "none") {
+                            if (shown)
+                                return "a popup is open: " + shown->text;
+                            return std::nullopt;
+                        }
+                        if (!shown)
+                            return "no popup is open";
+                        if (shown->text.find(Wanted(line.args[0])) == std::string::npos)
+                            return "the popup says: " + shown->text;
+                        return std::nullopt;
+                    }));
+    script.Register("expect-toast", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const std::string want = Wanted(line.args[0]);
+                        std::string seen;
+                        bool found = false;
+                        ForEachObject([&](engine::Object& object) {
+                            if (auto* toast = object.GetComponent<MessageUi>()) {
+                                const std::string text =
+                                    toast->MessageText() ? toast->MessageText()->GetText() : "";
+                                found = found || text == want;
+                                seen += (seen.empty() ? "" : " | ") + text;
+                            }
+                        });
+                        if (found)
+                            return std::nullopt;
+                        return seen.empty() ? "no toast is up" : "the toasts say: " + seen;
+                    }));
+    script.Register("expect-tutorial", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        VnButton* bound = TutorialButton();
+                        if (line.args[0] == "none") {
+                            if (bound)
+                                return "the tutorial waits for " + bound->GetObject().Name();
+                            return std::nullopt;
+                        }
+                        if (!bound)
+                            return "no tutorial step waits for a button";
+                        if (!Matches(bound->GetObject(), line.args[0]))
+                            return "the tutorial waits for " + bound->GetObject().Name();
+                        return std::nullopt;
+                    }));
+    script.Register("expect-counts", 2,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const auto blockers = TouchBlockerCounter::BlockingCount();
+                        const auto loading = TouchBlockerCounter::LoadingCount();
+                        if (blockers == Int(line, 0) && loading == Int(line, 1))
+                            return std::nullopt;
+                        return "the blocker is at " + std::to_string(blockers) +
+                               " and the loading layer at " + std::to_string(loading);
+                    }));
+    script.Register("expect-text", 2,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        engine::Object* object = Find(line.args[0], false);
+                        if (!object)
+                            return "nothing is at " + line.args[0];
+                        engine::Text* label = object->GetComponent<engine::Text>();
+                        if (!label) {
+                            const auto below = object->GetComponentsInChildren<engine::Text>(true);
+                            label = below.empty() ? nullptr : below.front();
+                        }
+                        if (!label)
+                            return line.args[0] + " has no label";
+                        if (label->GetText() != Wanted(line.args[1]))
+                            return line.args[0] + " shows: " + label->GetText();
+                        return std::nullopt;
+                    }));
+    script.Register("expect-active", 2,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const std::string& want = line.args[1];
+                        if (want != "0" && want != "1")
+                            Fail(line, "takes 0 or 1");
+                        engine::Object* shown = Find(line.args[0], true);
+                        if ((shown != nullptr) == (want == "1"))
+                            return std::nullopt;
+                        return line.args[0] + (shown ? " is shown" : " is hidden or absent");
+                    }));
+    script.Register("expect-battle-stage", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        auto* battle = dynamic_cast<BattleScene::BattleModel*>(
+                            SceneLoader::Instance().CurrentSceneModel());
+                        if (!battle)
+                            return "the scene on top is not a battle";
+                        if (battle->StageId() != Int(line, 0))
+                            return "the battle was handed stage " +
+                                   std::to_string(battle->StageId());
+                        return std::nullopt;
+                    }));
+    script.Register("expect-no-save", 0, [](const Line& line, int) {
+        namespace fs = std::filesystem;
+        const std::string name =
+            LocalSaveDataFileName::GetGeneralFileName(LocalSaveDataFileName::Key::UserData);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(LocalSaveData::SaveFolder(), ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(name, 0) == 0)
+                Fail(line, "the save folder holds " + file);
+        }
+        return Status::Done;
+    });
+}
+
+}  // namespace quorbit

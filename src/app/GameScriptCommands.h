@@ -1,0 +1,45 @@
+// Script commands that drive the game's own screens through the real input path and
+// check what the player would see. PATH names an object by its name and, before it,
+// the names of its parents, matched from the end ("StageCell_1001/SelectButton"); a
+// button lifted by a tutorial step is matched under the parent it was lifted from.
+//   tap-button PATH          waits up to 5 s for an active button at PATH with the blocker
+//                            and the loading layer at 0, then presses and releases it
+//   popup-ok / popup-cancel  the same for the newest popup's OK or Cancel button
+//   wait-scene NAME S        waits up to S seconds until NAME is on top, settled
+//   expect-popup KEY|none    the newest message, confirm or tips popup shows that text
+//   expect-toast KEY         a toast shows that text
+//   expect-tutorial PATH|none   the button a tutorial step waits for
+//   expect-counts B L        the touch blocker is at B and the loading layer at L
+//   expect-text PATH TEXT    the label at PATH (or its first label below) shows TEXT
+//   expect-active PATH 0|1   the object at PATH is shown (1) or hidden or absent (0)
+//   expect-battle-stage ID   the battle on top was handed that stage
+//   expect-no-save           no save file, nor any file beside it of the same name
+// A KEY or TEXT that names a text key is compared in the current language. The expect-
+// commands poll for up to 1 s before they fail the run.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Object;
+class ScriptRunner;
+}  // namespace engine
+
+namespace quorbit {
+
+class VnButton;
+
+class GameScriptCommands {
+public:
+    static void Register(engine::ScriptRunner& script);
+
+    // The front-most object of a loaded scene (or the persistent scene) that PATH names,
+    // or nullptr. With activeOnly, inactive objects are skipped.
+    static engine::Object* Find(const std::string& path, bool activeOnly);
+    // Whether PATH names the object, counting a lifted button under its former parent.
+    static bool Matches(const engine::Object& object, const std::string& path);
+    // The button a tutorial step waits for, or nullptr.
+    static VnButton* TutorialButton();
+};
+
+}  // namespace quorbit

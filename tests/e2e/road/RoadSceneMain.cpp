@@ -1,0 +1,30 @@
+// quorbit-road-scene: the game itself (its start-up, catalog, command line and script
+// commands; an exception ends a scripted run) with stand-ins for the road scenes the
+// catalog does not hold yet, and one more command:
+//   load-scene NAME   sets the game clock from this machine's clock, as a login would,
+//                     and loads NAME as the title does after login
+#include <ctime>
+
+#include "RoadStandIns.h"
+#include "app/GameMain.h"
+#include "app/SceneLoader.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/ScriptRunner.h"
+#include "player/ServerTime.h"
+
+int main(int argc, char** argv) {
+    quorbit::GameMainExtras extras;
+    extras.registerScenes = [] { quorbit::road::RegisterStandIns(); };
+    extras.registerScriptCommands = [](engine::ScriptRunner& script) {
+        script.Register("load-scene", 1, [](const engine::ScriptRunner::Line& line, int) {
+            if (!engine::Runtime::Instance().Scenes().IsRegistered(line.args[0]))
+                throw engine::ScriptFailure("line " + std::to_string(line.number) +
+                                            ": load-scene: no scene " + line.args[0]);
+            quorbit::ServerTime::Instance().SetServerTime(
+                static_cast<std::int64_t>(std::time(nullptr)));
+            quorbit::SceneLoader::Instance().TransitionScene(line.args[0]);
+            return engine::ScriptRunner::Status::Done;
+        });
+    };
+    return quorbit::GameMain(argc, argv, extras);
+}

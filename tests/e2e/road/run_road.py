@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Runs quorbit-road-scene against a loopback quorbit-server on a free port.
+
+The server gets a temporary content root (a copy of the shipped site, its
+app_condition.json optionally replaced) and a temporary database. With --fixture, the
+save file is the new player's JSON with the fixture's keys laid over it, encrypted by
+`quorbit-data encrypt --save`; without it the data folder starts empty.
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+
+def merge(base, over):
+    for key, value in over.items():
+        if isinstance(value, dict) and isinstance(base.get(key), dict):
+            merge(base[key], value)
+        else:
+            base[key] = value
+    return base
+
+
+def start_server(args, work):
+    root = os.path.join(work, "site")
+    shutil.copytree(args.site, root)
+    if args.condition is not None:
+        with open(os.path.join(root, "app_condition.json"), "w", encoding="utf-8") as out:
+            out.write(args.condition)
+    server = subprocess.Popen(
+        [args.server, "--port", "0", "--root", root, "--db", os.path.join(work, "server.sqlite3"),
+         "--test-faults"],
+        stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.log"), "w"), text=True)
+    first = server.stdout.readline()
+    # "quorbit-server listening on http://127.0.0.1:PORT (root ..., database ...)"
+    url = first.split(" listening on ", 1)[1].split(" ", 1)[0] if " listening on " in first else ""
+    if not url:
+        server.kill()
+        sys.exit("quorbit-server did not start: " + first)
+    return server, url
+
+
+def stop(server):
+    if server.poll() is None:
+        server.send_signal(signal.SIGTERM)
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--data-tool", required=True)
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--new-player", required=True)
+    parser.add_argument("--script", required=True)
+    parser.add_argument("--work", required=True, help="folder for this run (emptied first)")
+    parser.add_argument("--fixture", help="JSON keys laid over the new player")
+    parser.add_argument("--condition", help="the text of app_condition.json")
+    parser.add_argument("--path", default="", help="server path before quorbit-site/")
+    parser.add_argument("--server-down", action="store_true", help="stop the server first")
+    parser.add_argument("--save-unchanged", action="store_true",
+                        help="fail when the save file's bytes change")
+    parser.add_argument("game_args", nargs="*")
+    args = parser.parse_args()
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    data = os.path.join(args.work, "data")
+    os.makedirs(data)
+    save = os.path.join(data, "ppac_1")
+    if args.fixture:
+        with open(args.new_player, encoding="utf-8") as f:
+            player = json.load(f)
+        merge(player, json.loads(args.fixture))
+        plain = os.path.join(args.work, "fixture.json")
+        with open(plain, "w", encoding="utf-8") as f:
+            json.dump(player, f, ensure_ascii=False)
+        with open(save, "wb") as out:
+            subprocess.run([args.data_tool, "encrypt", plain, "--save"], stdout=out, check=True)
+    before = open(save, "rb").read() if os.path.exists(save) else None
+
+    server, url = start_server(args, args.work)
+    try:
+        if args.server_down:
+            stop(server)
+        game = subprocess.run(
+            [args.game, "--headless", "--data-dir", data, "--server", url + "/" + args.path,
+             "--script", args.script] + args.game_args, cwd=os.path.dirname(args.work) or ".")
+    finally:
+        stop(server)
+    if game.returncode != 0:
+        sys.exit("quorbit-road-scene exited with %d" % game.returncode)
+    if args.save_unchanged:
+        after = open(save, "rb").read() if os.path.exists(save) else None
+        if after != before:
+            sys.exit("the save file changed")
+
+
+if __name__ == "__main__":
+    main()
