@@ -70,9 +70,17 @@ Task<Scene*> SceneManager::LoadAsync(std::string name, LoadSceneMode mode) {
                                 "' couldn't be loaded because it is not registered");
     }
     co_await NextFrame{};
-    Scene* scene = Build(name, mode);
-    Handle<Scene> handle(scene);
-    Runtime::Instance().RunPendingStarts();
+    struct SettingUp {
+        bool& flag;
+        explicit SettingUp(bool& f) : flag(f) { flag = true; }
+        ~SettingUp() { flag = false; }
+    };
+    Handle<Scene> handle;
+    {
+        const SettingUp settingUp(_settingUp);
+        handle = Handle<Scene>(Build(name, mode));
+        Runtime::Instance().RunPendingStarts();
+    }
     co_return handle.Get();
 }
 

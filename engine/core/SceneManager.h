@@ -31,6 +31,9 @@ public:
     // Loads a scene: one frame later it is built, its objects awoken and its components
     // started, and the task completes with it. An unknown name fails the task.
     Task<Scene*> LoadAsync(std::string name, LoadSceneMode mode);
+    // True while LoadAsync builds its scene and starts the scene's components, so that
+    // what they ask for can be told from requests made elsewhere.
+    bool IsSettingUpLoadedScene() const { return _settingUp; }
     // Builds a scene at once (the first scene at start-up). Start runs at the first frame.
     Scene* LoadImmediate(const std::string& name, LoadSceneMode mode);
     // Unloads a loaded scene: it leaves the list at once, its objects are destroyed at
@@ -60,6 +63,7 @@ private:
     std::vector<std::unique_ptr<Scene>> _unloading;
     std::unique_ptr<Scene> _persistent;
     std::uint64_t _nextId = 1;
+    bool _settingUp = false;
 };
 
 }  // namespace engine

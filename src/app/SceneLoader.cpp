@@ -1,5 +1,7 @@
 #include "app/SceneLoader.h"
 
+#include <utility>
+
 #include "app/SceneBases.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
@@ -55,8 +57,14 @@ void SceneLoader::ReplaceTopScene(const std::string& nextSceneName,
 
 void SceneLoader::RequestLoad(const std::string& sceneName, OnTransitionFinished onTransitionFinished,
                               engine::LoadSceneMode mode, bool replaceTop) {
-    // A request while another is pending or running is dropped silently.
-    if (IsBusy()) return;
+    if (IsBusy()) {
+        // The scene being loaded asked during its own set-up: it runs after this
+        // transition. Any other request while one is pending or running is dropped.
+        if (_isLoading && Scenes().IsSettingUpLoadedScene() && !_deferred) {
+            _deferred = Request{sceneName, std::move(onTransitionFinished), mode, replaceTop};
+        }
+        return;
+    }
     // The scene to replace is the one on top now, held by handle: ReplaceTopScene may
     // load a scene over another copy of itself, so a name would not tell them apart.
     engine::Handle<engine::Scene> replaced(replaceTop ? CurrentScene() : nullptr);
@@ -87,6 +95,7 @@ engine::Task<void> SceneLoader::Load(std::string sceneName, OnTransitionFinished
         }
     }
     _isTransitioning = true;
+    _isLoading = true;
     _requestPending = false;
     OnBeforeTransition = nullptr;
     _onTransitionFinished = std::move(onTransitionFinished);
@@ -95,11 +104,14 @@ engine::Task<void> SceneLoader::Load(std::string sceneName, OnTransitionFinished
         (void)co_await Scenes().LoadAsync(sceneName, mode);
     } catch (...) {
         _isTransitioning = false;
+        _isLoading = false;
+        _deferred.reset();
         _onTransitionFinished = nullptr;
         TouchBlockerCounter::ReduceBlocker();
         throw;
     }
     _isTransitioning = false;
+    _isLoading = false;
 
     if (replaced && mode == engine::LoadSceneMode::Additive) {
         TouchBlockerCounter::AddBlocker();
@@ -115,6 +127,12 @@ engine::Task<void> SceneLoader::Load(std::string sceneName, OnTransitionFinished
         }
     }
     co_await UnloadUnusedAssets();
+    // The deferred load starts before this one lowers its blocker, so no touch gets in
+    // between the two.
+    if (auto next = std::exchange(_deferred, std::nullopt)) {
+        RequestLoad(next->sceneName, std::move(next->onTransitionFinished), next->mode,
+                    next->replaceTop);
+    }
     TouchBlockerCounter::ReduceBlocker();
 }
 
@@ -208,6 +226,8 @@ void SceneLoader::InvokeAllSceneViewCallback(const std::function<void(View&)>& c
 
 void SceneLoader::ResetForTests() {
     _onTransitionFinished = nullptr;
+    _deferred.reset();
+    _isLoading = false;
     _isTransitioning = false;
     _requestPending = false;
     OnBeforeTransition = nullptr;

@@ -1,11 +1,15 @@
 // The stack of loaded scenes and the only way the game changes scenes. One transition
 // runs at a time: a second load during one is dropped silently, a pop during one
-// throws "Scene is already transitioning". Every load and pop first consults the
-// one-shot veto hook. Loads and pops are fire-and-forget tasks: their failures reach
-// the log as exceptions, and from there the fatal-error path.
+// throws "Scene is already transitioning". The exception is a load that the scene being
+// loaded asks for while it is built and set up (its factory, Awake and Start: the model,
+// view and presenter Init): that load is kept and runs right after the transition ends.
+// Every load and pop first consults the one-shot veto hook. Loads and pops are
+// fire-and-forget tasks: their failures reach the log as exceptions, and from there the
+// fatal-error path.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/GenericSingleton.h"
@@ -69,7 +73,18 @@ private:
                             engine::LoadSceneMode mode, engine::Handle<engine::Scene> replaced);
     engine::Task<void> Unload(std::function<void()> onAfterTransition);
 
+    struct Request {
+        std::string sceneName;
+        OnTransitionFinished onTransitionFinished;
+        engine::LoadSceneMode mode = engine::LoadSceneMode::Single;
+        bool replaceTop = false;
+    };
+
     OnTransitionFinished _onTransitionFinished;
+    // The load the scene being loaded asked for during its own set-up.
+    std::optional<Request> _deferred;
+    // Whether the running transition is a load (whose scene may defer a request).
+    bool _isLoading = false;
     bool _isTransitioning = false;
     bool _requestPending = false;
 };

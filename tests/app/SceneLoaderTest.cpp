@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace quorbit {
 namespace {
 
 std::vector<std::string>* g_log = nullptr;
+// Runs inside a test model's Init, with the model's tag (a scene asking for a load
+// during its own set-up).
+std::function<void(const std::string& tag)> g_onModelInit;
 
 class TestModel : public Model {
 public:
@@ -27,6 +31,8 @@ public:
     void Init() override {
         valueSeenByInit = openerValue;
         g_log->push_back(tag + ":Model.Init");
+        if (g_onModelInit)
+            g_onModelInit(tag);
     }
     void OnBeforeUnloadChildScene(bool isTop) override {
         g_log->push_back(tag + ":before(" + (isTop ? "true" : "false") + ")");
@@ -90,6 +96,7 @@ protected:
         SceneLoader::Instance().ResetForTests();
         TouchBlockerCounter::Reset();
         g_log = nullptr;
+        g_onModelInit = nullptr;
     }
     void Frame() { engine::Runtime::Instance().Step(1.0f / 60); }
     void Frames(int n) {
@@ -162,6 +169,45 @@ TEST_P(TwoLoadsInOneFrame, OnlyTheFirstCallbackRunsAndTheBlockerEndsAtZero) {
 
 INSTANTIATE_TEST_SUITE_P(Hooks, TwoLoadsInOneFrame,
                          ::testing::Values(HookKind::None, HookKind::Finished, HookKind::WaitsAFrame));
+
+TEST_F(SceneLoaderTest, ALoadTheLoadedSceneAsksForDuringItsSetUpRunsAfterItsTransition) {
+    Stack({"A"});
+    int openerCalls = 0;
+    g_onModelInit = [&](const std::string& tag) {
+        if (tag != "B")
+            return;
+        // Both during B's own transition: the first is kept, the second dropped.
+        SceneLoader::Instance().AddScene("C", [&](Model&) { ++openerCalls; });
+        SceneLoader::Instance().AddScene("D");
+    };
+    SceneLoader::Instance().TransitionScene("B");
+    bool blockedThroughout = true;
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+        if (Loaded() == 1 && At(0)->Name() == "B" && TouchBlockerCounter::BlockingCount() == 0)
+            blockedThroughout = false;
+    }
+    ASSERT_EQ(Loaded(), 2u);
+    EXPECT_EQ(At(0)->Name(), "B");
+    EXPECT_EQ(At(1)->Name(), "C");
+    EXPECT_EQ(openerCalls, 1);
+    EXPECT_TRUE(blockedThroughout) << "no frame without the blocker between the two loads";
+    EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+    EXPECT_FALSE(SceneLoader::Instance().IsBusy());
+    EXPECT_TRUE(exceptions.empty());
+}
+
+TEST_F(SceneLoaderTest, ALoadAskedForDuringAnotherScenesTransitionIsStillDropped) {
+    Stack({"A"});
+    // A's set-up is long over; its request while B loads is not B's own.
+    SceneLoader::Instance().AddScene("B");
+    ASSERT_TRUE(SceneLoader::Instance().IsTransitioning());
+    SceneLoader::Instance().AddScene("C");
+    Frames(8);
+    ASSERT_EQ(Loaded(), 2u);
+    EXPECT_EQ(At(1)->Name(), "B");
+    EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+}
 
 TEST_F(SceneLoaderTest, AVetoKeepsTheScreenAndStaysArmedForTheNextRequest) {
     Stack({"A"});
