@@ -52,6 +52,7 @@ std::string LocalizedString::ResolveLanguage() {
 
 void LocalizedString::Init(const std::vector<TextFile>& files) {
     _data.clear();
+    ++_generation;
     _language = ResolveLanguage();
     for (const auto& file : files) {
         if (file.text.empty())
@@ -68,6 +69,7 @@ void LocalizedString::Init(const std::vector<TextFile>& files) {
 
 void LocalizedString::Init(const std::vector<ParsedFile>& files) {
     _data.clear();
+    ++_generation;
     _language = ResolveLanguage();
     for (const auto& file : files)
         Merge(file.name, file.rows);

@@ -44,6 +44,8 @@ public:
     bool HasKey(std::string_view key) const;
     // The language of the last Init ("ja" or "en").
     const std::string& CurrentLanguage() const { return _language; }
+    // Counts the Inits, so that labels can tell that the texts were reloaded.
+    std::uint64_t Generation() const { return _generation; }
 
     static std::string Replace(std::string_view input, std::string_view key,
                                std::string_view replaced);
@@ -63,6 +65,7 @@ private:
 
     std::unordered_map<std::string, std::optional<std::string>> _data;
     std::string _language = "en";
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace quorbit
