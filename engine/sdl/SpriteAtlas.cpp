@@ -1,5 +1,8 @@
 #include "engine/sdl/SpriteAtlas.h"
 
+#include <SDL_image.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Exception.h"
@@ -73,6 +76,70 @@ std::shared_ptr<const Sprite> SpriteAtlas::GetSpriteOrPlaceholder(const std::str
         _placeholder = sprite;
     }
     return _placeholder;
+}
+
+std::optional<RgbaImage> SpriteAtlas::ReadSpriteRgba(const std::string& spriteName) const {
+    const auto it = _index.sprites.find(spriteName);
+    if (it == _index.sprites.end())
+        return std::nullopt;
+    const AtlasIndexData::SpriteEntry& e = it->second;
+    const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(e.page)];
+    const std::string path = (std::filesystem::path(_folder) / info.file).string();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded)
+        throw Exception("atlas " + _index.name + ": page " + path + ": " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        throw Exception("atlas " + _index.name + ": page " + path + ": " + SDL_GetError());
+    if (e.x < 0 || e.y < 0 || e.width < 0 || e.height < 0 || e.x + e.width > rgba->w ||
+        e.y + e.height > rgba->h) {
+        SDL_FreeSurface(rgba);
+        throw Exception("atlas " + _index.name + ": sprite \"" + spriteName + "\" lies outside " +
+                        path);
+    }
+    RgbaImage image;
+    image.width = e.width;
+    image.height = e.height;
+    image.pixels.resize(static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < e.height; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + (e.y + y) * rgba->pitch + e.x * 4;
+        std::memcpy(image.pixels.data() +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width) * 4,
+                    row, static_cast<std::size_t>(e.width) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+std::shared_ptr<const Sprite> SpriteAtlas::MakeSprite(const std::string& name,
+                                                      const RgbaImage& image,
+                                                      const Sprite& like) const {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        throw Exception("sprite " + name + ": the pixels do not fill " +
+                        std::to_string(image.width) + "x" + std::to_string(image.height));
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        throw Exception("sprite " + name + ": " + SDL_GetError());
+    auto texture = SdlTexture::FromSurface(_renderer, surface, _keepAlpha);
+    SDL_FreeSurface(surface);
+    if (!texture)
+        throw Exception("sprite " + name + ": " + SDL_GetError());
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->texture = std::move(texture);
+    sprite->rect = Rect{0, 0, static_cast<float>(image.width), static_cast<float>(image.height)};
+    sprite->border = like.border;
+    sprite->pixelsPerUnit = like.pixelsPerUnit;
+    return sprite;
 }
 
 void SpriteAtlas::LoadAllPages() {

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/sdl/AtlasIndexData.h"
 #include "engine/sdl/SdlTexture.h"
+#include "engine/ui/BoxBlur.h"
 #include "engine/ui/Draw.h"
 
 namespace engine {
@@ -35,6 +37,15 @@ public:
     // As GetSprite, but a missing name gives the magenta placeholder and a warning in
     // the log, once per name.
     std::shared_ptr<const Sprite> GetSpriteOrPlaceholder(const std::string& spriteName);
+
+    // The sprite's pixels, read from its page file (the renderer keeps no copy); absent
+    // when the atlas has no such name. Throws engine::Exception naming the file when the
+    // page cannot be read.
+    std::optional<RgbaImage> ReadSpriteRgba(const std::string& spriteName) const;
+    // A sprite of its own texture made from pixels, cut and scaled like `like` (its border
+    // and pixels per unit), named `name`.
+    std::shared_ptr<const Sprite> MakeSprite(const std::string& name, const RgbaImage& image,
+                                             const Sprite& like) const;
 
     void LoadAllPages();
     // Frees the page textures; sprites already handed out keep their own page alive.

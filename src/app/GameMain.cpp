@@ -15,6 +15,7 @@
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
 #include "services_ui/ServicesStartup.h"
+#include "ui/util/SpriteUtil.h"
 
 namespace quorbit {
 namespace {
@@ -64,6 +65,8 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
     };
     hooks.firstScene = "Title";
     hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
+    // Colour-changed sprites are textures of their own, freed before the renderer.
+    hooks.beforeShutdown = [] { SpriteUtil::ClearCache(); };
     hooks.registerScriptCommands = [&extras](engine::ScriptRunner& script) {
         ServicesStartup::RegisterScriptCommands(script);
         GameScriptCommands::Register(script);

@@ -1,0 +1,116 @@
+#include "ui/util/SpriteUtil.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "../../support/SoftwareRenderer.h"
+#include "engine/core/Exception.h"
+
+namespace quorbit {
+namespace {
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+Pixel Apply(Pixel p, ColorProperty property) {
+    SpriteUtil::ApplyColorProperty(p.data(), property);
+    return p;
+}
+
+TEST(SpriteUtilTest, PixelsTurnHueScaleSaturationAndValueKeptAtOneThenTakeTheTint) {
+    struct Case {
+        Pixel in;
+        ColorProperty property;
+        Pixel out;
+    };
+    const Case cases[] = {
+        {{255, 0, 0, 255}, {120, 1, 1}, {0, 255, 0, 255}},
+        {{255, 0, 0, 255}, {-120, 1, 1}, {0, 0, 255, 255}},
+        {{255, 0, 0, 255}, {0, 0.5f, 1}, {255, 128, 128, 255}},
+        {{128, 128, 128, 200}, {90, 3, 1}, {128, 128, 128, 200}},
+        {{100, 50, 0, 255}, {0, 1, 3}, {255, 128, 0, 255}},
+        {{255, 0, 0, 255}, {0, 5, 1}, {255, 0, 0, 255}},
+        {{255, 255, 255, 255}, {0, 1, 1, engine::Color(1, 0.5f, 1, 0.5f)}, {255, 128, 255, 128}},
+        {{10, 20, 30, 40}, {}, {10, 20, 30, 40}},
+    };
+    for (const auto& c : cases) {
+        const Pixel out = Apply(c.in, c.property);
+        EXPECT_EQ(out, c.out) << "hue " << c.property.hue << " sat " << c.property.saturation
+                              << " val " << c.property.value;
+    }
+}
+
+TEST(SpriteUtilTest, TheTextListGivesHueSaturationValueAndTintOrThrows) {
+    const ColorProperty p = SpriteUtil::ParseColorProperty({"30", "0.5", "1.25", "#FF000080", "x"});
+    EXPECT_FLOAT_EQ(p.hue, 30);
+    EXPECT_FLOAT_EQ(p.saturation, 0.5f);
+    EXPECT_FLOAT_EQ(p.value, 1.25f);
+    EXPECT_FLOAT_EQ(p.tint.g, 0);
+    EXPECT_NEAR(p.tint.a, 128 / 255.0f, 1e-4);
+    EXPECT_ANY_THROW(SpriteUtil::ParseColorProperty({"30", "0.5", "1"}));
+    EXPECT_ANY_THROW(SpriteUtil::ParseColorProperty({"thirty", "0.5", "1", "#FFFFFF"}));
+}
+
+TEST(SpriteUtilTest, NormalAndBugStagesShareTheirBackgroundOthersHaveTheirOwn) {
+    EXPECT_EQ(SpriteUtil::BattleBackgroundSpriteName(1001), "battle_bg_common_1");
+    EXPECT_EQ(SpriteUtil::BattleBackgroundSpriteName(2005), "battle_bg_common_5");
+    EXPECT_EQ(SpriteUtil::BattleBackgroundSpriteName(3001), "battle_bg_3001");
+    EXPECT_EQ(SpriteUtil::BattleBackgroundSpriteName(4012), "battle_bg_4012");
+}
+
+class SpriteUtilAtlasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) / "sprite-util-atlas";
+        std::filesystem::create_directories(folder);
+        // A 2x1 page: red at x 0, translucent blue at x 1.
+        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        auto* px = static_cast<std::uint8_t*>(page->pixels);
+        const std::uint8_t bytes[8] = {255, 0, 0, 255, 0, 0, 255, 100};
+        std::copy(bytes, bytes + 8, px);
+        ASSERT_EQ(IMG_SavePNG(page, (folder / "p0.png").c_str()), 0);
+        SDL_FreeSurface(page);
+        engine::AtlasIndexData index;
+        index.name = "test";
+        index.pages.push_back({"p0.png", 2, 1, ""});
+        index.sprites["red"] = {0, 0, 0, 1, 1, 2.0f, {0, 0, 0, 0}};
+        index.sprites["blue"] = {0, 1, 0, 1, 1, 1.0f, {0, 0, 0, 0}};
+        atlas =
+            std::make_unique<engine::SpriteAtlas>(renderer.Get(), folder.string(), index, false);
+        SpriteUtil::ClearCache();
+    }
+    void TearDown() override {
+        SpriteUtil::ClearCache();
+        atlas.reset();
+    }
+    test::SoftwareRenderer renderer;
+    std::filesystem::path folder;
+    std::unique_ptr<engine::SpriteAtlas> atlas;
+};
+
+TEST_F(SpriteUtilAtlasTest, OneSpritesPixelsAreReadFromItsPage) {
+    const auto blue = atlas->ReadSpriteRgba("blue");
+    ASSERT_TRUE(blue);
+    EXPECT_EQ(blue->width, 1);
+    EXPECT_EQ(blue->pixels, (std::vector<std::uint8_t>{0, 0, 255, 100}));
+    EXPECT_FALSE(atlas->ReadSpriteRgba("green"));
+}
+
+TEST_F(SpriteUtilAtlasTest, AChangedSpriteIsMadeOnceAndTheIdentityIsTheSpriteItself) {
+    EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "red", {}), atlas->GetSprite("red"));
+    EXPECT_EQ(SpriteUtil::CachedCount(), 0u);
+    const auto green = SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1});
+    ASSERT_TRUE(green);
+    EXPECT_NE(green, atlas->GetSprite("red"));
+    EXPECT_FLOAT_EQ(green->pixelsPerUnit, 2.0f) << "cut and scaled like its source";
+    EXPECT_EQ(green->texture->Width(), 1);
+    EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1}), green);
+    EXPECT_NE(SpriteUtil::GetColoredSprite(*atlas, "red", {240, 1, 1}), green);
+    EXPECT_EQ(SpriteUtil::CachedCount(), 2u);
+    EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "none", {120, 1, 1}), nullptr);
+}
+
+}  // namespace
+}  // namespace quorbit
