@@ -12,7 +12,7 @@ int ApiError::StatusOf(ApiErrorCode code) {
     switch (code) {
         case ApiErrorCode::BadRequest:
         case ApiErrorCode::InvalidJson:
-        case ApiErrorCode::MissingField:
+        case ApiErrorCode::FieldMissingOrOutOfLimit:
         case ApiErrorCode::InvalidField:
         case ApiErrorCode::UploadUnreadable:
             return 400;
@@ -33,7 +33,13 @@ int ApiError::StatusOf(ApiErrorCode code) {
         case ApiErrorCode::PayloadTooLarge:
             return 413;
         case ApiErrorCode::MigrationLocked:
+        case ApiErrorCode::TooManyIssues:
             return 429;
+        case ApiErrorCode::UnsupportedMediaType:
+            return 415;
+        case ApiErrorCode::ServerBusy:
+        case ApiErrorCode::UploadStorageFull:
+            return 503;
         case ApiErrorCode::InternalError:
             return 500;
     }
@@ -45,6 +51,8 @@ ApiError ApiError::FromStatus(int status, std::int64_t maxBodyBytes) {
         return ApiError(ApiErrorCode::NotFound);
     if (status == 413)
         return ApiError(ApiErrorCode::PayloadTooLarge, {{"limit_bytes", maxBodyBytes}});
+    if (status == 503)
+        return ApiError(ApiErrorCode::ServerBusy);
     if (status >= 400 && status < 500)
         return ApiError(ApiErrorCode::BadRequest);
     return ApiError(ApiErrorCode::InternalError);

@@ -52,6 +52,20 @@ MigrationService::IssueResult MigrationService::Issue(const IssueRequest& reques
     record.passwordHash = hash.Hash();
     record.passwordIterations = hash.Iterations();
 
+    const auto size = static_cast<std::int64_t>(request.encryptedUserData.size());
+    std::lock_guard quota(_quotaMutex);
+    if (_storedBytes < 0)
+        _storedBytes = _store.StoredUploadBytes();
+    if (_storedBytes + size > _config.maxStoredUploadBytes) {
+        const std::int64_t now = _clock.NowUnixSeconds();
+        if (_notice && (_lastQuotaNotice == INT64_MIN || now - _lastQuotaNotice >= 60)) {
+            _lastQuotaNotice = now;
+            _notice("upload quota reached: " + std::to_string(_storedBytes) + " of " +
+                    std::to_string(_config.maxStoredUploadBytes) +
+                    " bytes stored; new issues are refused (2002) until uploads expire");
+        }
+        throw ApiError(ApiErrorCode::UploadStorageFull);
+    }
     // An id clash is a one-in-billions event; a new id is drawn for it.
     for (int attempt = 0; attempt < 8; ++attempt) {
         record.migrationId = MigrationCode::NewId();
@@ -59,8 +73,10 @@ MigrationService::IssueResult MigrationService::Issue(const IssueRequest& reques
         record.expiresAt = record.createdAt + _config.uploadKeepSeconds;
         bool inserted = false;
         _store.Transact([&] { inserted = _store.Insert(record); });
-        if (inserted)
+        if (inserted) {
+            _storedBytes += size;
             return IssueResult{record.migrationId, password};
+        }
     }
     throw ApiError(ApiErrorCode::InternalError);
 }
@@ -158,8 +174,11 @@ std::string MigrationService::Migrate(const MigrateRequest& request) {
 }
 
 std::int64_t MigrationService::Purge() {
-    return _store.Purge(_clock.NowUnixSeconds(), _config.graceWindowSeconds,
-                        _config.tombstoneKeepSeconds);
+    const std::int64_t changed = _store.Purge(_clock.NowUnixSeconds(), _config.graceWindowSeconds,
+                                              _config.tombstoneKeepSeconds);
+    std::lock_guard quota(_quotaMutex);
+    _storedBytes = _store.StoredUploadBytes();
+    return changed;
 }
 
 }  // namespace quorbit::server

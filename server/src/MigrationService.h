@@ -5,6 +5,7 @@
 // with a back-off; a migrate that is already being answered for an id turns others away.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,10 @@ public:
 
     std::int64_t Purge();
 
+    // Where the service says what an operator should know (the upload quota is reached);
+    // at most once a minute of the service's clock.
+    void SetNotice(std::function<void(const std::string&)> notice) { _notice = std::move(notice); }
+
     // Tests: runs while a migrate holds its claim on the id, before its transaction.
     void SetClaimHook(std::function<void()> hook) { _claimHook = std::move(hook); }
 
@@ -55,6 +60,12 @@ private:
     std::mutex _claimMutex;
     std::unordered_set<std::string> _claimed;
     std::function<void()> _claimHook;
+    std::function<void(const std::string&)> _notice;
+    // The stored upload bytes, read from the database at the first issue and after
+    // every purge; the quota check and the insert happen under the same lock.
+    std::mutex _quotaMutex;
+    std::int64_t _storedBytes = -1;
+    std::int64_t _lastQuotaNotice = INT64_MIN;
 };
 
 }  // namespace quorbit::server

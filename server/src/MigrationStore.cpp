@@ -196,6 +196,13 @@ bool MigrationStore::Unlock(const std::string& migrationId) {
     return found;
 }
 
+std::int64_t MigrationStore::StoredUploadBytes() {
+    std::lock_guard lock(_mutex);
+    // The blobs are Base64, so characters and bytes are the same count.
+    return std::stoll(
+        _db->QueryText("SELECT COALESCE(SUM(LENGTH(encrypted_user_data)), 0) FROM migration"));
+}
+
 std::int64_t MigrationStore::CountUploads() {
     std::lock_guard lock(_mutex);
     return std::stoll(_db->QueryText("SELECT COUNT(*) FROM migration"));

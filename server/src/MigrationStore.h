@@ -43,6 +43,9 @@ public:
     // Clears the lock-out of an id (admin). False when the id is unknown.
     bool Unlock(const std::string& migrationId);
 
+    // The bytes of every upload still kept (tombstones keep none); not inside Transact.
+    std::int64_t StoredUploadBytes();
+
     // Counts for tests and the load test.
     std::int64_t CountUploads();
     std::int64_t CountMigrated();

@@ -1,11 +1,15 @@
 #include "server/src/QuorbitServer.h"
 
 #include <httplib.h>
+#include <poll.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "core/Constant.h"
 #include "data/network/RequestHash.h"
@@ -38,7 +42,106 @@ std::string ObjectJson(std::initializer_list<std::pair<const char*, const std::s
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// The media type of a Content-Type value, lower-cased, without its parameters.
+std::string MediaType(const std::string& value) {
+    std::string type = value.substr(0, value.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.pop_back();
+    std::size_t start = 0;
+    while (start < type.size() && (type[start] == ' ' || type[start] == '\t'))
+        ++start;
+    type.erase(0, start);
+    for (char& c : type)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type;
+}
+
+// A complete request as the front read it, and the socket the answer goes to. The
+// socket is non-blocking: a write waits for room at most the write timeout.
+class FrontStream final : public httplib::Stream {
+public:
+    explicit FrontStream(const FrontRequest& request) : _request(request) {}
+
+    bool is_readable() const override { return _position < _request.bytes.size(); }
+    bool is_writable() const override { return WaitWritable(); }
+    ssize_t read(char* ptr, std::size_t size) override {
+        const std::size_t n = std::min(size, _request.bytes.size() - _position);
+        std::memcpy(ptr, _request.bytes.data() + _position, n);
+        _position += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, std::size_t size) override {
+        std::size_t sent = 0;
+        while (sent < size) {
+            const ssize_t n = ::send(_request.socket, ptr + sent, size - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitWritable()) {
+                continue;
+            } else {
+                _failed = true;
+                return -1;
+            }
+        }
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = _request.peerAddress;
+        port = _request.peerPort;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = _request.localAddress;
+        port = _request.localPort;
+    }
+    // The library only compares it with select()'s descriptor limit, which this stream
+    // never uses.
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    bool Failed() const { return _failed; }
+
+private:
+    bool WaitWritable() const {
+        pollfd entry{_request.socket, POLLOUT, 0};
+        while (true) {
+            const int ready = ::poll(&entry, 1, _request.writeTimeoutSeconds * 1000);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return ready > 0 && (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+        }
+    }
+
+    const FrontRequest& _request;
+    std::size_t _position = 0;
+    bool _failed = false;
+};
+
+const char* StatusText(int status) {
+    switch (status) {
+        case 400:
+            return "Bad Request";
+        case 408:
+            return "Request Timeout";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Error";
+    }
+}
+
 }  // namespace
+
+// The HTTP library's request parsing, routing and answering, run on a request the front
+// has read whole.
+class QuorbitServer::Processor : public httplib::Server {
+public:
+    bool Process(httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+        return process_request(stream, closeConnection, connectionClosed, nullptr);
+    }
+};
 
 QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& config,
                              const Clock& clock, RequestLog& log)
@@ -49,22 +152,28 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
       _site(options.root),
       _store(options.databasePath),
       _migrations(_store, clock, config),
-      _http(std::make_unique<httplib::Server>()) {
-    const auto threads = static_cast<std::size_t>(config.workerThreads);
-    // The library owns the queue it is given.
-    _http->new_task_queue = [threads] {
-        return std::make_unique<httplib::ThreadPool>(threads).release();
-    };
+      _issueLimit(config.issuesPerMinute),
+      _http(std::make_unique<Processor>()) {
+    FrontLimits limits;
+    limits.requestDeadlineSeconds = static_cast<int>(config.requestDeadlineSeconds);
+    limits.keepAliveSeconds = static_cast<int>(config.keepAliveSeconds);
+    limits.keepAliveMaxCount = KeepAliveMaxCount;
+    limits.maxConnectionsPerAddress = static_cast<int>(config.maxConnectionsPerAddress);
+    limits.maxConnections = static_cast<int>(config.maxConnections);
+    limits.maxBodyBytes = config.maxBodyBytes;
+    limits.maxBufferedBytes = config.maxBufferedBytes;
+    limits.workers = static_cast<int>(config.workerThreads);
+    _front = std::make_unique<ConnectionFront>(
+        limits, [this](const FrontRequest& request) { return Answer(request); },
+        [this](int status, const std::string& peer, int retryAfter) {
+            return Refusal(status, peer, retryAfter);
+        });
+    _migrations.SetNotice([this](const std::string& text) { _log.Message(text); });
+
     _http->set_payload_max_length(static_cast<std::size_t>(config.maxBodyBytes));
-    _http->set_keep_alive_max_count(1000);
+    // Only for the Keep-Alive header the library writes; the front keeps the count.
+    _http->set_keep_alive_max_count(KeepAliveMaxCount);
     _http->set_keep_alive_timeout(static_cast<time_t>(config.keepAliveSeconds));
-    _http->set_tcp_nodelay(true);
-    _http->set_socket_options([this](int socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        if (_listenSocket < 0)
-            _listenSocket = socket;
-    });
 
     _http->set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
@@ -159,32 +268,14 @@ QuorbitServer::~QuorbitServer() {
 }
 
 int QuorbitServer::Bind() {
-    const int port = _options.port == 0
-                         ? _http->bind_to_any_port(_options.host)
-                         : (_http->bind_to_port(_options.host, _options.port) ? _options.port : -1);
-    if (port <= 0) {
-        throw engine::Exception("cannot listen on " + _options.host + ":" +
-                                std::to_string(_options.port));
-    }
-    // The library listens with a backlog of 5, too few for a burst of new connections;
-    // a second listen() on the same socket raises it.
-    if (_listenSocket >= 0)
-        ::listen(_listenSocket, 1024);
+    const int port = _front->Bind(_options.host, _options.port);
     _migrations.Purge();
     _purgeThread = std::thread([this] { PurgeLoop(); });
     return port;
 }
 
 void QuorbitServer::Run() {
-    {
-        std::lock_guard lock(_stopMutex);
-        if (_stopping)
-            return;
-        _runState = RunState::Starting;
-    }
-    _http->listen_after_bind();
-    std::lock_guard lock(_stopMutex);
-    _runState = RunState::Finished;
+    _front->Run();
 }
 
 void QuorbitServer::Stop() {
@@ -193,21 +284,29 @@ void QuorbitServer::Stop() {
         _stopping = true;
     }
     _stopSignal.notify_all();
-    // The library ignores a stop that comes before its loop runs, so wait for the loop
-    // (or its end) before asking it to stop.
-    while (true) {
-        {
-            std::lock_guard lock(_stopMutex);
-            if (_runState != RunState::Starting || _httpStopped)
-                break;
-            if (_http->is_running()) {
-                _http->stop();
-                _httpStopped = true;
-                break;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    _front->Stop();
+}
+
+bool QuorbitServer::Answer(const FrontRequest& request) {
+    FrontStream stream(request);
+    bool clientCloses = false;
+    const bool written = _http->Process(stream, request.closeAfter, clientCloses);
+    return written && !stream.Failed() && !clientCloses;
+}
+
+std::string QuorbitServer::Refusal(int status, const std::string& peer, int retryAfterSeconds) {
+    const ApiError error = ApiError::FromStatus(status, _config.maxBodyBytes);
+    const std::string body = error.ToJson();
+    std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+                         "\r\nDate: " + engine::HttpDate::Format(_clock.NowUnixSeconds()) +
+                         "\r\nCache-Control: no-store\r\nContent-Type: " + JsonType +
+                         "\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n";
+    if (retryAfterSeconds > 0)
+        answer += "Retry-After: " + std::to_string(retryAfterSeconds) + "\r\n";
+    answer += "\r\n" + body;
+    _log.Write(_clock.NowUnixSeconds(), peer, "-", "-", status, body.size(), 0);
+    return answer;
 }
 
 void QuorbitServer::PurgeLoop() {
@@ -229,6 +328,8 @@ void QuorbitServer::PurgeLoop() {
 void QuorbitServer::SetError(httplib::Response& response, const ApiError& error) const {
     response.status = error.Status();
     response.set_content(error.ToJson(), JsonType);
+    if (error.RetryAfterSeconds() > 0)
+        response.set_header("Retry-After", std::to_string(error.RetryAfterSeconds()));
 }
 
 void QuorbitServer::Dispatch(const std::string& path, const httplib::Request& request,
@@ -258,6 +359,9 @@ void QuorbitServer::ServeStatic(const std::string& relativePath, httplib::Respon
 void QuorbitServer::ServeApi(Api api, const httplib::Request& request,
                              httplib::Response& response) {
     try {
+        // Only JSON is read; a form or a text body is refused before anything else.
+        if (MediaType(request.get_header_value("Content-Type")) != "application/json")
+            throw ApiError(ApiErrorCode::UnsupportedMediaType);
         const std::string header(Constant::AppDataH);
         if (!request.has_header(header.c_str()))
             throw ApiError(ApiErrorCode::HashMissing);
@@ -271,8 +375,14 @@ void QuorbitServer::ServeApi(Api api, const httplib::Request& request,
             MigrationService::IssueRequest issue;
             issue.encryptedUserData = fields.String("encrypted_user_data");
             issue.appVersion = fields.AppVersion("app_version");
-            issue.level = fields.Int64("level");
-            issue.conflictableUserId = fields.String("conflictable_user_id");
+            issue.level = fields.Int64InRange("level", 1, _config.maxLevel);
+            issue.conflictableUserId = fields.PlayerId("conflictable_user_id");
+            // Signed requests come from anyone (every copy of the game holds the key),
+            // so each address gets only a few uploads a minute.
+            if (const auto wait = _issueLimit.Take(request.remote_addr, _clock.NowUnixSeconds())) {
+                throw ApiError(ApiErrorCode::TooManyIssues, {{"retry_after_seconds", wait}})
+                    .RetryAfter(wait);
+            }
             const auto result = _migrations.Issue(issue);
             response.set_content(ObjectJson({{"migration_id", &result.migrationId},
                                              {"migration_password", &result.migrationPassword}}),

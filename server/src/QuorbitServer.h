@@ -1,7 +1,9 @@
 // quorbit-server as a running service: the static content root under /quorbit-site/ and
-// the two migration calls, over cpp-httplib. Every answer carries a Date and
-// "Cache-Control: no-store", and every error, the HTTP library's own included, carries
-// the error body the game reads.
+// the two migration calls. Connections are accepted and requests read by the connection
+// front (no worker waits for a slow client); cpp-httplib parses, routes and answers each
+// complete request on a worker. Every answer carries a Date and "Cache-Control: no-store",
+// and every error, the front's and the HTTP library's own included, carries the error body
+// the game reads.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +14,9 @@
 #include <thread>
 
 #include "server/src/Clock.h"
+#include "server/src/ConnectionFront.h"
 #include "server/src/FaultMode.h"
+#include "server/src/IssueRateLimit.h"
 #include "server/src/MigrationService.h"
 #include "server/src/MigrationStore.h"
 #include "server/src/RequestLog.h"
@@ -20,7 +24,6 @@
 #include "server/src/StaticSite.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -51,11 +54,15 @@ public:
     void Run();
     void Stop();
 
+    // Connections open now, waiting ones included.
+    int OpenConnections() const { return _front->OpenConnections(); }
+
     MigrationService& Migrations() { return _migrations; }
     MigrationStore& Store() { return _store; }
 
 private:
     enum class Api { IssueMigrationOneTimePassword, MigrateUserData };
+    static constexpr int KeepAliveMaxCount = 1000;
 
     void Dispatch(const std::string& path, const httplib::Request& request,
                   httplib::Response& response);
@@ -65,6 +72,9 @@ private:
                         httplib::Response& response);
     void SetError(httplib::Response& response, const class ApiError& error) const;
     void PurgeLoop();
+    bool Answer(const FrontRequest& request);
+    std::string Refusal(int status, const std::string& peer, int retryAfterSeconds);
+    class Processor;
 
     ServerOptions _options;
     const ServerConfig& _config;
@@ -73,15 +83,13 @@ private:
     StaticSite _site;
     MigrationStore _store;
     MigrationService _migrations;
-    std::unique_ptr<httplib::Server> _http;
-    int _listenSocket = -1;
+    IssueRateLimit _issueLimit;
+    std::unique_ptr<Processor> _http;
+    std::unique_ptr<ConnectionFront> _front;
 
     std::mutex _stopMutex;
     std::condition_variable _stopSignal;
     bool _stopping = false;
-    enum class RunState { NotStarted, Starting, Finished };
-    RunState _runState = RunState::NotStarted;
-    bool _httpStopped = false;
     std::thread _purgeThread;
 };
 

@@ -15,10 +15,17 @@ public:
     // Throws ApiError InvalidJson when the text is not valid UTF-8 JSON holding an object.
     explicit RequestFields(std::string_view body);
 
-    // Throw ApiError MissingField or InvalidField with the parameter "field".
+    // The longest app_version taken.
+    static constexpr std::size_t MaxAppVersionLength = 32;
+
+    // Throw ApiError FieldMissingOrOutOfLimit (missing, or outside its limit) or
+    // InvalidField (wrong JSON type) with the parameter "field".
     std::string String(const char* key) const;
     std::int64_t Int64(const char* key) const;
-    // A string field that must also be a dotted app version.
+    std::int64_t Int64InRange(const char* key, std::int64_t minimum, std::int64_t maximum) const;
+    // The game's player id: exactly 32 lower-case hexadecimal digits.
+    std::string PlayerId(const char* key) const;
+    // A dotted app version (2 to 4 parts) of at most MaxAppVersionLength characters.
     std::string AppVersion(const char* key) const;
 
 private:

@@ -39,6 +39,15 @@ ServerConfig ServerConfig::FromSettings(const Settings& settings) {
         Positive(settings, "password_hash_iterations", config.passwordHashIterations, 1000);
     config.workerThreads = Positive(settings, "worker_threads", config.workerThreads, 2);
     config.keepAliveSeconds = Positive(settings, "keep_alive_seconds", config.keepAliveSeconds, 1);
+    config.requestDeadlineSeconds =
+        Positive(settings, "request_deadline_seconds", config.requestDeadlineSeconds, 1);
+    config.maxConnectionsPerAddress =
+        Positive(settings, "max_connections_per_address", config.maxConnectionsPerAddress, 1);
+    config.maxConnections = Positive(settings, "max_connections", config.maxConnections, 16);
+    config.maxBufferedBytes = Positive(settings, "max_buffered_mib", 256, 8, 1024 * 1024);
+    config.issuesPerMinute = Positive(settings, "issues_per_minute", config.issuesPerMinute, 1);
+    config.maxStoredUploadBytes = Positive(settings, "max_stored_upload_mib", 4096, 1, 1024 * 1024);
+    config.maxLevel = Positive(settings, "max_level", config.maxLevel, 1);
     config.purgeIntervalSeconds =
         Positive(settings, "purge_interval_seconds", config.purgeIntervalSeconds, 1);
     config.faultHoldSeconds = Positive(settings, "fault_hold_seconds", config.faultHoldSeconds, 1);

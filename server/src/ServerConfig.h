@@ -33,6 +33,20 @@ public:
     // connections are let go soon.
     std::int64_t workerThreads = 128;
     std::int64_t keepAliveSeconds = 2;
+    // Time for the head and body of one request; a slower one gets 408 and is closed.
+    std::int64_t requestDeadlineSeconds = 10;
+    // Open connections from one client address; more are answered 503 with Retry-After.
+    std::int64_t maxConnectionsPerAddress = 32;
+    // Open connections in all (also bounded by the descriptor limit).
+    std::int64_t maxConnections = 4096;
+    // Request bytes the front holds at once while requests arrive.
+    std::int64_t maxBufferedBytes = 256LL * 1024 * 1024;
+    // Issue calls per client address in a sliding minute; more get 429 with Retry-After.
+    std::int64_t issuesPerMinute = 10;
+    // Total bytes of stored uploads; above it new issues are refused (old data stays).
+    std::int64_t maxStoredUploadBytes = 4096LL * 1024 * 1024;
+    // The highest player level an issue may carry (the lowest is 1).
+    std::int64_t maxLevel = 100000;
     std::int64_t purgeIntervalSeconds = 60;
     // How long the test fault "no-answer" holds a request before it gives up.
     std::int64_t faultHoldSeconds = 30;

@@ -78,8 +78,9 @@ TEST_F(MigrationApi, RefusedRequestsAnswerTheirCodeAndStoreNothing) {
         add("conflictable_user_id", user);
         return out + "}";
     };
-    const std::string good = body(blob, "\"1.0.0\"", "3", "\"a\"");
-    const std::string changed = body(blob, "\"1.0.0\"", "4", "\"a\"");
+    const std::string id = "\"0123456789abcdef0123456789abcdef\"";
+    const std::string good = body(blob, "\"1.0.0\"", "3", id);
+    const std::string changed = body(blob, "\"1.0.0\"", "4", id);
     std::string upper = TestServer::Sign(good);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(c));
@@ -87,7 +88,7 @@ TEST_F(MigrationApi, RefusedRequestsAnswerTheirCodeAndStoreNothing) {
         const std::string k = key;
         return body(k == "encrypted_user_data" ? value : blob,
                     k == "app_version" ? value : "\"1.0.0\"", k == "level" ? value : "3",
-                    k == "conflictable_user_id" ? value : "\"a\"");
+                    k == "conflictable_user_id" ? value : id);
     };
     struct Case {
         const char* name;

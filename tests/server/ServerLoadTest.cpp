@@ -24,7 +24,12 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
     constexpr auto Budget = std::chrono::seconds(240);
 
     TestServer::Setup setup;
-    setup.configure = [](ServerConfig& config) { config.workerThreads = Clients + 28; };
+    setup.configure = [](ServerConfig& config) {
+        config.workerThreads = Clients + 28;
+        // Every client comes from 127.0.0.1: the limits per address would turn them away.
+        config.maxConnectionsPerAddress = Clients + 28;
+        config.issuesPerMinute = Clients * RequestsPerClient;
+    };
     TestServer server(setup);
     // A player state of a few kilobytes, like a real save.
     std::string name;

@@ -146,10 +146,12 @@ TEST_F(ApiRequestTest, RequestsCarryTheSignedBodyAndTheSettingsTimeOut) {
 }
 
 TEST_F(ApiRequestTest, ServerRefusalsShowTheirTextWithParameters) {
+    // The form of the game's player id, which the server insists on.
+    const std::string player = "0123456789abcdef0123456789abcdef";
     const Outcome issued =
         Send(ApiType::IssueMigrationOneTimePassword,
              ApiRequestSchema::IssueMigrationOneTimePassword(
-                 TransferBlob::Build(R"({"last_saved_client_app_version":"1.0.0"})"), 1, "u"));
+                 TransferBlob::Build(R"({"last_saved_client_app_version":"1.0.0"})"), 1, player));
     const std::string id = issued.answer.substr(0, issued.answer.find(' '));
     const Outcome wrong =
         Send(ApiType::MigrateUserData, ApiRequestSchema::MigrateUserData(id, "WRONGPASS2"));
@@ -164,7 +166,7 @@ TEST_F(ApiRequestTest, ServerRefusalsShowTheirTextWithParameters) {
 
     const Outcome unreadable =
         Send(ApiType::IssueMigrationOneTimePassword,
-             ApiRequestSchema::IssueMigrationOneTimePassword("garbage", 1, "u"));
+             ApiRequestSchema::IssueMigrationOneTimePassword("garbage", 1, player));
     EXPECT_EQ(unreadable.error->error_code, 2001);
     EXPECT_EQ(server.Server().Store().CountUploads(), 1);
 }

@@ -43,6 +43,9 @@ TestServer::TestServer(Setup setup) {
     _config.workerThreads = 64;
     // Clients keep connections open; a server that stops waits for them this long.
     _config.keepAliveSeconds = 1;
+    // Every test client comes from 127.0.0.1, some with dozens of transfers at once; the
+    // tests of the cap per address set their own.
+    _config.maxConnectionsPerAddress = 256;
     // Hashing strength is not what these tests measure.
     _config.passwordHashIterations = 1000;
     if (setup.configure)
