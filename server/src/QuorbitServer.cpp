@@ -186,6 +186,13 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
                 response.set_header("Connection", "close");
                 return httplib::Server::HandlerResponse::Handled;
             }
+            // Every POST is an API call and only JSON is read: a form or a text body is
+            // refused here, before the library would read it as a form.
+            if (request.method == "POST" &&
+                MediaType(request.get_header_value("Content-Type")) != "application/json") {
+                SetError(response, ApiError(ApiErrorCode::UnsupportedMediaType));
+                return httplib::Server::HandlerResponse::Handled;
+            }
             return httplib::Server::HandlerResponse::Unhandled;
         });
     _http->Get(R"(/quorbit-site/(.*))",
@@ -359,9 +366,6 @@ void QuorbitServer::ServeStatic(const std::string& relativePath, httplib::Respon
 void QuorbitServer::ServeApi(Api api, const httplib::Request& request,
                              httplib::Response& response) {
     try {
-        // Only JSON is read; a form or a text body is refused before anything else.
-        if (MediaType(request.get_header_value("Content-Type")) != "application/json")
-            throw ApiError(ApiErrorCode::UnsupportedMediaType);
         const std::string header(Constant::AppDataH);
         if (!request.has_header(header.c_str()))
             throw ApiError(ApiErrorCode::HashMissing);
