@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -312,18 +313,16 @@ void ConnectionFront::ReadFrom(Connection& connection) {
         TryComplete(connection);
 }
 
-void ConnectionFront::TryComplete(Connection& connection) {
-    std::string& buffer = connection.buffer;
-    if (buffer.empty())
-        return;
-    const std::size_t from = connection.searched >= 3 ? connection.searched - 3 : 0;
-    const std::size_t end = buffer.find("\r\n\r\n", from);
-    if (end == std::string::npos || end + 4 > _limits.maxHeadBytes) {
-        connection.searched = buffer.size();
-        if (buffer.size() > _limits.maxHeadBytes ||
-            (end != std::string::npos && end + 4 > _limits.maxHeadBytes))
-            Refuse(connection, 431, 0);
-        return;
+RequestFrame RequestFrame::Of(const std::string& buffer, std::size_t maxHeadBytes,
+                              std::int64_t maxBodyBytes) {
+    RequestFrame frame;
+    const std::size_t end = buffer.find("\r\n\r\n");
+    if (end == std::string::npos || end + 4 > maxHeadBytes) {
+        if (buffer.size() > maxHeadBytes || end != std::string::npos) {
+            frame.kind = Kind::Refuse;
+            frame.status = 431;
+        }
+        return frame;
     }
     const std::size_t headEnd = end + 4;
 
@@ -333,7 +332,6 @@ void ConnectionFront::TryComplete(Connection& connection) {
     int lengthHeaders = 0;
     bool lengthValid = true;
     bool transferEncoding = false;
-    std::size_t expectBegin = std::string::npos, expectEnd = 0;
     std::size_t lineBegin = buffer.find("\r\n") + 2;
     while (lineBegin < end) {
         const std::size_t lineEnd = buffer.find("\r\n", lineBegin);
@@ -351,31 +349,55 @@ void ConnectionFront::TryComplete(Connection& connection) {
             } else if (EqualsNoCase(name, "Transfer-Encoding")) {
                 transferEncoding = true;
             } else if (EqualsNoCase(name, "Expect")) {
-                expectBegin = lineBegin;
-                expectEnd = lineEnd + 2;
+                frame.expectBegin = lineBegin;
+                frame.expectEnd = lineEnd + 2;
             }
         }
         lineBegin = lineEnd + 2;
     }
     if (lengthHeaders > 1 || !lengthValid) {
-        Refuse(connection, 400, 0);
-        return;
+        frame.kind = Kind::Refuse;
+        frame.status = 400;
+        return frame;
     }
-    bool closeAfter = false;
     std::int64_t bodyLength = contentLength;
-    if (transferEncoding || contentLength > _limits.maxBodyBytes) {
+    if (transferEncoding || contentLength > maxBodyBytes) {
         // The worker refuses it from the head alone (411, 413); the body is never read.
         bodyLength = 0;
-        closeAfter = true;
+        frame.closeAfter = true;
     }
-    const auto total = static_cast<std::int64_t>(headEnd) + bodyLength;
-    if (static_cast<std::int64_t>(buffer.size()) < total) {
-        if (_buffered - static_cast<std::int64_t>(buffer.size()) + total >
+    frame.needed = headEnd + static_cast<std::size_t>(bodyLength);
+    if (buffer.size() >= frame.needed) {
+        frame.kind = Kind::Complete;
+        frame.total = frame.needed;
+    }
+    return frame;
+}
+
+void ConnectionFront::TryComplete(Connection& connection) {
+    std::string& buffer = connection.buffer;
+    if (buffer.empty())
+        return;
+    // A head still coming is looked at again only once more of it is here.
+    if (connection.searched > 0 && buffer.size() == connection.searched)
+        return;
+    const RequestFrame frame = RequestFrame::Of(buffer, _limits.maxHeadBytes, _limits.maxBodyBytes);
+    if (frame.kind == RequestFrame::Kind::Refuse) {
+        Refuse(connection, frame.status, 0);
+        return;
+    }
+    if (frame.kind == RequestFrame::Kind::Incomplete) {
+        if (frame.needed == 0) {
+            connection.searched = buffer.size();
+            return;
+        }
+        const auto needed = static_cast<std::int64_t>(frame.needed);
+        if (_buffered - static_cast<std::int64_t>(buffer.size()) + needed >
             _limits.maxBufferedBytes) {
             Refuse(connection, 503, 5);
             return;
         }
-        if (expectBegin != std::string::npos && !connection.continueSent) {
+        if (frame.expectBegin != std::string::npos && !connection.continueSent) {
             SendAll(connection.socket, "HTTP/1.1 100 Continue\r\n\r\n");
             connection.continueSent = true;
         }
@@ -384,17 +406,20 @@ void ConnectionFront::TryComplete(Connection& connection) {
 
     FrontRequest request;
     request.socket = connection.socket;
-    request.bytes = buffer.substr(0, static_cast<std::size_t>(total));
-    if (expectBegin != std::string::npos)
-        request.bytes.erase(expectBegin, expectEnd - expectBegin);
-    buffer.erase(0, static_cast<std::size_t>(total));
-    _buffered -= total;
+    request.bytes = buffer.substr(0, frame.total);
+    if (frame.expectBegin != std::string::npos)
+        request.bytes.erase(frame.expectBegin, frame.expectEnd - frame.expectBegin);
+    request.leftover = buffer.substr(frame.total);
+    _buffered -= static_cast<std::int64_t>(buffer.size());
+    buffer.clear();
     request.peerAddress = connection.peerAddress;
     request.peerPort = connection.peerPort;
     request.localAddress = connection.localAddress;
     request.localPort = connection.localPort;
     connection.served += 1;
-    request.closeAfter = closeAfter || _stopping || connection.served >= _limits.keepAliveMaxCount;
+    request.served = connection.served;
+    request.closeAfter =
+        frame.closeAfter || _stopping || connection.served >= _limits.keepAliveMaxCount;
     request.writeTimeoutSeconds = _limits.writeTimeoutSeconds;
     connection.state = State::InWorker;
     Watch(connection.socket, false);
@@ -443,16 +468,20 @@ void ConnectionFront::TakeBack() {
         returned.swap(_returned);
     }
     const std::int64_t now = NowMs();
-    for (const auto& [socket, keep] : returned) {
+    for (auto& back : returned) {
+        const int socket = back.socket;
         const auto it = _connections.find(socket);
         if (it == _connections.end())
             continue;
         Connection& connection = it->second;
-        if (!keep || _stopping) {
+        if (!back.keep || _stopping) {
             Close(socket);
             continue;
         }
         connection.state = State::Reading;
+        connection.served = back.served;
+        connection.buffer = std::move(back.leftover);
+        _buffered += static_cast<std::int64_t>(connection.buffer.size());
         connection.searched = 0;
         connection.continueSent = false;
         connection.deadline = now + _limits.requestDeadlineSeconds * 1000;
@@ -505,17 +534,62 @@ void ConnectionFront::Worker() {
         }
         bool keep = false;
         try {
-            keep = _handler(request);
+            keep = _handler(request) && !request.closeAfter && FollowUp(request);
         } catch (...) {
             keep = false;
         }
         {
             std::lock_guard lock(_mutex);
-            _returned.push_back({request.socket, keep && !request.closeAfter});
+            _returned.push_back(
+                {request.socket, keep, request.served, std::move(request.leftover)});
         }
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = ::write(_wake, &one, sizeof(one));
     }
+}
+
+bool ConnectionFront::FollowUp(FrontRequest& request) {
+    // A client that keeps its connection busy sends its next request at once; any other
+    // goes back to the front, so a worker waits at most this long for anyone.
+    static constexpr int WaitMs = 5;
+    constexpr std::size_t MostBytes = 64 * 1024;
+    const auto waitFrom = [] {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
+    };
+    auto until = waitFrom();
+    while (!_stopping) {
+        const RequestFrame frame =
+            RequestFrame::Of(request.leftover, _limits.maxHeadBytes, _limits.maxBodyBytes);
+        if (frame.kind == RequestFrame::Kind::Complete && frame.expectBegin == std::string::npos) {
+            request.bytes = request.leftover.substr(0, frame.total);
+            request.leftover.erase(0, frame.total);
+            request.served += 1;
+            request.closeAfter = frame.closeAfter || request.served >= _limits.keepAliveMaxCount;
+            if (!_handler(request) || request.closeAfter)
+                return false;
+            until = waitFrom();
+            continue;
+        }
+        // Anything to refuse, to answer with "100 Continue" or to hold long is the front's.
+        if (frame.kind != RequestFrame::Kind::Incomplete ||
+            frame.expectBegin != std::string::npos || frame.needed > MostBytes ||
+            request.leftover.size() > MostBytes)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
+        pollfd entry{request.socket, POLLIN, 0};
+        if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0)
+            return true;
+        char chunk[ReadChunk];
+        const ssize_t n = ::recv(request.socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (n == 0)
+            return false;
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        request.leftover.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 }  // namespace quorbit::server

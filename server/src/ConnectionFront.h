@@ -56,6 +56,31 @@ struct FrontRequest {
     // The connection closes after this answer.
     bool closeAfter = false;
     int writeTimeoutSeconds = 5;
+    // Requests served on this connection, this one included.
+    int served = 0;
+    // Bytes that came after this request (the start of the next one).
+    std::string leftover;
+};
+
+// Where the first request of a buffer ends, read from its head alone.
+struct RequestFrame {
+    enum class Kind { Incomplete, Complete, Refuse };
+    Kind kind = Kind::Incomplete;
+    // Refuse: the status to answer.
+    int status = 0;
+    // Complete: the request's bytes from the start of the buffer.
+    std::size_t total = 0;
+    // Incomplete with a complete head: the bytes the whole request needs.
+    std::size_t needed = 0;
+    // The connection closes after the answer (chunked, or a body over the limit that is
+    // never read).
+    bool closeAfter = false;
+    // The "Expect" line, to be answered here and taken out; begin == npos when none.
+    std::size_t expectBegin = std::string::npos;
+    std::size_t expectEnd = 0;
+
+    static RequestFrame Of(const std::string& buffer, std::size_t maxHeadBytes,
+                           std::int64_t maxBodyBytes);
 };
 
 class ConnectionFront {
@@ -103,6 +128,8 @@ private:
     struct Returned {
         int socket;
         bool keep;
+        int served;
+        std::string leftover;
     };
 
     void Accept();
@@ -114,6 +141,9 @@ private:
     void TakeBack();
     void ExpireDeadlines();
     void Worker();
+    // After an answer, a worker waits a moment for the client's next request and answers
+    // it too; false when the connection is to close.
+    bool FollowUp(FrontRequest& request);
     void Watch(int socket, bool add);
     std::int64_t NowMs() const;
 
