@@ -71,6 +71,12 @@ void Log::SetEchoToStderr(bool echo) {
     s.echo = echo;
 }
 
+bool Log::EchoesToStderr() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.echo;
+}
+
 void Log::Write(LogEntry entry) {
     auto& s = State();
     std::vector<Subscriber> targets;

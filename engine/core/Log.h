@@ -37,6 +37,7 @@ public:
 
     // Writing to stderr can be silenced in tests that expect errors.
     static void SetEchoToStderr(bool echo);
+    static bool EchoesToStderr();
 
     static const char* LevelName(LogLevel level);
 

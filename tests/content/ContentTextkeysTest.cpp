@@ -567,6 +567,7 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"monster_desc_\\d+", {"level"}, {}},
         {"pet_incubate_complete", {"monster_name"}, {"monster_name"}},
         {"ss_resume", {"resume"}, {"resume"}},
+        {"save_error_(no_space|no_permission|read_only)", {"path"}, {"path"}},
         {"stage_cleared_\\d+_\\d+", {"next_stage_name"}, {}},
     };
     for (const auto& [code, parameters] : ServerErrorParameters())

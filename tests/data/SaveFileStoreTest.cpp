@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
 #include "data/Info.h"
 #include "data/LocalSaveData.h"
 #include "data/TransferBlob.h"
 #include "data/save/CrashReportPayload.h"
+#include "data/text/LocalizedString.h"
+#include "engine/core/Log.h"
 #include "support/FaultInjectingFileSystem.h"
 #include "support/MemoryFileSystem.h"
 #include "support/RecordingSaveStoreHost.h"
@@ -92,6 +98,137 @@ TEST_F(SaveFileStoreTest, AThrowingCrashReporterNeitherStopsRetriesNorThePopup) 
     faulty.FailEvery(test::FaultInjectingFileSystem::Call::Sync);
     EXPECT_THROW(store2.Save(R"({"v":2})", Key::UserData), SaveStoreException);
     EXPECT_EQ(throwing.popups, 1);
+}
+
+// The game's own text table, in one language, for the time of a test.
+class GameTexts {
+public:
+    explicit GameTexts(const std::string& language) {
+        std::ifstream in(std::string(QUORBIT_SOURCE_DIR) + "/content/text/common.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        LocalizedString::SetLanguageProvider([language] { return language; });
+        LocalizedString::Instance().Init(
+            std::vector<LocalizedString::TextFile>{{"common.json", text.str()}});
+    }
+    ~GameTexts() {
+        LocalizedString::SetLanguageProvider(nullptr);
+        LocalizedString::Instance().Init(std::vector<LocalizedString::TextFile>{});
+    }
+};
+
+// A save onto a full disk: the old save and its backup stay byte for byte, the partial
+// temporary file is removed, and the popup and stderr name the missing space.
+TEST_F(SaveFileStoreTest, ASaveOntoAFullDiskChangesNothingAndSaysThereIsNoSpace) {
+    store.Save(R"({"v":1})", Key::UserData);
+    store.Save(R"({"v":2})", Key::UserData);
+    const Bytes file = files.ReadAll(kFile), backup = files.ReadAll(kBackup);
+    const std::string bigger = R"({"v":")" + std::string(4000, 'x') + R"("})";
+    for (const char* language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        const GameTexts texts(language);
+        host.popups.clear();
+        test::FaultInjectingFileSystem small(files);
+        // Room for half of the new file.
+        small.SetCapacity(files.UsedBytes() + 2000, [this] { return files.UsedBytes(); });
+        SaveFileStore full(kFolder, small, host);
+        ::testing::internal::CaptureStderr();
+        EXPECT_THROW(full.Save(bigger, Key::UserData), SaveStoreException);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(files.ReadAll(kFile), file);
+        EXPECT_EQ(files.ReadAll(kBackup), backup);
+        EXPECT_EQ(files.Names(), (std::set<std::string>{kFile, kBackup})) << "no temporary file";
+        const auto [title, body] = SaveFileStore::PopupText(SaveFailureCause::NoSpace, kFolder);
+        EXPECT_EQ(host.popups, (std::vector<std::string>{title + "/" + body}));
+        EXPECT_EQ(body,
+                  LocalizedString::Replace(LocalizedString::Instance().Get("save_error_no_space"),
+                                           "path", kFolder));
+        EXPECT_NE(body.find(kFolder), std::string::npos);
+        EXPECT_NE(err.find("no space left on the device (/save)"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+    }
+    // Nothing was lost: the store still loads the last good state.
+    EXPECT_EQ(store.Load(Key::UserData), R"({"v":2})");
+}
+
+TEST_F(SaveFileStoreTest, ThePopupNamesTheCauseTheFileCallsGive) {
+    using Call = test::FaultInjectingFileSystem::Call;
+    struct Case {
+        const char* name;
+        Call call;
+        int error;
+        SaveFailureCause cause;
+        const char* english;  // the start of the English body
+    };
+    const std::vector<Case> cases = {
+        {"no permission", Call::Open, EACCES, SaveFailureCause::NoPermission,
+         "The game has no permission"},
+        {"not permitted", Call::Open, EPERM, SaveFailureCause::NoPermission,
+         "The game has no permission"},
+        {"read-only", Call::Open, EROFS, SaveFailureCause::ReadOnly,
+         "The data folder is read-only"},
+        {"quota", Call::Write, EDQUOT, SaveFailureCause::NoSpace, "There is no space left"},
+        {"device error", Call::Sync, EIO, SaveFailureCause::Unknown, "The file is corrupt."},
+    };
+    store.Save(R"({"v":1})", Key::UserData);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.popups.clear();
+        test::FaultInjectingFileSystem faulty(files);
+        faulty.FailEvery(c.call, c.error);
+        SaveFileStore failing(kFolder, faulty, host);
+        // Before the texts are loaded (the player state is read first), English.
+        EXPECT_THROW(failing.Save(R"({"v":2})", Key::UserData), SaveStoreException);
+        ASSERT_EQ(host.popups.size(), 1u);
+        const auto [title, body] = SaveFileStore::PopupText(c.cause, kFolder);
+        EXPECT_EQ(host.popups[0], title + "/" + body);
+        EXPECT_EQ(body.rfind(c.english, 0), 0u) << body;
+        EXPECT_EQ(body.find(kFolder) != std::string::npos, c.cause != SaveFailureCause::Unknown);
+        EXPECT_EQ(files.Names(), (std::set<std::string>{kFile}));
+    }
+    // The English the store falls back on is the table's English.
+    for (const auto cause : {SaveFailureCause::NoSpace, SaveFailureCause::NoPermission,
+                             SaveFailureCause::ReadOnly}) {
+        const auto before = SaveFileStore::PopupText(cause, kFolder);
+        const GameTexts english("en");
+        EXPECT_EQ(SaveFileStore::PopupText(cause, kFolder), before);
+    }
+    // A load that may not read the file says so as well.
+    host.popups.clear();
+    test::FaultInjectingFileSystem faulty(files);
+    faulty.FailEvery(Call::ReadAll, EACCES);
+    SaveFileStore reading(kFolder, faulty, host);
+    EXPECT_THROW(reading.Load(Key::UserData), SaveStoreException);
+    const auto [title, body] = SaveFileStore::PopupText(SaveFailureCause::NoPermission, kFolder);
+    EXPECT_EQ(host.popups, (std::vector<std::string>{title + "/" + body}));
+}
+
+TEST_F(SaveFileStoreTest, ATemporaryFileThatCannotBeRemovedIsReportedOnce) {
+    using Call = test::FaultInjectingFileSystem::Call;
+    test::FaultInjectingFileSystem faulty(files);
+    faulty.FailEvery(Call::Sync, EIO);
+    faulty.FailEvery(Call::Remove, EACCES);
+    SaveFileStore failing(kFolder, faulty, host);
+    engine::Log::SetEchoToStderr(false);
+    std::vector<std::string> errors;
+    const auto watch = engine::Log::Subscribe([&](const engine::LogEntry& entry) {
+        if (entry.level == engine::LogLevel::Error)
+            errors.push_back(entry.message);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(failing.Save(R"({"v":1})", Key::UserData), SaveStoreException);
+    ::testing::internal::GetCapturedStderr();
+    engine::Log::Unsubscribe(watch);
+    engine::Log::SetEchoToStderr(true);
+    const auto mentions = [&](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("could not remove " + kTemp) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(mentions(host.lines), 1);
+    EXPECT_EQ(mentions(errors), 1);
+    EXPECT_TRUE(files.Exists(kTemp));
 }
 
 TEST_F(SaveFileStoreTest, MissingFileLoadsEmptyUnlessItsBackupExists) {

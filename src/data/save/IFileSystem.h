@@ -11,10 +11,16 @@
 
 namespace quorbit {
 
-// A file call that failed; the message names the call and the path.
+// A file call that failed; the message names the call and the path, and Error() gives
+// the system's error number (0 when there is none).
 class FileSystemError : public DataException {
 public:
-    using DataException::DataException;
+    explicit FileSystemError(const std::string& message, int error = 0)
+        : DataException(message), _error(error) {}
+    int Error() const { return _error; }
+
+private:
+    int _error;
 };
 
 class IFileSystem {

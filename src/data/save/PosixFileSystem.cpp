@@ -11,7 +11,8 @@ namespace quorbit {
 namespace {
 
 [[noreturn]] void Fail(const char* call, const std::string& path, int error) {
-    throw FileSystemError(std::string(call) + " failed for " + path + ": " + std::strerror(error));
+    throw FileSystemError(std::string(call) + " failed for " + path + ": " + std::strerror(error),
+                          error);
 }
 
 std::string Parent(const std::string& path) {

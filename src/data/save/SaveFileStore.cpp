@@ -2,9 +2,13 @@
 
 #include <rapidjson/document.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "data/LocalSaveData.h"
 #include "data/json/JsonParser.h"
 #include "data/save/CrashReportPayload.h"
+#include "data/text/LocalizedString.h"
 #include "engine/core/Log.h"
 
 namespace quorbit {
@@ -13,7 +17,78 @@ namespace {
 constexpr const char* kQuitTitle = "Error";
 constexpr const char* kQuitBody = "The file is corrupt.";
 
+// The text of a key, or the English text while the table is not loaded yet (the player
+// state is read before the texts).
+std::string Text(const char* key, const char* english) {
+    const auto& texts = LocalizedString::Instance();
+    return texts.HasKey(key) ? texts.Get(key) : std::string(english);
+}
+
+const char* CauseName(SaveFailureCause cause) {
+    switch (cause) {
+        case SaveFailureCause::NoSpace:
+            return "no space left on the device";
+        case SaveFailureCause::NoPermission:
+            return "no permission for the data folder";
+        case SaveFailureCause::ReadOnly:
+            return "the data folder is read-only";
+        case SaveFailureCause::Unknown:
+            break;
+    }
+    return "the file could not be written or read";
+}
+
+// The cause of a failed try, when a file call says one.
+SaveFailureCause CauseOfFailure(const std::exception& error) {
+    if (const auto* files = dynamic_cast<const FileSystemError*>(&error))
+        return SaveFileStore::CauseOf(files->Error());
+    return SaveFailureCause::Unknown;
+}
+
 }  // namespace
+
+SaveFailureCause SaveFileStore::CauseOf(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return SaveFailureCause::NoSpace;
+        case EACCES:
+        case EPERM:
+            return SaveFailureCause::NoPermission;
+        case EROFS:
+            return SaveFailureCause::ReadOnly;
+        default:
+            return SaveFailureCause::Unknown;
+    }
+}
+
+std::pair<std::string, std::string> SaveFileStore::PopupText(SaveFailureCause cause,
+                                                             const std::string& folder) {
+    const char* key = nullptr;
+    const char* english = nullptr;
+    switch (cause) {
+        case SaveFailureCause::NoSpace:
+            key = "save_error_no_space";
+            english =
+                "There is no space left on the device to save the game. Please free "
+                "some space and start the game again.\nData folder: ${path}";
+            break;
+        case SaveFailureCause::NoPermission:
+            key = "save_error_no_permission";
+            english = "The game has no permission to use its data folder.\nData folder: ${path}";
+            break;
+        case SaveFailureCause::ReadOnly:
+            key = "save_error_read_only";
+            english =
+                "The data folder is read-only, so the game cannot save.\nData folder: "
+                "${path}";
+            break;
+        case SaveFailureCause::Unknown:
+            return {kQuitTitle, kQuitBody};
+    }
+    return {Text("co_error", "Error"),
+            LocalizedString::Replace(Text(key, english), "path", folder)};
+}
 
 SaveFileStore::SaveFileStore(std::string folder, IFileSystem& files, ISaveStoreHost& host)
     : _folder(std::move(folder)), _files(files), _host(host) {
@@ -44,9 +119,32 @@ void SaveFileStore::Report(const std::string& exceptionMessage,
     }
 }
 
-void SaveFileStore::QuitPopup() noexcept {
+void SaveFileStore::RemoveDebris(const Paths& paths) noexcept {
+    for (const std::string* path : {&paths.temp, &paths.backupInProgress}) {
+        try {
+            _files.Remove(*path);
+        } catch (const std::exception& e) {
+            if (_debrisReported)
+                continue;
+            _debrisReported = true;
+            const std::string line = "LocalSaveData could not remove " + *path + ": " + e.what();
+            engine::Log::Error(line);
+            Report(e.what(), line);
+        }
+    }
+}
+
+void SaveFileStore::QuitPopup(SaveFailureCause cause, const std::string& what) noexcept {
     try {
-        _host.OpenQuitAppPopup(kQuitTitle, kQuitBody);
+        const auto [title, body] = PopupText(cause, _folder);
+        // The crash report may fail for the same reason (it is written to the same
+        // folder), so the cause always reaches the log and stderr too.
+        const std::string line = std::string("LocalSaveData stopped the game: ") +
+                                 CauseName(cause) + " (" + _folder + "): " + what;
+        engine::Log::Error(line);
+        if (!engine::Log::EchoesToStderr())
+            std::fprintf(stderr, "%s\n", line.c_str());
+        _host.OpenQuitAppPopup(title, body);
     } catch (...) {
         engine::Log::Error("the quit popup could not be opened");
     }
@@ -54,11 +152,17 @@ void SaveFileStore::QuitPopup() noexcept {
 
 void SaveFileStore::Save(const std::string& text, Key key) {
     const Paths paths = PathsOf(key);
+    _debrisReported = false;
+    SaveFailureCause cause = SaveFailureCause::Unknown;
+    std::string lastError;
     for (int tryCount = 1; tryCount <= MaxTries; ++tryCount) {
         try {
             SaveOnce(text, key, paths);
             return;
         } catch (const std::exception& e) {
+            lastError = e.what();
+            if (const auto found = CauseOfFailure(e); found != SaveFailureCause::Unknown)
+                cause = found;
             if (tryCount == 1) {
                 // Building the line encrypts again; it must never stop the retries.
                 std::string payload;
@@ -71,7 +175,7 @@ void SaveFileStore::Save(const std::string& text, Key key) {
             }
         }
     }
-    QuitPopup();
+    QuitPopup(cause, lastError);
     throw SaveStoreException("Failed to Save file...");
 }
 
@@ -82,7 +186,16 @@ void SaveFileStore::SaveOnce(const std::string& text, Key key, const Paths& path
     if (bytes.empty())
         throw DataException("Encrypted byte array is empty on Save()...");
     _files.CreateDirectories(_folder);
+    try {
+        WriteAndSwap(bytes, key, paths);
+    } catch (const std::exception&) {
+        // A full disk must not be left fuller by a partial temporary file.
+        RemoveDebris(paths);
+        throw;
+    }
+}
 
+void SaveFileStore::WriteAndSwap(const Bytes& bytes, Key key, const Paths& paths) {
     const IFileSystem::Handle handle = _files.OpenForWrite(paths.temp);
     try {
         _files.Write(handle, bytes);
@@ -205,8 +318,10 @@ std::string SaveFileStore::Load(Key key) {
     return LoadWithTries(paths, key, false);
 }
 
-std::string SaveFileStore::LoadWithTries(const Paths& paths, Key key, bool fromBackup) {
+std::string SaveFileStore::LoadWithTries(const Paths& paths, Key key, bool fromBackup,
+                                         SaveFailureCause cause) {
     const std::string& path = fromBackup ? paths.backup : paths.file;
+    std::string lastError;
     for (int tryCount = 1; tryCount <= MaxTries; ++tryCount) {
         try {
             Bytes raw;
@@ -215,6 +330,9 @@ std::string SaveFileStore::LoadWithTries(const Paths& paths, Key key, bool fromB
                 _knownGood[key] = std::move(raw);
             return text;
         } catch (const std::exception& e) {
+            lastError = e.what();
+            if (const auto found = CauseOfFailure(e); found != SaveFailureCause::Unknown)
+                cause = found;
             if (tryCount == 1) {
                 Report(e.what(), "LocalSaveData Load() has failed.: path:" + path +
                                      " entityFileSize:" + SizeText(path) +
@@ -225,9 +343,9 @@ std::string SaveFileStore::LoadWithTries(const Paths& paths, Key key, bool fromB
     }
     if (!fromBackup && _files.Exists(paths.backup)) {
         Report("Try to load from backup!!", "Try to load from backup!!");
-        return LoadWithTries(paths, key, true);
+        return LoadWithTries(paths, key, true, cause);
     }
-    QuitPopup();
+    QuitPopup(cause, lastError);
     throw SaveStoreException("Failed to Load file... path:" + path);
 }
 

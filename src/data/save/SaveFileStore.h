@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/save/IFileSystem.h"
 #include "data/save/ISaveStoreHost.h"
@@ -27,6 +28,9 @@ class SaveStoreException : public DataException {
 public:
     using DataException::DataException;
 };
+
+// Why the file calls of a save or a load failed, as far as the player can act on it.
+enum class SaveFailureCause { Unknown, NoSpace, NoPermission, ReadOnly };
 
 class SaveFileStore {
 public:
@@ -53,6 +57,14 @@ public:
     const std::string& Folder() const { return _folder; }
     std::string PathOf(Key key) const;
 
+    // ENOSPC and EDQUOT: no space; EACCES and EPERM: no permission; EROFS: read-only.
+    static SaveFailureCause CauseOf(int error);
+    // The quit popup's title and body for a cause: the fixed "Error" / "The file is
+    // corrupt." for Unknown, otherwise the texts naming the cause and the data folder in
+    // the player's language (English before the text table is loaded).
+    static std::pair<std::string, std::string> PopupText(SaveFailureCause cause,
+                                                         const std::string& folder);
+
 private:
     struct Paths {
         std::string file;
@@ -64,16 +76,23 @@ private:
     Paths PathsOf(Key key) const;
 
     void SaveOnce(const std::string& text, Key key, const Paths& paths);
+    void WriteAndSwap(const Bytes& bytes, Key key, const Paths& paths);
     void KeepAsBackup(const Paths& paths);
     // The file's text when it decrypts to UTF-8 JSON that passes the key's check; throws
     // otherwise.
     std::string ReadValid(const std::string& path, Key key, Bytes* raw = nullptr);
     bool IsReadable(const std::string& path, Key key);
-    std::string LoadWithTries(const Paths& paths, Key key, bool fromBackup);
+    // cause: what the tries of the save file found, carried into those of the backup.
+    std::string LoadWithTries(const Paths& paths, Key key, bool fromBackup,
+                              SaveFailureCause cause = SaveFailureCause::Unknown);
     std::string SizeText(const std::string& path);
 
+    // Removes what a failed save try left behind; reports, once per save, a file that
+    // cannot be removed.
+    void RemoveDebris(const Paths& paths) noexcept;
     void Report(const std::string& exceptionMessage, const std::string& message) noexcept;
-    void QuitPopup() noexcept;
+    // Opens the quit popup and writes its line to the log and to stderr.
+    void QuitPopup(SaveFailureCause cause, const std::string& what) noexcept;
 
     std::string _folder;
     IFileSystem& _files;
@@ -83,6 +102,7 @@ private:
     // backup. Anything else on disk is checked in full.
     std::map<Key, Bytes> _knownGood;
     std::map<Key, ContentCheck> _checks;
+    bool _debrisReported = false;
 };
 
 }  // namespace quorbit

@@ -1,5 +1,8 @@
 #include "support/FaultInjectingFileSystem.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 
 namespace quorbit::test {
@@ -39,9 +42,15 @@ void FaultInjectingFileSystem::Enter(Call call) {
     _calls.push_back(call);
     if (_count == _crashAt)
         throw SimulatedCrash{};
-    if (_count == _failAt ||
-        std::find(_failKinds.begin(), _failKinds.end(), call) != _failKinds.end()) {
+    if (_count == _failAt)
         throw FileSystemError(std::string("injected failure of ") + Name(call));
+    const auto kind = std::find_if(_failKinds.begin(), _failKinds.end(),
+                                   [call](const auto& entry) { return entry.first == call; });
+    if (kind != _failKinds.end()) {
+        throw FileSystemError(
+            std::string("injected failure of ") + Name(call) +
+                (kind->second ? std::string(": ") + std::strerror(kind->second) : std::string()),
+            kind->second);
     }
 }
 
@@ -63,6 +72,16 @@ IFileSystem::Handle FaultInjectingFileSystem::OpenForWrite(const std::string& pa
 }
 void FaultInjectingFileSystem::Write(Handle handle, const Bytes& bytes) {
     Enter(Call::Write);
+    if (_used) {
+        const std::uint64_t used = _used();
+        if (used + bytes.size() > _capacity) {
+            const std::uint64_t room = _capacity > used ? _capacity - used : 0;
+            if (room > 0)
+                _inner.Write(handle, Bytes(bytes.begin(),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(room)));
+            throw FileSystemError("write failed: " + std::string(std::strerror(ENOSPC)), ENOSPC);
+        }
+    }
     _inner.Write(handle, bytes);
 }
 void FaultInjectingFileSystem::Sync(Handle handle) {

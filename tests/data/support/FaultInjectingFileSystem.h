@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/save/IFileSystem.h"
@@ -35,13 +36,20 @@ public:
 
     // The n-th call (1-based, counted from now) fails with FileSystemError.
     void FailCallNumber(int n) { _failAt = _count + n; }
-    // Every call of this kind fails until cleared.
-    void FailEvery(Call call) { _failKinds.push_back(call); }
+    // Every call of this kind fails until cleared, with the given error number.
+    void FailEvery(Call call, int error = 0) { _failKinds.emplace_back(call, error); }
+    // A small file system: a write that would take the bytes in use (as `used` counts
+    // them) above the capacity writes what fits and fails with ENOSPC, as a full disk does.
+    void SetCapacity(std::uint64_t bytes, std::function<std::uint64_t()> used) {
+        _capacity = bytes;
+        _used = std::move(used);
+    }
     // The process "dies" just before the n-th call (1-based, counted from now).
     void CrashBeforeCallNumber(int n) { _crashAt = _count + n; }
     void Clear() {
         _failAt = _crashAt = -1;
         _failKinds.clear();
+        _used = nullptr;
     }
     int CallCount() const { return _count; }
     // The kind of every call made so far.
@@ -67,7 +75,9 @@ private:
     int _count = 0;
     int _failAt = -1;
     int _crashAt = -1;
-    std::vector<Call> _failKinds;
+    std::vector<std::pair<Call, int>> _failKinds;
+    std::uint64_t _capacity = 0;
+    std::function<std::uint64_t()> _used;
     std::vector<Call> _calls;
 };
 

@@ -123,4 +123,14 @@ std::set<std::string> MemoryFileSystem::Names() const {
     return out;
 }
 
+std::uint64_t MemoryFileSystem::UsedBytes() const {
+    std::set<const Inode*> counted;
+    std::uint64_t total = 0;
+    for (const auto& [name, inode] : _entries) {
+        if (counted.insert(inode.get()).second)
+            total += inode->data.size();
+    }
+    return total;
+}
+
 }  // namespace quorbit::test

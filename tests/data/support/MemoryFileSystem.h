@@ -31,6 +31,8 @@ public:
     // Test access to a file's current bytes.
     void Put(const std::string& path, const Bytes& bytes);
     std::set<std::string> Names() const;
+    // The bytes of every file, a file with two names counted once.
+    std::uint64_t UsedBytes() const;
     bool supportsLinks = true;
 
 private:
