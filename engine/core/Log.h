@@ -38,6 +38,9 @@ public:
     // Writing to stderr can be silenced in tests that expect errors.
     static void SetEchoToStderr(bool echo);
     static bool EchoesToStderr();
+    // Decides which entries are echoed (all when unset); subscribers still get every entry.
+    // The game keeps its internal marker texts out of what a person reads.
+    static void SetEchoFilter(std::function<bool(const LogEntry&)> filter);
 
     static const char* LevelName(LogLevel level);
 

@@ -15,25 +15,37 @@
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
 #include "services_ui/ServicesStartup.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/util/SpriteUtil.h"
 
 namespace quorbit {
 namespace {
 
+bool IsMarked(const engine::LogEntry& entry) {
+    return entry.message.find(Constant::IgnoreErrorPopupExceptionMessage) != std::string::npos;
+}
+
 // Headless and scripted runs have no one to read a popup: an exception that reaches
-// the log ends the run with a non-zero exit and the message.
+// the log ends the run with a non-zero exit and the message. A marked exception follows
+// a quit popup its raiser opened (a save from a newer app): the run ends with that
+// popup's text.
 engine::Log::SubscriptionId WatchForUnhandledExceptions() {
     return engine::Log::Subscribe([](const engine::LogEntry& entry) {
         if (entry.level != engine::LogLevel::Exception)
             return;
-        if (entry.message.find(Constant::IgnoreErrorPopupExceptionMessage) != std::string::npos)
-            return;
         const auto& launch = LaunchOptions::Current();
         if (!launch.headless && !launch.scripted)
             return;
-        if (auto* app = engine::Application::Current()) {
-            app->RequestExit(1, "unhandled exception: " + entry.message);
+        auto* app = engine::Application::Current();
+        if (!app)
+            return;
+        if (IsMarked(entry)) {
+            const std::string& popup = FrontCanvas::LastQuitPopupText();
+            app->RequestExit(1, popup.empty() ? std::string("stopped by a quit popup")
+                                              : "stopped by a quit popup: " + popup);
+            return;
         }
+        app->RequestExit(1, "unhandled exception: " + entry.message);
     });
 }
 
@@ -86,6 +98,8 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
 #endif
     };
 
+    // The marker is for the fatal-error path only; no line a person reads shows it.
+    engine::Log::SetEchoFilter([](const engine::LogEntry& entry) { return !IsMarked(entry); });
     const auto watch = WatchForUnhandledExceptions();
     engine::Application app;
     const int code = app.Run(options, hooks);

@@ -143,6 +143,8 @@ public:
     // The fatal popup, on the front canvas's top layer above everything. It freezes all
     // input for good (its own flag, whatever the blocker count) and has no button.
     static QuitAppPopup* OpenQuitAppPopup(const std::string& title, const std::string& body);
+    // "title: body" of the last quit popup opened in this run; empty when none.
+    static const std::string& LastQuitPopupText() { return _lastQuitPopupText; }
 
     engine::Canvas& GetCanvas() const { return *_canvas; }
     engine::Object& TutorialRoot() const { return _tutorialLayer->GetObject(); }
@@ -178,6 +180,7 @@ private:
     void ReceiveLog(const engine::LogEntry& entry);
 
     static inline FrontCanvas* _instance = nullptr;
+    static std::string _lastQuitPopupText;
     static inline bool _inputFrozen = false;
     static inline std::function<void(engine::Object&)> _persistentCacheTemplate;
     static inline std::function<void(const engine::LogEntry&)> _fatalErrorPath;

@@ -122,9 +122,12 @@ RewardListPopup* FrontCanvas::OpenObtainedRewardPopup(
     return popup;
 }
 
+std::string FrontCanvas::_lastQuitPopupText;
+
 QuitAppPopup* FrontCanvas::OpenQuitAppPopup(const std::string& title, const std::string& body) {
     // Input freezes first, so even a popup that fails to build leaves nothing playable.
     FreezeInput();
+    _lastQuitPopupText = title + ": " + body;
     if (!_instance) {
         engine::Log::Error("quit popup without a front canvas: " + title + ": " + body);
         return nullptr;
