@@ -11,6 +11,21 @@ namespace {
 
 using test::ShippedContentCopy;
 
+TEST(ContentRulesTest, AMonsterOfAMissingStageIsReportedOnceInPlainWords) {
+    ShippedContentCopy content;
+    content.SetColumn("master/Monster.json", 1001001, "id", "9001001");
+    const auto report = content.Validate();
+    int naming = 0;
+    for (const auto& issue : report.Issues()) {
+        const std::string line = issue.ToString();
+        EXPECT_EQ(line.find("Specified argument"), std::string::npos) << line;
+        naming += line.find("(id 9001001) column id:") != std::string::npos;
+    }
+    EXPECT_EQ(naming, 1) << report.Summary(20);
+    EXPECT_NE(report.Summary(20).find("(id 9001001) column id: 9001 is not a row of Stage"),
+              std::string::npos);
+}
+
 TEST(ContentRulesTest, TheShippedContentPassesEveryRule) {
     ShippedContentCopy content;
     const auto report = content.Validate();

@@ -196,7 +196,11 @@ void CheckItemsAndMonsters(Checker& c) {
         if (row.drop_item_id != 0)
             c.Ref("Monster", id, "drop_item_id", row.drop_item_id, m.Item(), "Item");
         c.Percent("Monster", id, "drop_item_percent", row.drop_item_percent);
-        if (row.type >= 1 && row.type <= 4) {
+        // The rarity comes from the stage's type; a stage that is not a row, or not of a
+        // known type, is reported once above (or on the stage's own row).
+        const int stageType = id / 1000000;
+        if (row.type >= 1 && row.type <= 4 && m.Stage().Exist(id / 1000) && stageType >= 1 &&
+            stageType <= 4) {
             try {
                 const auto rarity = SettingDataUtil::GetMonsterExplorationRarity(m, id);
                 if (!m.ExplorationRarity().Exist(rarity))
