@@ -1,12 +1,17 @@
 // A child process saves in a loop on the real file system and is killed with SIGKILL at
 // random moments. After every kill the store loads the last completed save or the one
 // that was being written, never garbage and never an empty new player.
+// QUORBIT_SAVE_KILL_SEED and QUORBIT_SAVE_KILL_ROUNDS choose the kill timings and their
+// number (20261226 and 220 by default); the seed is printed so that a failure can be
+// replayed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -45,17 +50,38 @@ struct State {
     }
 }
 
+// A positive number from the environment, or the fallback.
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*end != '\0' || value == 0) {
+        ADD_FAILURE() << name << "='" << text << "' is not a positive number";
+        return fallback;
+    }
+    return value;
+}
+
 TEST(SaveKillTest, KilledSavesLeaveTheLastOrTheNextState) {
+    const std::uint64_t seed = FromEnvironment("QUORBIT_SAVE_KILL_SEED", 20261226);
+    const int rounds = static_cast<int>(FromEnvironment("QUORBIT_SAVE_KILL_ROUNDS", 220));
+    std::printf("SaveKillTest: seed %llu, %d rounds (replay with QUORBIT_SAVE_KILL_SEED=%llu)\n",
+                static_cast<unsigned long long>(seed), rounds,
+                static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
+    SCOPED_TRACE("QUORBIT_SAVE_KILL_SEED=" + std::to_string(seed));
     const std::string folder =
         std::string(QUORBIT_TEST_OUTPUT) + "/save-kill-" + std::to_string(getpid());
     std::filesystem::remove_all(folder);
     PosixFileSystem files;
     test::RecordingSaveStoreHost host;
     SaveFileStore store(folder, files, host);
-    std::mt19937 random(20261226);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     std::int64_t completed = 0;
     int kills = 0;
-    for (int round = 0; round < 220; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
@@ -93,8 +119,9 @@ TEST(SaveKillTest, KilledSavesLeaveTheLastOrTheNextState) {
             << "round " << round << ": loaded " << loaded.seq << ", last completed " << completed;
         completed = loaded.seq;
     }
-    EXPECT_GE(kills, 200);
-    EXPECT_GE(completed, 110) << "the child should have saved at least once every other round";
+    EXPECT_GE(kills, rounds * 10 / 11);
+    EXPECT_GE(completed, rounds / 2)
+        << "the child should have saved at least once every other round";
     EXPECT_TRUE(host.popups.empty());
     std::filesystem::remove_all(folder);
 }
