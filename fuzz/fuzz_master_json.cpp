@@ -1,71 +1,104 @@
-// The master-data loader and validator: the fuzzed text replaces one file of the real
-// content (chosen by the first byte); loading reports problems, it never crashes.
+// The master-data reader, one table at a time: the first byte picks the row type
+// (MasterData::TableNames, modulo their count), the rest is the text of one file of that
+// table. Reading reports problems; it never crashes.
+//
+// The seeds come from content/: run once with -quorbit_write_seeds=DIR to write every
+// content file, cut into pieces of a few rows, as inputs of its own table (the dev
+// build's fuzz test does this before fuzzing).
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "FuzzSettings.h"
-#include "data/DataException.h"
 #include "data/master/MasterData.h"
 
 namespace {
 
-std::map<std::string, std::string>& Files() {
-    static std::map<std::string, std::string> files;
-    return files;
-}
-std::vector<std::string>& Names() {
-    static std::vector<std::string> names;
-    return names;
+namespace fs = std::filesystem;
+
+constexpr std::size_t RowsPerSeed = 4;
+
+// The table of a content file: master/Stage.json is "Stage", GachaReward_2 is
+// "GachaReward", text/ files are "text", story/ files are "story".
+std::string TableOf(const fs::path& relative) {
+    const std::string folder = relative.begin()->string();
+    if (folder == "text" || folder == "story")
+        return folder;
+    std::string stem = relative.stem().string();
+    if (stem.starts_with("GachaReward_"))
+        stem = "GachaReward";
+    return stem;
 }
 
-class MemorySource final : public quorbit::IMasterDataSource {
-public:
-    explicit MemorySource(std::map<std::string, std::string> files) : _files(std::move(files)) {}
-    std::string ReadText(const std::string& path) override {
-        const auto it = _files.find(path);
-        if (it == _files.end())
-            throw quorbit::DataException(path + ": file is missing");
-        return it->second;
+void WriteSeeds(const fs::path& out) {
+    const auto& names = quorbit::MasterData::TableNames();
+    const fs::path content = fs::path(QUORBIT_SOURCE_DIR) / "content";
+    fs::create_directories(out);
+    int written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
+            continue;
+        const fs::path relative = fs::relative(entry.path(), content);
+        const auto table = std::find(names.begin(), names.end(), TableOf(relative));
+        if (table == names.end())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        rapidjson::Document rows;
+        rows.Parse(text.c_str(), text.size());
+        if (rows.HasParseError() || !rows.IsArray())
+            continue;
+        const char pick = static_cast<char>(table - names.begin());
+        for (rapidjson::SizeType first = 0; first < rows.Size(); first += RowsPerSeed) {
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            writer.StartArray();
+            for (rapidjson::SizeType i = first; i < rows.Size() && i < first + RowsPerSeed; ++i)
+                rows[i].Accept(writer);
+            writer.EndArray();
+            const std::string name = relative.stem().string() + "_" + std::to_string(first);
+            std::ofstream seed(out / name, std::ios::binary);
+            seed.put(pick);
+            seed.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
+            ++written;
+        }
     }
-    bool Exists(const std::string& path) override { return _files.count(path) != 0; }
-    std::string Describe(const std::string& path) const override { return path; }
-
-private:
-    std::map<std::string, std::string> _files;
-};
+    std::printf("wrote %d seeds to %s\n", written, out.c_str());
+}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     quorbit::fuzz::LoadSettings();
-    const std::filesystem::path content = std::filesystem::path(QUORBIT_SOURCE_DIR) / "content";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json")
-            continue;
-        const std::string relative = std::filesystem::relative(entry.path(), content).string();
-        if (relative.rfind("art/", 0) == 0)
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        Files()[relative] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        Names().push_back(relative);
+    constexpr std::string_view flag = "-quorbit_write_seeds=";
+    for (int i = 1; i < *argc; ++i) {
+        const std::string_view arg = (*argv)[i];
+        if (arg.starts_with(flag)) {
+            WriteSeeds(fs::path(std::string(arg.substr(flag.size()))));
+            std::exit(0);
+        }
     }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0 || Names().empty())
+    if (size == 0)
         return 0;
-    auto files = Files();
-    files[Names()[data[0] % Names().size()]] =
-        std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-    MemorySource source(std::move(files));
+    const auto& names = quorbit::MasterData::TableNames();
+    const std::string& table = names[data[0] % names.size()];
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     quorbit::ValidationReport report;
-    quorbit::MasterData::Load(source, report);
+    quorbit::MasterData::ReadTable(table, table, text, report);
     return 0;
 }

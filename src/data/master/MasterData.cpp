@@ -1,6 +1,8 @@
 #include "data/master/MasterData.h"
 
+#include <map>
 #include <set>
+#include <stdexcept>
 
 #include "data/json/JsonConvert.h"
 #include "data/json/JsonFieldNames.h"
@@ -109,7 +111,102 @@ std::vector<T> ReadRows(const std::string& where, const std::string& text, Valid
     return rows;
 }
 
+// The text files have keys, not ids: each key once, both languages present. Returns
+// the number of keys.
+std::size_t CheckTextRows(const std::string& where, const std::vector<LocalizedStringData>& rows,
+                          const std::vector<int>& positions, ValidationReport& report) {
+    std::set<std::string> keys;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (!row.key || row.key->empty())
+            continue;
+        if (!keys.insert(*row.key).second) {
+            report.Add(
+                {where, positions[i], std::nullopt, "key", "key '" + *row.key + "' appears twice"});
+        } else if (!LocalizeUtil::IsValid(row.AllTextList())) {
+            report.Add({where, positions[i], std::nullopt,
+                        (row.ja && !row.ja->empty()) ? "en" : "ja",
+                        "key '" + *row.key + "' has a text in only one language"});
+        }
+    }
+    return keys.size();
+}
+
+std::size_t ReadAndIndexTexts(const std::string& where, const std::string& text,
+                              ValidationReport& report) {
+    std::vector<int> positions;
+    const auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
+    return CheckTextRows(where, rows, positions, report);
+}
+
+template <class T>
+std::size_t ReadAndIndex(const std::string& where, const std::string& text,
+                         ValidationReport& report) {
+    std::vector<int> positions;
+    auto rows = ReadRows<T>(where, text, report, &positions);
+    std::map<std::int32_t, int> seen;
+    std::vector<T> unique;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto [at, inserted] = seen.emplace(rows[i].Key(), positions[i]);
+        if (!inserted) {
+            report.Add({where, positions[i], rows[i].Key(), "id",
+                        "id already used by row " + std::to_string(at->second) + " of " + where});
+            continue;
+        }
+        unique.push_back(std::move(rows[i]));
+    }
+    return static_cast<std::size_t>(Datatable<T>(std::move(unique)).Count());
+}
+
+using TableReader = std::size_t (*)(const std::string&, const std::string&, ValidationReport&);
+
+const std::vector<std::pair<std::string, TableReader>>& TableReaders() {
+    static const std::vector<std::pair<std::string, TableReader>> readers = {
+        {"text", &ReadAndIndexTexts},
+        {"General", &ReadAndIndex<GeneralSettingData>},
+        {"Item", &ReadAndIndex<ItemSettingData>},
+        {"Monster", &ReadAndIndex<MonsterSettingData>},
+        {"Equipment", &ReadAndIndex<EquipmentSettingData>},
+        {"Personality", &ReadAndIndex<PersonalitySettingData>},
+        {"Stage", &ReadAndIndex<StageSettingData>},
+        {"Mission", &ReadAndIndex<MissionSettingData>},
+        {"ExplorationRarity", &ReadAndIndex<ExplorationRaritySettingData>},
+        {"LabShopItem", &ReadAndIndex<LabShopItemSettingData>},
+        {"GachaEvent", &ReadAndIndex<GachaEventSettingData>},
+        {"GachaReward", &ReadAndIndex<GachaRewardSettingData>},
+        {"ChallengeMonster", &ReadAndIndex<ChallengeMonsterSettingData>},
+        {"ChallengeFloor", &ReadAndIndex<ChallengeFloorSettingData>},
+        {"ChallengeTradeShopItem", &ReadAndIndex<ChallengeTradeShopItemSettingData>},
+        {"ChallengeAbility", &ReadAndIndex<ChallengeAbilitySettingData>},
+        {"ChallengeBonus", &ReadAndIndex<ChallengeBonusSettingData>},
+        {"Interior", &ReadAndIndex<InteriorSettingData>},
+        {"ChallengePointRushLevel", &ReadAndIndex<ChallengePointRushLevelSettingData>},
+        {"ChallengeContinuousEffectType", &ReadAndIndex<ChallengeContinuousEffectTypeSettingData>},
+        {"story", &ReadAndIndex<StorySettingData>},
+    };
+    return readers;
+}
+
 }  // namespace
+
+const std::vector<std::string>& MasterData::TableNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, reader] : TableReaders())
+            out.push_back(name);
+        return out;
+    }();
+    return names;
+}
+
+std::size_t MasterData::ReadTable(const std::string& table, const std::string& where,
+                                  const std::string& text, ValidationReport& report) {
+    for (const auto& [name, reader] : TableReaders()) {
+        if (name == table)
+            return reader(where, text, report);
+    }
+    throw std::out_of_range("no table " + table);
+}
 
 MasterDataException::MasterDataException(ValidationReport report)
     : DataException("The master data is broken:\n" + report.Summary()),
@@ -199,20 +296,7 @@ void MasterData::LoadTexts(ValidationReport& report) {
         }
         std::vector<int> positions;
         auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
-        std::set<std::string> keys;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& row = rows[i];
-            if (!row.key || row.key->empty())
-                continue;
-            if (!keys.insert(*row.key).second) {
-                report.Add({where, positions[i], std::nullopt, "key",
-                            "key '" + *row.key + "' appears twice"});
-            } else if (!LocalizeUtil::IsValid(row.AllTextList())) {
-                report.Add({where, positions[i], std::nullopt,
-                            (row.ja && !row.ja->empty()) ? "en" : "ja",
-                            "key '" + *row.key + "' has a text in only one language"});
-            }
-        }
+        CheckTextRows(where, rows, positions, report);
         files.push_back({where, std::move(rows)});
     }
     if (!report.Ok())

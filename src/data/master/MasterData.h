@@ -66,6 +66,15 @@ public:
     // Drops the loaded holder (tests).
     static void Reset();
 
+    // The row types the loader reads, by table name ("text" for the text files, "story"
+    // for the story files); the fuzz target and the tools read one file of one of them.
+    static const std::vector<std::string>& TableNames();
+    // Reads one file of rows of a table as the loader does (every row's columns and
+    // values checked, ids unique) and returns the number of good rows; problems go to
+    // the report. Throws std::out_of_range for a name not in TableNames.
+    static std::size_t ReadTable(const std::string& table, const std::string& where,
+                                 const std::string& text, ValidationReport& report);
+
     // Reloads the text table in the language the provider gives now (language switch).
     void ReloadTextSetting();
 
