@@ -28,6 +28,7 @@
 #include "engine/sdl/SdlRenderTexture.h"
 #include "engine/sdl/SdlTextEngine.h"
 #include "engine/sdl/SdlTexture.h"
+#include "engine/sdl/SpriteAtlas.h"
 
 namespace engine {
 namespace {
@@ -418,6 +419,17 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
         std::string why;
         if (!SaveScreenshot(path, &why)) throw ScriptFailure(why);
     };
+    // expect-pages-only [ATLAS...]: every atlas page loaded so far belongs to one of the
+    // named atlases (with none named: no page was loaded at all).
+    _script->Register("expect-pages-only", -1, [](const ScriptRunner::Line& line, int) {
+        std::string stray;
+        for (const std::string& page : SpriteAtlas::PageLoads()) {
+            const std::string atlas = page.substr(0, page.find('/'));
+            if (std::find(line.args.begin(), line.args.end(), atlas) == line.args.end()) stray += " " + page;
+        }
+        if (!stray.empty()) throw ScriptFailure("pages of other atlases were loaded:" + stray);
+        return ScriptRunner::Status::Done;
+    });
     if (hooks.registerScriptCommands) hooks.registerScriptCommands(*_script);
     if (!_options.scriptPath.empty()) {
         try {
