@@ -306,6 +306,12 @@ void Application::PumpEvents() {
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     AppLifecycle::NotifyPause(false);
                 }
+                // The window's pixels may be gone or its size changed: show the frame again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    _windowInvalid = true;
+                }
                 break;
             default: break;
         }
@@ -313,14 +319,34 @@ void Application::PumpEvents() {
 }
 
 void Application::Render() {
-    SDL_SetRenderTarget(_renderer, _frame);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
-    SDL_RenderClear(_renderer);
-    UiTree::DrawAll(*_draw);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    if (_window) PresentToWindow();
+    // The tree is drawn into a recording first; only a frame that differs from the last
+    // drawn one (or whose textures changed since) is rasterised.
+    _recording.Clear();
+    UiTree::DrawAll(_recording);
+    const std::uint64_t generation = FrameRecording::TextureGeneration();
+    const bool unchanged = _hasDrawn && generation == _lastDrawnGeneration && _recording == _lastDrawn;
+    if (unchanged) {
+        ++_keptFrames;
+    } else {
+        SDL_SetRenderTarget(_renderer, _frame);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
+        SDL_RenderClear(_renderer);
+        _recording.Replay(*_draw);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderTarget(_renderer, nullptr);
+        _recording.Swap(_lastDrawn);
+        // Replaying may itself have made textures (glyph pages): the frame drawn is of the
+        // pictures as they are now.
+        _lastDrawnGeneration = FrameRecording::TextureGeneration();
+        _hasDrawn = true;
+        ++_drawnFrames;
+    }
+    if (_window && (!unchanged || _windowInvalid)) {
+        PresentToWindow();
+        _windowInvalid = false;
+        ++_presentedFrames;
+    }
 }
 
 void Application::PresentToWindow() {
