@@ -22,7 +22,7 @@ for program in $(find build/release/bench -type f -name 'bench_*' -perm -u+x | s
   "$program"
 done
 if command -v xvfb-run >/dev/null; then
-  for frames in "bench_engine --benchmark_filter=Frame" "bench_ui --benchmark_filter=Busy" \
+  for frames in "bench_engine --benchmark_filter=Frame2000" "bench_ui --benchmark_filter=Busy" \
                 "bench_services --benchmark_filter=Icons"; do
     set -- $frames
     program=$(find build/release/bench -type f -name "$1" -perm -u+x | head -n 1)
