@@ -14,6 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libsqlite3-dev sqlite3
   xvfb xauth curl openssl gnuplot-nox
+  libspng-dev libqoi-dev
 )
 
 missing=()

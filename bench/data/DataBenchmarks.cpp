@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "core/Settings.h"
 #include "data/LocalSaveData.h"
@@ -139,6 +141,49 @@ BENCHMARK(BM_RawDurableReplace)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadMasterData)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PlainRapidJsonParse)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// Where the load's time goes beyond the plain parse: the same plain files through our
+// checked parse (UTF-8, depth-safe, exact numbers), and the packed files read and
+// decrypted only. The rest of the load is making the rows and validating them.
+std::vector<std::string> ContentJsonFiles() {
+    std::vector<std::string> names;
+    const std::string content = std::string(QUORBIT_SOURCE_DIR) + "/content";
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        const auto relative = fs::relative(entry.path(), content).string();
+        if (entry.is_regular_file() && entry.path().extension() == ".json" &&
+            relative.rfind("art/", 0) != 0) {
+            names.push_back(relative);
+        }
+    }
+    return names;
+}
+
+void BM_CheckedParseOfThePlainFiles(benchmark::State& state) {
+    MasterDataFileSource plain(std::string(QUORBIT_SOURCE_DIR) + "/content",
+                               MasterDataFileSource::Form::Plain);
+    const auto names = ContentJsonFiles();
+    for (auto _ : state) {
+        for (const auto& name : names) {
+            const rapidjson::Document document = JsonConvert::Parse(plain.ReadText(name));
+            benchmark::DoNotOptimize(document.IsArray());
+        }
+    }
+}
+BENCHMARK(BM_CheckedParseOfThePlainFiles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_DecryptThePackedFiles(benchmark::State& state) {
+    MasterDataFileSource packed(QUORBIT_DATA_OUT, MasterDataFileSource::Form::Packed);
+    std::vector<std::string> names;
+    for (const auto& name : ContentJsonFiles()) {
+        if (packed.Exists(name))
+            names.push_back(name);
+    }
+    for (auto _ : state) {
+        for (const auto& name : names)
+            benchmark::DoNotOptimize(packed.ReadText(name).size());
+    }
+}
+BENCHMARK(BM_DecryptThePackedFiles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 // Keeps each run's time per iteration so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -176,5 +221,17 @@ int main(int argc, char** argv) {
           "  (same, against write+fsync+rename+folder fsync:)");
     ratio("BM_LoadMasterData", "BM_PlainRapidJsonParse", 2.0,
           "load of every master-data table / plain RapidJSON parse:");
+    if (reporter.times.count("BM_LoadMasterData") &&
+        reporter.times.count("BM_PlainRapidJsonParse") &&
+        reporter.times.count("BM_CheckedParseOfThePlainFiles") &&
+        reporter.times.count("BM_DecryptThePackedFiles")) {
+        const double load = reporter.times["BM_LoadMasterData"];
+        const double parse = reporter.times["BM_CheckedParseOfThePlainFiles"];
+        const double decrypt = reporter.times["BM_DecryptThePackedFiles"];
+        std::printf(
+            "  of the load: checked parse %.0f %%, reading and decrypting %.0f %%, rows and "
+            "validation %.0f %%\n",
+            100 * parse / load, 100 * decrypt / load, 100 * (load - parse - decrypt) / load);
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FrameRecording.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -74,8 +75,58 @@ void BM_Frame2000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame2000Objects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The raw floor of that frame: the same draw calls, recorded once, issued straight to the
+// renderer with no object tree, layout or event work.
+void BM_Frame2000ObjectsRawFloor(benchmark::State& state) {
+    quorbit::bench::HeadlessHarness harness;
+    engine::Runtime::Reset();
+    auto& runtime = engine::Runtime::Instance();
+    runtime.Scenes().Register("Busy", BuildBusyScreen);
+    runtime.Scenes().LoadImmediate("Busy", engine::LoadSceneMode::Single);
+    runtime.Step(1.0f / 60);
+    harness.DrawFrame();
+    engine::FrameRecording calls;
+    engine::UiTree::DrawAll(calls);
+    for (auto _ : state) {
+        harness.Replay(calls);
+        benchmark::DoNotOptimize(harness.ReadPixel());
+    }
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_Frame2000ObjectsRawFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same frame when nothing changed: the step, the drawing into a recording and its
+// comparison with the last drawn frame, which is then kept.
+void BM_Frame2000ObjectsUnchanged(benchmark::State& state) {
+    quorbit::bench::HeadlessHarness harness;
+    engine::Runtime::Reset();
+    auto& runtime = engine::Runtime::Instance();
+    runtime.Scenes().Register("Busy", BuildBusyScreen);
+    runtime.Scenes().LoadImmediate("Busy", engine::LoadSceneMode::Single);
+    runtime.Step(1.0f / 60);
+    harness.DrawFrame();
+    engine::FrameRecording last;
+    engine::UiTree::DrawAll(last);
+    engine::FrameRecording now;
+    std::int64_t kept = 0;
+    for (auto _ : state) {
+        runtime.Step(1.0f / 60);
+        now.Clear();
+        engine::UiTree::DrawAll(now);
+        kept += now == last;
+    }
+    state.counters["kept_share"] =
+        static_cast<double>(kept) / static_cast<double>(state.iterations());
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_Frame2000ObjectsUnchanged)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_Frame2000Objects", 1000.0 / 60.0, "<= 0.15");
+    quorbit::bench::CompareWithFloor("BM_Frame2000Objects", "BM_Frame2000ObjectsRawFloor",
+                                     "engine overhead <= 1.3");
+    quorbit::bench::CompareWithBudget("BM_Frame2000ObjectsUnchanged", 1000.0 / 60.0,
+                                      "an unchanged frame: almost nothing");
     return true;
 }();
 

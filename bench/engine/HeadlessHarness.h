@@ -1,9 +1,13 @@
 // A software renderer drawing into memory at 540x960, with the game's text engine, for
-// benchmarks that draw frames without a window.
+// benchmarks that draw frames without a window. With QUORBIT_BENCH_WINDOW=1 (under Xvfb:
+// scripts/bench.sh runs the frame benchmarks both ways) it draws through SDL's
+// accelerated renderer of a real window instead, the path of a player's window.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,6 +16,7 @@
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTextEngine.h"
+#include "engine/ui/FrameRecording.h"
 #include "engine/ui/UiTree.h"
 
 namespace quorbit::bench {
@@ -19,10 +24,19 @@ namespace quorbit::bench {
 class HeadlessHarness {
 public:
     HeadlessHarness() {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        const char* window = std::getenv("QUORBIT_BENCH_WINDOW");
+        _windowed = window && std::string(window) == "1";
+        if (!_windowed) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-        _renderer = SDL_CreateSoftwareRenderer(_surface);
+        if (_windowed) {
+            _window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
+            if (!_window) throw std::runtime_error(SDL_GetError());
+            _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (!_renderer) throw std::runtime_error(SDL_GetError());
+        } else {
+            _surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+            _renderer = SDL_CreateSoftwareRenderer(_surface);
+        }
         _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 540, 960);
         std::string error;
         const std::string font = engine::FontLocator::FindJapaneseFont(&error);
@@ -31,7 +45,14 @@ public:
         engine::TextEngine::Install(_text.get());
         engine::Screen::SetLogicalSize(540, 960);
         _draw = std::make_unique<engine::SdlDrawContext>(_renderer, 960.0f);
-        _draw->SetBlitAxisAlignedQuads(true);
+        // As the application: glyph quads become blits on the software renderer only.
+        _draw->SetBlitAxisAlignedQuads(!_windowed);
+        static bool said = false;
+        if (!said) {
+            said = true;
+            std::printf("frame benchmarks on %s\n",
+                        _windowed ? "the accelerated renderer of a window" : "the software renderer");
+        }
     }
     ~HeadlessHarness() {
         engine::TextEngine::Install(nullptr);
@@ -39,7 +60,8 @@ public:
         _text.reset();
         SDL_DestroyTexture(_target);
         SDL_DestroyRenderer(_renderer);
-        SDL_FreeSurface(_surface);
+        if (_surface) SDL_FreeSurface(_surface);
+        if (_window) SDL_DestroyWindow(_window);
         SDL_Quit();
     }
     HeadlessHarness(const HeadlessHarness&) = delete;
@@ -51,6 +73,14 @@ public:
         SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
         SDL_RenderClear(_renderer);
         engine::UiTree::DrawAll(*_draw);
+        SDL_SetRenderTarget(_renderer, nullptr);
+    }
+    // Issues recorded draw calls straight to the renderer (a raw floor).
+    void Replay(const engine::FrameRecording& calls) {
+        SDL_SetRenderTarget(_renderer, _target);
+        SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
+        SDL_RenderClear(_renderer);
+        calls.Replay(*_draw);
         SDL_SetRenderTarget(_renderer, nullptr);
     }
     // Reads one pixel back so that the software renderer has really finished.
@@ -67,6 +97,8 @@ public:
     void ResetStats() { _draw->ResetStats(); }
 
 private:
+    bool _windowed = false;
+    SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _target = nullptr;

@@ -1,10 +1,18 @@
 // Start-up to the first drawn frame, headless, beside a floor of what every start must
-// do anyway: SDL initialisation with a software renderer, and finding and opening the font.
-#include <benchmark/benchmark.h>
+// do anyway: SDL initialisation with a software renderer, finding and opening the font
+// and a plain parse of the master data.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
 
+#include <rapidjson/document.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "bench/common/BenchMain.h"
@@ -15,38 +23,88 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The time to the first drawn frame (the run's shutdown after it is not counted: it is
+// not what a player waits for), split into the steps of the start.
 void BM_StartupToFirstFrame(benchmark::State& state) {
     quorbit::AssetPaths::SetRoot(QUORBIT_DATA_OUT);
-    const std::string dataDir = (std::filesystem::temp_directory_path() / "quorbit-bench-startup").string();
+    const std::string dataDir = (fs::temp_directory_path() / "quorbit-bench-startup").string();
+    double sdl = 0, before = 0, scene = 0, frame = 0, shutdown = 0;
     for (auto _ : state) {
         engine::AppOptions options;
         options.headless = true;
         options.frames = 1;
         options.dataFolder = dataDir;
+        Clock::time_point t0 = Clock::now(), t1, t2, t3, t4;
         engine::AppHooks hooks;
-        hooks.beforeFirstScene = [] {
+        hooks.beforeFirstScene = [&] {
+            t1 = Clock::now();
             quorbit::SceneCatalog::RegisterAll();
             quorbit::AppDelegate::OnInitializeBeforeSceneLoad();
+            t2 = Clock::now();
         };
         hooks.firstScene = "Title";
-        hooks.afterFirstScene = [] { quorbit::AppDelegate::OnInitializeAfterSceneLoad(); };
+        hooks.afterFirstScene = [&] {
+            quorbit::AppDelegate::OnInitializeAfterSceneLoad();
+            t3 = Clock::now();
+        };
+        hooks.beforeShutdown = [&] { t4 = Clock::now(); };
         engine::Application app;
-        if (app.Run(options, hooks) != 0) state.SkipWithError("the game did not start");
+        if (app.Run(options, hooks) != 0)
+            state.SkipWithError("the game did not start");
+        const Clock::time_point t5 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t4 - t0).count());
+        sdl += Ms(t0, t1);
+        before += Ms(t1, t2);
+        scene += Ms(t2, t3);
+        frame += Ms(t3, t4);
+        shutdown += Ms(t4, t5);
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["sdl_font_ms"] = sdl / n;
+    state.counters["data_save_objects_ms"] = before / n;
+    state.counters["title_scene_ms"] = scene / n;
+    state.counters["first_frame_ms"] = frame / n;
+    state.counters["shutdown_ms"] = shutdown / n;
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-void BM_FloorSdlAndFont(benchmark::State& state) {
+// What every start must do anyway: SDL with a software renderer, finding and opening the
+// font, and a plain parse of the master data's JSON (the title shows no picture).
+void BM_FloorSdlFontAndPlainParse(benchmark::State& state) {
+    const std::string content = std::string(QUORBIT_SOURCE_DIR) + "/content";
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        const std::string relative = fs::relative(entry.path(), content).string();
+        if (entry.is_regular_file() && entry.path().extension() == ".json" &&
+            relative.rfind("art/", 0) != 0)
+            files.push_back(entry.path().string());
+    }
     for (auto _ : state) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         std::string error;
         const std::string path = engine::FontLocator::FindJapaneseFont(&error);
         TTF_Init();
         TTF_Font* font = TTF_OpenFont(path.c_str(), 28);
         benchmark::DoNotOptimize(font);
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            rapidjson::Document document;
+            document.Parse(text.data(), text.size());
+            benchmark::DoNotOptimize(document.IsArray());
+        }
         TTF_CloseFont(font);
         TTF_Quit();
         SDL_DestroyRenderer(renderer);
@@ -54,10 +112,11 @@ void BM_FloorSdlAndFont(benchmark::State& state) {
         SDL_Quit();
     }
 }
-BENCHMARK(BM_FloorSdlAndFont)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FloorSdlFontAndPlainParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 const bool registered = [] {
-    quorbit::bench::CompareWithFloor("BM_StartupToFirstFrame", "BM_FloorSdlAndFont");
+    quorbit::bench::CompareWithFloor("BM_StartupToFirstFrame", "BM_FloorSdlFontAndPlainParse",
+                                     "<= 1.5");
     return true;
 }();
 

@@ -9,7 +9,7 @@
 //   expect-scene NAME   waits (up to 10 s) until NAME is the top scene and nothing is
 //                       transitioning; fails the run otherwise
 //   screenshot FILE     writes the frame as PNG
-// Other layers register more commands.
+// Other layers register more commands (the SDL application: expect-pages-only).
 #pragma once
 
 #include <functional>

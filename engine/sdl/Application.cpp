@@ -28,6 +28,7 @@
 #include "engine/sdl/SdlRenderTexture.h"
 #include "engine/sdl/SdlTextEngine.h"
 #include "engine/sdl/SdlTexture.h"
+#include "engine/sdl/SpriteAtlas.h"
 
 namespace engine {
 namespace {
@@ -305,6 +306,12 @@ void Application::PumpEvents() {
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     AppLifecycle::NotifyPause(false);
                 }
+                // The window's pixels may be gone or its size changed: show the frame again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    _windowInvalid = true;
+                }
                 break;
             default: break;
         }
@@ -312,14 +319,34 @@ void Application::PumpEvents() {
 }
 
 void Application::Render() {
-    SDL_SetRenderTarget(_renderer, _frame);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
-    SDL_RenderClear(_renderer);
-    UiTree::DrawAll(*_draw);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    if (_window) PresentToWindow();
+    // The tree is drawn into a recording first; only a frame that differs from the last
+    // drawn one (or whose textures changed since) is rasterised.
+    _recording.Clear();
+    UiTree::DrawAll(_recording);
+    const std::uint64_t generation = FrameRecording::TextureGeneration();
+    const bool unchanged = _hasDrawn && generation == _lastDrawnGeneration && _recording == _lastDrawn;
+    if (unchanged) {
+        ++_keptFrames;
+    } else {
+        SDL_SetRenderTarget(_renderer, _frame);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
+        SDL_RenderClear(_renderer);
+        _recording.Replay(*_draw);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderTarget(_renderer, nullptr);
+        _recording.Swap(_lastDrawn);
+        // Replaying may itself have made textures (glyph pages): the frame drawn is of the
+        // pictures as they are now.
+        _lastDrawnGeneration = FrameRecording::TextureGeneration();
+        _hasDrawn = true;
+        ++_drawnFrames;
+    }
+    if (_window && (!unchanged || _windowInvalid)) {
+        PresentToWindow();
+        _windowInvalid = false;
+        ++_presentedFrames;
+    }
 }
 
 void Application::PresentToWindow() {
@@ -418,6 +445,17 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
         std::string why;
         if (!SaveScreenshot(path, &why)) throw ScriptFailure(why);
     };
+    // expect-pages-only [ATLAS...]: every atlas page loaded so far belongs to one of the
+    // named atlases (with none named: no page was loaded at all).
+    _script->Register("expect-pages-only", -1, [](const ScriptRunner::Line& line, int) {
+        std::string stray;
+        for (const std::string& page : SpriteAtlas::PageLoads()) {
+            const std::string atlas = page.substr(0, page.find('/'));
+            if (std::find(line.args.begin(), line.args.end(), atlas) == line.args.end()) stray += " " + page;
+        }
+        if (!stray.empty()) throw ScriptFailure("pages of other atlases were loaded:" + stray);
+        return ScriptRunner::Status::Done;
+    });
     if (hooks.registerScriptCommands) hooks.registerScriptCommands(*_script);
     if (!_options.scriptPath.empty()) {
         try {

@@ -12,6 +12,7 @@
 #include "engine/core/ScriptRunner.h"
 #include "engine/ui/BoxBlur.h"
 #include "engine/ui/Draw.h"
+#include "engine/ui/FrameRecording.h"
 
 namespace engine {
 
@@ -68,6 +69,14 @@ public:
     bool IsScripted() const { return !_options.scriptPath.empty(); }
     ScriptRunner& Script() { return *_script; }
 
+    // Frames drawn, and frames whose draw calls and pictures equalled the last drawn
+    // frame's, so that frame was kept (and the window shown it again only when asked to).
+    std::int64_t DrawnFrames() const { return _drawnFrames; }
+    std::int64_t KeptFrames() const { return _keptFrames; }
+    // Frames shown in the window (a kept frame is shown again only when the window asks).
+    std::int64_t PresentedFrames() const { return _presentedFrames; }
+    SDL_Window* Window() const { return _window; }
+
     // Ends the loop with an exit code (used when a run must fail).
     void RequestExit(int code, const std::string& message);
     int PendingExitCode() const { return _exitCode; }
@@ -94,6 +103,16 @@ private:
     int _exitCode = -1;
     std::string _exitMessage;
     std::int64_t _touchFinger = -1;
+    // This frame's draw calls, and the last drawn frame's.
+    FrameRecording _recording;
+    FrameRecording _lastDrawn;
+    std::uint64_t _lastDrawnGeneration = 0;
+    bool _hasDrawn = false;
+    // The window was resized, exposed or shown again: it must be presented anew.
+    bool _windowInvalid = true;
+    std::int64_t _drawnFrames = 0;
+    std::int64_t _keptFrames = 0;
+    std::int64_t _presentedFrames = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlRenderTexture.h"
 
 #include "engine/sdl/SdlDrawContext.h"
+#include "engine/ui/FrameRecording.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Col
             draw(context);
     }
     SDL_SetRenderTarget(_renderer, previous);
+    FrameRecording::NoteTextureContentChanged();
     SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, blend);
 }

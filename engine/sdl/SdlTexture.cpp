@@ -1,11 +1,16 @@
 #include "engine/sdl/SdlTexture.h"
 
+#include "engine/ui/FrameRecording.h"
+
 #include <SDL_image.h>
 
 namespace engine {
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
-    : _texture(texture), _width(width), _height(height) {}
+    : _texture(texture), _width(width), _height(height) {
+    // A new texture may take the address of one a kept frame drew.
+    FrameRecording::NoteTextureContentChanged();
+}
 
 SdlTexture::~SdlTexture() {
     if (_texture) SDL_DestroyTexture(_texture);

@@ -9,6 +9,17 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+std::vector<std::string>& PageLoadLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SpriteAtlas::PageLoads() { return PageLoadLog(); }
+void SpriteAtlas::ClearPageLoads() { PageLoadLog().clear(); }
 
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, std::string folder, AtlasIndexData index, bool keepAlpha)
     : _renderer(renderer),
@@ -37,6 +48,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
         throw Exception("atlas " + _index.name + ": " + path + " is not the " + std::to_string(info.width) + "x" +
                         std::to_string(info.height) + " page its index names");
     }
+    PageLoadLog().push_back(_index.name + "/" + info.file);
     return slot;
 }
 

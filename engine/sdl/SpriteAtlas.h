@@ -27,7 +27,9 @@ public:
 
     const std::string& Name() const { return _index.name; }
     bool IsPersistent() const { return _index.persistent; }
-    bool Contains(const std::string& spriteName) const { return _index.sprites.count(spriteName) != 0; }
+    bool Contains(const std::string& spriteName) const {
+        return _index.sprites.count(spriteName) != 0;
+    }
     std::vector<std::string> SpriteNames() const;
     int PageCount() const { return static_cast<int>(_index.pages.size()); }
 
@@ -53,6 +55,11 @@ public:
     int LoadedPageCount() const;
     // RGBA bytes of the pages loaded now, as the renderer holds them.
     std::int64_t LoadedTextureBytes() const;
+
+    // Every page load of the run, in order, as "atlas/file" (what a screen's first frame
+    // cost in pictures); cleared by tests.
+    static const std::vector<std::string>& PageLoads();
+    static void ClearPageLoads();
 
 private:
     const std::shared_ptr<SdlTexture>& Page(int page);

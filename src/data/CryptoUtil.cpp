@@ -1,6 +1,8 @@
 #include "data/CryptoUtil.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/kdf.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -18,20 +20,52 @@ struct CipherContextDeleter {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
+// OpenSSL looks an algorithm up by name on every use unless it is fetched once; the
+// fetched objects are shared by every thread.
+EVP_KDF* Pbkdf2() {
+    static EVP_KDF* const kdf = EVP_KDF_fetch(nullptr, "PBKDF2", nullptr);
+    return kdf;
+}
+const EVP_CIPHER* Aes128Cbc() {
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    return cipher;
+}
+
+struct KdfContextDeleter {
+    void operator()(EVP_KDF_CTX* ctx) const { EVP_KDF_CTX_free(ctx); }
+};
+
 void DeriveKey(std::string_view password, const std::uint8_t* salt, std::size_t saltSize,
                int iterations, std::uint8_t* out, std::size_t outSize) {
     if (iterations < 1)
         throw DataException("PBKDF2 iteration count must be at least 1");
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt,
-                          static_cast<int>(saltSize), iterations, EVP_sha1(),
-                          static_cast<int>(outSize), out) != 1) {
+    EVP_KDF* kdf = Pbkdf2();
+    std::unique_ptr<EVP_KDF_CTX, KdfContextDeleter> ctx(kdf ? EVP_KDF_CTX_new(kdf) : nullptr);
+    if (!ctx)
         throw DataException("PBKDF2 key derivation failed");
-    }
+    // PBKDF2 as PKCS #5 defines it: no SP 800-132 minimums (the shipped sets use short
+    // salts and few iterations).
+    int pkcs5 = 1;
+    unsigned int iter = static_cast<unsigned int>(iterations);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD,
+                                          const_cast<char*>(password.data()), password.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt),
+                                          saltSize),
+        OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &iter),
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &pkcs5),
+        OSSL_PARAM_construct_end(),
+    };
+    if (EVP_KDF_derive(ctx.get(), out, outSize, params) != 1)
+        throw DataException("PBKDF2 key derivation failed");
 }
 
-// One whole-buffer AES-128-CBC transform with PKCS#7 padding.
-Bytes Transform(const std::uint8_t* input, std::size_t size, const std::uint8_t* key,
-                const std::uint8_t* iv, bool encrypt) {
+// One whole-buffer AES-128-CBC transform with PKCS#7 padding, into bytes or text.
+template <class Out = Bytes>
+Out Transform(const std::uint8_t* input, std::size_t size, const std::uint8_t* key,
+              const std::uint8_t* iv, bool encrypt) {
     if (size > static_cast<std::size_t>(INT32_MAX) - CryptoUtil::BlockByteSize) {
         throw DataException("Data is too large to encrypt");
     }
@@ -42,16 +76,17 @@ Bytes Transform(const std::uint8_t* input, std::size_t size, const std::uint8_t*
     CipherContext ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
         throw DataException("Cannot create a cipher context");
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1) {
+    if (EVP_CipherInit_ex2(ctx.get(), Aes128Cbc(), key, iv, encrypt ? 1 : 0, nullptr) != 1) {
         throw DataException("Cannot initialise the cipher");
     }
-    Bytes out(size + CryptoUtil::BlockByteSize);
+    Out out(size + CryptoUtil::BlockByteSize, {});
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
     int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, input, static_cast<int>(size)) != 1) {
+    if (EVP_CipherUpdate(ctx.get(), bytes, &written, input, static_cast<int>(size)) != 1) {
         throw DataException("Cipher transform failed");
     }
     int last = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
+    if (EVP_CipherFinal_ex(ctx.get(), bytes + written, &last) != 1) {
         throw DataException(encrypt ? "Cipher final block failed"
                                     : "Padding is invalid (wrong password or damaged data)");
     }
@@ -100,22 +135,37 @@ Bytes CryptoUtil::Encrypt(std::string_view plainText, std::string_view password,
     return Encrypt(ToBytes(plainText), password, iterations, swap);
 }
 
-Bytes CryptoUtil::Decrypt(const Bytes& container, std::string_view password, int iterations,
-                          const SwapList& swap) {
-    constexpr std::size_t header = SaltByteSize + BlockByteSize;
-    if (container.size() < header) {
-        throw DataException("Encrypted data of " + std::to_string(container.size()) +
+namespace {
+
+template <class Out>
+Out DecryptHeaderForm(const std::uint8_t* container, std::size_t size, std::string_view password,
+                      int iterations, const CryptoUtil::SwapList& swap) {
+    constexpr std::size_t header = CryptoUtil::SaltByteSize + CryptoUtil::BlockByteSize;
+    if (size < header) {
+        throw DataException("Encrypted data of " + std::to_string(size) +
                             " bytes is shorter than its 32-byte header");
     }
-    std::array<std::uint8_t, SaltByteSize> salt{};
-    std::array<std::uint8_t, BlockByteSize> iv{};
-    std::copy_n(container.begin(), SaltByteSize, salt.begin());
-    std::copy_n(container.begin() + SaltByteSize, BlockByteSize, iv.begin());
-    ExchangeBytes(salt, iv, swap);
-    std::array<std::uint8_t, KeyByteSize> key{};
+    std::array<std::uint8_t, CryptoUtil::SaltByteSize> salt{};
+    std::array<std::uint8_t, CryptoUtil::BlockByteSize> iv{};
+    std::copy_n(container, CryptoUtil::SaltByteSize, salt.begin());
+    std::copy_n(container + CryptoUtil::SaltByteSize, CryptoUtil::BlockByteSize, iv.begin());
+    CryptoUtil::ExchangeBytes(salt, iv, swap);
+    std::array<std::uint8_t, CryptoUtil::KeyByteSize> key{};
     DeriveKey(password, salt.data(), salt.size(), iterations, key.data(), key.size());
-    return Transform(container.data() + header, container.size() - header, key.data(), iv.data(),
-                     false);
+    return Transform<Out>(container + header, size - header, key.data(), iv.data(), false);
+}
+
+}  // namespace
+
+Bytes CryptoUtil::Decrypt(const Bytes& container, std::string_view password, int iterations,
+                          const SwapList& swap) {
+    return DecryptHeaderForm<Bytes>(container.data(), container.size(), password, iterations, swap);
+}
+
+std::string CryptoUtil::DecryptText(std::string_view container, std::string_view password,
+                                    int iterations, const SwapList& swap) {
+    return DecryptHeaderForm<std::string>(reinterpret_cast<const std::uint8_t*>(container.data()),
+                                          container.size(), password, iterations, swap);
 }
 
 std::string CryptoUtil::DecryptToString(const Bytes& container, std::string_view password,

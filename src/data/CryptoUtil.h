@@ -31,6 +31,10 @@ public:
     // Throws DataException for input shorter than the header, a bad length or bad padding.
     static Bytes Decrypt(const Bytes& container, std::string_view password, int iterations,
                          const SwapList& swap);
+    // As Decrypt, from a container held in a string into a string, with no check of the
+    // text (for callers whose parse checks the UTF-8 anyway).
+    static std::string DecryptText(std::string_view container, std::string_view password,
+                                   int iterations, const SwapList& swap);
     // As Decrypt, and the plain bytes must be valid UTF-8.
     static std::string DecryptToString(const Bytes& container, std::string_view password,
                                        int iterations, const SwapList& swap);

@@ -30,7 +30,11 @@ TEST(CryptoUtilTest, DecryptsAHeaderFormFileMadeByAnotherTool) {
         "e7edcae11b256cd2ac29619d7419ff87275c221fe63f");
     EXPECT_EQ(ToText(CryptoUtil::Decrypt(container, kPassword, 20, {1, 3, 8, 15})),
               "quorbit known answer");
+    EXPECT_EQ(CryptoUtil::DecryptText(ToText(container), kPassword, 20, {1, 3, 8, 15}),
+              "quorbit known answer");
     EXPECT_THROW(CryptoUtil::Decrypt(container, kPassword, 20, {1, 3, 8}), DataException);
+    EXPECT_THROW(CryptoUtil::DecryptText(ToText(container), kPassword, 20, {1, 3, 8}),
+                 DataException);
 }
 
 TEST(CryptoUtilTest, SaltedFormMatchesAnotherTool) {
@@ -65,6 +69,7 @@ TEST(CryptoUtilTest, MalformedContainersFailWithAnException) {
     Bytes ragged(good.begin(), good.end() - 1);
     for (const Bytes* input : {&shortInput, &headerOnly, &ragged}) {
         EXPECT_THROW(CryptoUtil::Decrypt(*input, kPassword, 20, {}), DataException);
+        EXPECT_THROW(CryptoUtil::DecryptText(ToText(*input), kPassword, 20, {}), DataException);
     }
     EXPECT_THROW(CryptoUtil::DecryptToString(
                      CryptoUtil::Encrypt(Bytes{0xff, 0xfe}, kPassword, 20, {}), kPassword, 20, {}),

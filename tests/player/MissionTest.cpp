@@ -92,6 +92,38 @@ TEST_F(MissionTest, WithOnlyTheCompleteDailyMissionTheFirstProgressOfTheDayAchie
     EXPECT_EQ(ui.notices, (std::vector<std::int32_t>{3}));
 }
 
+// Only the action's own missions and the complete-daily ones can change; the newly
+// achieved still come in table order across both, a complete-daily count can be added
+// directly (and then also reaches the total table), and a count taken back makes its
+// missions achievable again.
+TEST_F(MissionTest, NewlyAchievedAcrossTheCompleteDailyMissionsKeepTableOrder) {
+    LoadMasterData([](OverlayMasterDataSource& s) {
+        s.Replace("master/Mission.json", R"([
+  {"id": 5, "group": 1, "display_order": 1, "required_achieved_mission_id_list_for_display": [],
+   "mission_type": 7, "target_id": 0, "target_progress": 1, "reward_type": 1, "reward_id": 0, "reward_count": 1},
+  {"id": 6, "group": 1, "display_order": 2, "required_achieved_mission_id_list_for_display": [],
+   "mission_type": 3, "target_id": 0, "target_progress": 1, "reward_type": 1, "reward_id": 0, "reward_count": 1},
+  {"id": 7, "group": 2, "display_order": 1, "required_achieved_mission_id_list_for_display": [],
+   "mission_type": 3, "target_id": 0, "target_progress": 1, "reward_type": 1, "reward_id": 0, "reward_count": 1},
+  {"id": 8, "group": 2, "display_order": 2, "required_achieved_mission_id_list_for_display": [],
+   "mission_type": 7, "target_id": 0, "target_progress": 1, "reward_type": 1, "reward_id": 0, "reward_count": 1},
+  {"id": 9, "group": 2, "display_order": 3, "required_achieved_mission_id_list_for_display": [],
+   "mission_type": 3, "target_id": 5, "target_progress": 1, "reward_type": 1, "reward_id": 0, "reward_count": 1}])");
+    });
+    UserData::ResetForTesting();
+    const auto add = [&](MissionType type, std::int64_t progress, std::int32_t target = 0) {
+        return Ids(Missions().AddProgress(type, progress, target, false));
+    };
+    using List = std::vector<std::int32_t>;
+    EXPECT_EQ(add(MissionType::TotalDefeatedMonsterCount, 1), (List{5, 6, 7}));
+    EXPECT_EQ(add(MissionType::CompleteDailyMission, 1), (List{8}));
+    EXPECT_EQ(Missions().GetDailyMissionProgress(MissionType::CompleteDailyMission, 0), 2);
+    EXPECT_EQ(add(MissionType::TotalDefeatedMonsterCount, -1), List{});
+    EXPECT_FALSE(Missions().IsAchieved(6));
+    EXPECT_EQ(add(MissionType::TotalDefeatedMonsterCount, 1), (List{6, 7}));
+    EXPECT_EQ(add(MissionType::TotalDefeatedMonsterCount, 1, 5), (List{9})) << "another target";
+}
+
 TEST_F(MissionTest, DisplayFollowsThePrerequisites) {
     EXPECT_FALSE(Missions().IsDisplayed(1001)) << "its prerequisite 1002 is not achieved";
     EXPECT_TRUE(Missions().IsDisplayed(1002));

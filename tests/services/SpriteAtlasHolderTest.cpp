@@ -230,6 +230,30 @@ TEST_F(SpriteAtlasHolderTest, TheBuiltAtlasesServeTheHolderAndTheProviders) {
     MasterData::Reset();
 }
 
+// Opening the holder's atlases reads their indexes only; the first sprite asked for
+// loads the one page it is on, and nothing of the other atlases.
+TEST_F(SpriteAtlasHolderTest, OpeningLoadsNoPageAndASpriteLoadsOnlyItsOwnPage) {
+    SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), ArtFolder());
+    engine::SpriteAtlas::ClearPageLoads();
+    for (std::size_t i = 0; i < SpriteAtlasHolder::SheetCount; ++i) {
+        const auto sheet = static_cast<Sheet>(i);
+        holder->SetSheet(sheet, std::make_unique<AtlasSpriteSheet>(
+                                    loader.Load(SpriteAtlasHolder::AtlasName(sheet))));
+    }
+    EXPECT_TRUE(engine::SpriteAtlas::PageLoads().empty());
+    LoadPackedMasterData();
+    const std::int32_t monster = MasterData::Instance().Monster().Ids().front();
+    ASSERT_NE(holder->GetMonsterIconSprite(monster), nullptr);
+    ASSERT_NE(holder->GetMonsterIconSprite(monster), nullptr);
+    ASSERT_EQ(engine::SpriteAtlas::PageLoads().size(), 1u);
+    EXPECT_EQ(engine::SpriteAtlas::PageLoads()[0].rfind("monster_icons/", 0), 0u)
+        << engine::SpriteAtlas::PageLoads()[0];
+    holder->SetSheet(Sheet::Ui, nullptr);
+    holder->SetSheet(Sheet::ItemIcon, nullptr);
+    MasterData::Reset();
+}
+
 // The validator's icon check over the built atlases, and over a copy with one sprite
 // renamed per family.
 class SpriteContentCheckTest : public ::testing::Test {

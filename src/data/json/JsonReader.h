@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
         const rapidjson::Value* value = FindMember(key);
         if (!value)
             return;
-        _path.emplace_back(key);
+        _path.push_back({key, 0});
         Read(*value, field);
         _path.pop_back();
     }
@@ -61,7 +62,13 @@ public:
         }
     }
 
-    [[noreturn]] void Fail(const std::string& problem) { throw JsonError(_path, problem); }
+    [[noreturn]] void Fail(const std::string& problem) {
+        std::vector<std::string> path;
+        path.reserve(_path.size());
+        for (const PathPart& part : _path)
+            path.push_back(part.name.data() ? std::string(part.name) : std::to_string(part.index));
+        throw JsonError(std::move(path), problem);
+    }
 
     static std::string Describe(const rapidjson::Value& value) {
         switch (value.GetType()) {
@@ -131,7 +138,7 @@ private:
             out.clear();
             out.reserve(value.Size());
             for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
-                _path.push_back(std::to_string(i));
+                _path.push_back({{}, i});
                 typename T::value_type element{};
                 Read(value[i], element);
                 out.push_back(std::move(element));
@@ -145,7 +152,7 @@ private:
             out.clear();
             for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
                 const std::string_view text(it->name.GetString(), it->name.GetStringLength());
-                _path.emplace_back(text);
+                _path.push_back({text, 0});
                 const auto key = KeyFromText<Key>(text);
                 if (!key)
                     Fail("key is not a plain decimal number in range");
@@ -202,7 +209,14 @@ private:
 
     const rapidjson::Value* _object = nullptr;
     rapidjson::Value::ConstMemberIterator _cursor;
-    std::vector<std::string> _path;
+    // Where the reader is: field and map-key names (views into the literals and the
+    // document, which outlive the read) or list positions; texts are made only for an
+    // error.
+    struct PathPart {
+        std::string_view name;
+        std::size_t index = 0;
+    };
+    std::vector<PathPart> _path;
 };
 
 }  // namespace quorbit

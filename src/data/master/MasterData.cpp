@@ -329,6 +329,7 @@ void MasterData::LoadAll(ValidationReport& report) {
     _personality = LoadTable<PersonalitySettingData>("Personality", one("Personality"), report);
     _stage = LoadTable<StageSettingData>("Stage", one("Stage"), report);
     _mission = LoadTable<MissionSettingData>("Mission", one("Mission"), report);
+    _missionIndex = MissionIndex(_mission);
     _explorationRarity = LoadTable<ExplorationRaritySettingData>("ExplorationRarity",
                                                                  one("ExplorationRarity"), report);
     _labShopItem = LoadTable<LabShopItemSettingData>("LabShopItem", one("LabShopItem"), report);

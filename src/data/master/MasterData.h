@@ -28,6 +28,7 @@
 #include "data/master/InteriorSettingData.h"
 #include "data/master/ItemSettingData.h"
 #include "data/master/LabShopItemSettingData.h"
+#include "data/master/MissionIndex.h"
 #include "data/master/MissionSettingData.h"
 #include "data/master/MonsterSettingData.h"
 #include "data/master/PersonalitySettingData.h"
@@ -87,6 +88,8 @@ public:
     const Datatable<PersonalitySettingData>& Personality() const { return _personality; }
     const Datatable<StageSettingData>& Stage() const { return _stage; }
     const Datatable<MissionSettingData>& Mission() const { return _mission; }
+    // The missions by what they count (built with the table).
+    const MissionIndex& MissionsByCount() const { return _missionIndex; }
     const Datatable<ExplorationRaritySettingData>& ExplorationRarity() const {
         return _explorationRarity;
     }
@@ -149,6 +152,7 @@ private:
     Datatable<PersonalitySettingData> _personality;
     Datatable<StageSettingData> _stage;
     Datatable<MissionSettingData> _mission;
+    MissionIndex _missionIndex;
     Datatable<ExplorationRaritySettingData> _explorationRarity;
     Datatable<LabShopItemSettingData> _labShopItem;
     Datatable<GachaEventSettingData> _gachaEvent;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "data/DataException.h"
 #include "data/Info.h"
@@ -26,19 +25,26 @@ bool MasterDataFileSource::Exists(const std::string& relativePath) {
 
 std::string MasterDataFileSource::ReadText(const std::string& relativePath) {
     const std::string path = Describe(relativePath);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw DataException(path + ": file is missing or cannot be opened");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
+    // One read of the whole file into its string.
+    const std::streamoff size = in.tellg();
+    std::string content;
+    if (size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(content.data(), size);
+    }
+    if (size < 0 || in.bad() || (size > 0 && in.gcount() != size))
         throw DataException(path + ": file cannot be read");
-    std::string content = buffer.str();
     if (_form == Form::Packed && IsEncrypted(relativePath)) {
         try {
+            if (_password.empty())
+                _password = Info::MasterData::Ps();
             // Every file is JSON, and its parse checks the UTF-8.
-            return ToText(CryptoUtil::Decrypt(ToBytes(content), Info::MasterData::Ps(),
-                                              Info::MasterData::It, Info::MasterData::Sw()));
+            return CryptoUtil::DecryptText(content, _password, Info::MasterData::It,
+                                           Info::MasterData::Sw());
         } catch (const std::exception& e) {
             throw DataException(path + ": " + e.what());
         }

@@ -24,6 +24,8 @@ public:
 private:
     std::string _root;
     Form _form;
+    // The set's password, derived from the settings on the first packed read.
+    std::string _password;
 };
 
 }  // namespace quorbit

@@ -52,7 +52,9 @@ std::int64_t UserMissionData::GetProgressByMissionId(std::int32_t missionId) con
 }
 
 bool UserMissionData::IsAchieved(const MissionSettingData& row) const {
-    return GetProgressByMissionId(row.id) >= row.target_progress;
+    ServerTime::Instance().ThrowIfNotFetched();
+    return Read(IsDaily(row) ? _dailyProgress : _totalProgress,
+                static_cast<MissionType>(row.mission_type), row.target_id) >= row.target_progress;
 }
 
 bool UserMissionData::IsAchieved(std::int32_t missionId) const {
@@ -95,21 +97,45 @@ std::vector<MissionNotificationData> UserMissionData::AddProgress(MissionType mi
     ServerTime::Instance().ThrowIfNotFetched(caller);
     UserData::Instance().ProceedDateAtOperationStart(caller);
 
-    std::vector<const MissionSettingData*> unachieved;
-    for (const auto& [id, row] : MasterData::Instance().Mission()) {
-        if (!IsAchieved(row))
-            unachieved.push_back(&row);
-    }
-    SetProgress(_dailyProgress, missionType,
-                checked::Add(Read(_dailyProgress, missionType, targetId), addedProgress), targetId);
-    SetProgress(_totalProgress, missionType,
-                checked::Add(Read(_totalProgress, missionType, targetId), addedProgress), targetId);
+    // Only two counts change: this action's (in both tables) and the complete-daily one
+    // (in the daily table), so only their missions can become achieved. Their progress
+    // before the change decides which of them were achieved already.
+    const MissionIndex& index = MasterData::Instance().MissionsByCount();
+    const std::int32_t type = static_cast<std::int32_t>(missionType);
+    constexpr std::int32_t completeDailyType =
+        static_cast<std::int32_t>(MissionType::CompleteDailyMission);
+    const bool isCompleteDailyCount = type == completeDailyType && targetId == 0;
+    const std::vector<MissionIndex::Entry>& counted = index.Of(type, targetId);
+    static const std::vector<MissionIndex::Entry> none;
+    const std::vector<MissionIndex::Entry>& completeDaily =
+        isCompleteDailyCount ? none : index.Of(completeDailyType, 0);
+
+    const std::int64_t dailyBefore = Read(_dailyProgress, missionType, targetId);
+    SetProgress(_dailyProgress, missionType, checked::Add(dailyBefore, addedProgress), targetId);
+    const std::int64_t totalBefore = Read(_totalProgress, missionType, targetId);
+    SetProgress(_totalProgress, missionType, checked::Add(totalBefore, addedProgress), targetId);
+    const std::int64_t completeDailyBefore =
+        Read(_dailyProgress, MissionType::CompleteDailyMission, 0);
     UpdateCompleteDailyMission();
 
     std::vector<MissionNotificationData> achieved;
-    for (const MissionSettingData* row : unachieved) {
-        if (IsAchieved(*row))
-            achieved.emplace_back(row->id);
+    const auto check = [&](const MissionSettingData& row, std::int64_t before) {
+        if (before < row.target_progress && IsAchieved(row))
+            achieved.emplace_back(row.id);
+    };
+    // Both groups in table order.
+    auto a = counted.begin();
+    auto b = completeDaily.begin();
+    while (a != counted.end() || b != completeDaily.end()) {
+        if (b == completeDaily.end() || (a != counted.end() && a->position < b->position)) {
+            check(*a->row, IsDaily(*a->row) ? dailyBefore : totalBefore);
+            ++a;
+        } else {
+            // The total table's complete-daily count does not change here.
+            if (IsDaily(*b->row))
+                check(*b->row, completeDailyBefore);
+            ++b;
+        }
     }
     if (withAchievedNotification) {
         if (!achieved.empty())
@@ -122,12 +148,10 @@ std::vector<MissionNotificationData> UserMissionData::AddProgress(MissionType mi
 void UserMissionData::UpdateCompleteDailyMission() {
     if (Read(_dailyProgress, MissionType::CompleteDailyMission, 0) > 0)
         return;
-    for (const auto& [id, row] : MasterData::Instance().Mission()) {
-        if (IsDaily(row) &&
-            row.mission_type != static_cast<std::int32_t>(MissionType::CompleteDailyMission) &&
-            !IsAchieved(row)) {
+    for (const MissionSettingData* row :
+         MasterData::Instance().MissionsByCount().DailyExceptCompleteDaily()) {
+        if (!IsAchieved(*row))
             return;
-        }
     }
     SetProgress(_dailyProgress, MissionType::CompleteDailyMission, 1, 0);
 }
