@@ -13,7 +13,7 @@ PACKAGES=(
   librsvg2-dev librsvg2-bin python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libcpp-httplib-dev libsqlite3-dev sqlite3
-  xvfb xauth curl openssl gnuplot-nox
+  xvfb xauth curl openssl gnuplot-nox tzdata
   libspng-dev libqoi-dev
 )
 

@@ -178,7 +178,8 @@ bool Application::Init(std::string* error, int* code) {
     if (auto audio = SdlAudioDevice::Open(&audioError)) {
         AudioDevice::Install(std::move(audio));
     } else {
-        Log::Warning("No sound output (" + audioError + "); the game runs silently");
+        // One line, whatever the sound libraries had to say.
+        Log::Warning("no audio device: sound off");
     }
     if (_options.headless || IsScripted()) {
         // A fixed clock makes headless and scripted runs replay exactly.

@@ -28,6 +28,8 @@ float EvaluateEase(Ease ease, float t) {
             return t * t;
         case Ease::OutQuad:
             return t * (2.0f - t);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             const float u = t - 1.0f;
             return u * u * u + 1.0f;

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-enum class Ease { Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, OutCubic };
+enum class Ease { Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InCubic, OutCubic };
 
 // The eased progress; t outside [0, 1] is clamped first.
 float EvaluateEase(Ease ease, float t);

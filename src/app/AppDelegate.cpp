@@ -4,6 +4,7 @@
 #include "core/LaunchOptions.h"
 #include "core/Settings.h"
 #include "data/DataUtil.h"
+#include "data/network/UrlManager.h"
 #include "data/random/SeededRandomGenerator.h"
 #include "engine/core/Platform.h"
 #include "engine/tween/TweenManager.h"
@@ -25,6 +26,10 @@ void AppDelegate::OnInitializeBeforeSceneLoad() {
     // The frame rate (60, no vertical sync) and the single tracked touch are fixed by
     // the engine's application shell. The front canvas, made first, connects the touch
     // blocker and the back key to the input system.
+    // --server points the content server and the API at another quorbit-server (plain
+    // http only on the loopback; anything else is refused here, at start-up).
+    if (const auto& server = LaunchOptions::Current().serverUrl)
+        UrlManager::SetServer(*server);
     ServicesStartup::Install();
     EssentialObjectHolder::InstantiateEssentialObjects();
 }

@@ -10,6 +10,7 @@
 #include "services_ui/ads/AdManager.h"
 #include "services_ui/ads/AdScriptCommands.h"
 #include "services_ui/ads/HouseAdProvider.h"
+#include "services_ui/ads/RewardedAdvertService.h"
 #include "services_ui/model/FrontCanvasNetworkUi.h"
 #include "services_ui/social/LocalGameServices.h"
 #include "ui/popup/RewardIconSlot.h"
@@ -58,6 +59,9 @@ void ServicesStartup::Install() {
         AdManager::Instance().SetProvider(
             std::make_shared<HouseAdProvider>(HouseAdCreative::Builtin, rewarded, interstitial));
     }
+
+    // The videos the player state pays for play as these adverts.
+    PlayerServices::SetRewardedAdvert(&RewardedAdvertService::Instance());
 
     static SocialLeaderboard leaderboard;
     PlayerServices::SetLeaderboard(&leaderboard);

@@ -48,6 +48,12 @@ const BrokenCase kBrokenCases[] = {
                      "[1002, 1003, 1004, 1005]");
      },
      "(id 1001) column id: the first stage needs a weapon other than the starting one"},
+    {"the first normal cell of stage select needs an unlock",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("master/Stage.json", 1001, "required_cleared_stage_id_to_unlock", "1002");
+     },
+     "(id 1001) column required_cleared_stage_id_to_unlock: the first normal stage on stage "
+     "select must be the first stage"},
     {"a stage awards equipment but no helm lists it",
      [](const ShippedContentCopy& c) {
          c.SetColumn("master/Equipment.json", 10011, "appeared_stage_number",

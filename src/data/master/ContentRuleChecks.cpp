@@ -139,6 +139,19 @@ void CheckStages(Rules& c, const ContentFacts& facts) {
                "no normal stage is listed on stage select without an unlock requirement (the "
                "first stage)");
     }
+    // The first tutorial binds the first Normal cell of stage select: that cell must be the
+    // first stage, not a locked one.
+    for (const auto& [id, stage] : m.Stage()) {
+        if (SettingDataUtil::CalcStageType(id) != StageType::Normal ||
+            stage.is_always_unselectable == 1)
+            continue;
+        if (!first || id != *first) {
+            c.Row("Stage", id, "required_cleared_stage_id_to_unlock",
+                  "the first normal stage on stage select must be the first stage (no unlock "
+                  "requirement): the first tutorial guides its cell");
+        }
+        break;
+    }
     bool anyChangeable = false;
     bool infiniteTrialSeen = false;
     for (const auto& [id, stage] : m.Stage()) {

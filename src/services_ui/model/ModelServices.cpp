@@ -113,6 +113,20 @@ engine::Task<void> ModelServices::CheckMaintenanceTask(OnConfirmFail onConfirmFa
                     std::move(onConfirmFail));
 }
 
+std::optional<std::string> ModelServices::FillMaintenanceEnd(std::string text,
+                                                             std::int64_t endUnixTime) {
+    // 64-bit seconds: an end after 2038 is still a date, not an overflow.
+    const std::time_t endTime = static_cast<std::time_t>(endUnixTime);
+    std::tm local{};
+    if (!localtime_r(&endTime, &local))
+        return std::nullopt;
+    text = LocalizedString::Replace(text, "month", std::int32_t{local.tm_mon + 1});
+    text = LocalizedString::Replace(text, "day", std::int32_t{local.tm_mday});
+    text = LocalizedString::Replace(text, "hour", TwoDigits(local.tm_hour));
+    text = LocalizedString::Replace(text, "min", TwoDigits(local.tm_min));
+    return text;
+}
+
 void ModelServices::ShowMaintenance(const std::optional<std::string>& body,
                                     OnConfirmFail onConfirmFail) {
     std::string text = body.value_or("");
@@ -126,18 +140,12 @@ void ModelServices::ShowMaintenance(const std::optional<std::string>& body,
         OpenCommonApiErrorPopup(std::move(onConfirmFail));
         return;
     }
-    // 64-bit seconds: an end after 2038 is still a date, not an overflow.
-    const std::time_t endTime = static_cast<std::time_t>(endUnixTime);
-    std::tm local{};
-    if (!localtime_r(&endTime, &local)) {
+    const auto filled = FillMaintenanceEnd(Text("api_maintenance_body"), endUnixTime);
+    if (!filled) {
         OpenCommonApiErrorPopup(std::move(onConfirmFail));
         return;
     }
-    std::string message = Text("api_maintenance_body");
-    message = LocalizedString::Replace(message, "month", std::int32_t{local.tm_mon + 1});
-    message = LocalizedString::Replace(message, "day", std::int32_t{local.tm_mday});
-    message = LocalizedString::Replace(message, "hour", TwoDigits(local.tm_hour));
-    message = LocalizedString::Replace(message, "min", TwoDigits(local.tm_min));
+    const std::string message = *filled;
     const engine::Handle<ModelServices> self(this);
     FrontCanvas::OpenMessagePopup(Text("api_maintenance_title"), message, std::nullopt,
                                   std::nullopt, [self] {

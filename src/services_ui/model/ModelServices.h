@@ -93,6 +93,11 @@ public:
 
     std::string TypeName() const override { return "quorbit::ModelServices"; }
 
+    // Fills ${month}, ${day} (no leading zero), ${hour} and ${min} (two digits) of a text
+    // with the local time of a maintenance end; none when the time has no local date.
+    static std::optional<std::string> FillMaintenanceEnd(std::string text,
+                                                         std::int64_t endUnixTime);
+
 protected:
     // Closing the maintenance message returns to the title screen.
     virtual void OnMaintenance();

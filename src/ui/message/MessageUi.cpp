@@ -4,6 +4,7 @@
 
 #include "engine/tween/Tweens.h"
 #include "ui/UiFactory.h"
+#include "ui/UiSkin.h"
 #include "ui/animation/TweenExtension.h"
 
 namespace quorbit {
@@ -14,6 +15,8 @@ MessageUi* MessageUi::Create(engine::Object& parent) {
     ui->_animationRoot = UiFactory::Centered(*root, "AnimationRoot", {500, 64});
     engine::Object* background = UiFactory::Centered(*ui->_animationRoot, "Background", {200, 56});
     ui->_background = UiFactory::AddRect(*background, UiPalette::Toast);
+    if (UiSkin::Dress(*ui->_background, "panel_dark"))
+        ui->_background->SetColor(engine::Color(1, 1, 1, 0.92f));
     engine::Object* label = UiFactory::Stretched(*ui->_animationRoot, "MessageText", 16, 4, 16, 4);
     ui->_messageText = UiFactory::AddLabel(*label, "", 24, engine::Color::White());
     return ui;

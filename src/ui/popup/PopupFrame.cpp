@@ -1,9 +1,27 @@
 #include "ui/popup/PopupFrame.h"
 
 #include "ui/UiFactory.h"
+#include "ui/UiSkin.h"
 #include "ui/button/VnButton.h"
 
 namespace quorbit {
+namespace {
+
+// The skin's button colour for a palette colour.
+std::string SkinColourOf(engine::Color color) {
+    const auto same = [&](engine::Color c) {
+        return c.r == color.r && c.g == color.g && c.b == color.b;
+    };
+    if (same(UiPalette::OkButton))
+        return "green";
+    if (same(UiPalette::CancelButton))
+        return "grey";
+    if (same(UiPalette::CloseButton) || same(UiPalette::Fatal))
+        return "red";
+    return "blue";
+}
+
+}  // namespace
 
 PopupFrame PopupFrame::Build(engine::Object& parent, const std::string& name,
                              engine::Vec2 panelSize, bool withTitle) {
@@ -26,14 +44,16 @@ PopupFrame PopupFrame::Build(engine::Object& parent, const std::string& name,
     engine::Object* outline = UiFactory::Stretched(*rootObject, "Outline", -4, -4, -4, -4);
     UiFactory::AddRect(*outline, UiPalette::PanelOutline, true);
     f.panel = UiFactory::Stretched(*rootObject, "Panel");
-    UiFactory::AddRect(*f.panel, UiPalette::Panel, true);
+    // The skin's frame has its own edge.
+    if (UiSkin::Dress(*UiFactory::AddRect(*f.panel, UiPalette::Panel, true), "popup_frame"))
+        outline->SetActive(false);
     if (withTitle) {
         engine::Object* band = engine::Object::Create("TitleBand", f.panel);
         band->Transform().SetAnchors({0, 1}, {1, 1});
         band->Transform().SetPivot({0.5f, 1});
         band->Transform().SetSizeDelta({0, 64});
         band->Transform().SetAnchoredPosition({0, 0});
-        UiFactory::AddRect(*band, UiPalette::TitleBand);
+        UiSkin::Dress(*UiFactory::AddRect(*band, UiPalette::TitleBand), "header_band");
         engine::Object* title = UiFactory::Stretched(*band, "TitleText", 16, 4, 16, 4);
         f.title = UiFactory::AddLabel(*title, "", 28, engine::Color::White(),
                                       engine::TextAlign::MiddleCenter, false);
@@ -53,6 +73,7 @@ VnButton* PopupFrame::AddButton(engine::Object& panel, const std::string& name, 
     auto* plate = UiFactory::AddRect(*o, color, true);
     auto* button = o->AddComponent<VnButton>();
     button->SetTargetGraphic(plate);
+    UiSkin::DressButton(*button, *plate, SkinColourOf(color));
     button->SetAnimationType(VnButton::AnimationType::Shrink);
     button->SetAnimationTarget(&o->Transform());
     engine::Object* text = UiFactory::Stretched(*o, "Text", 8, 2, 8, 2);

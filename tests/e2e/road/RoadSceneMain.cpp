@@ -3,7 +3,9 @@
 // catalog does not hold yet, and one more command:
 //   load-scene NAME   sets the game clock from this machine's clock, as a login would,
 //                     and loads NAME as the title does after login
+//   copy-file FROM TO  copies a file (a test puts the server's content right again)
 #include <ctime>
+#include <filesystem>
 
 #include "RoadStandIns.h"
 #include "app/GameMain.h"
@@ -23,6 +25,15 @@ int main(int argc, char** argv) {
             quorbit::ServerTime::Instance().SetServerTime(
                 static_cast<std::int64_t>(std::time(nullptr)));
             quorbit::SceneLoader::Instance().TransitionScene(line.args[0]);
+            return engine::ScriptRunner::Status::Done;
+        });
+        script.Register("copy-file", 2, [](const engine::ScriptRunner::Line& line, int) {
+            std::error_code ec;
+            std::filesystem::copy_file(line.args[0], line.args[1],
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+                throw engine::ScriptFailure("line " + std::to_string(line.number) +
+                                            ": copy-file: " + ec.message());
             return engine::ScriptRunner::Status::Done;
         });
     };

@@ -69,6 +69,10 @@ def main():
     parser.add_argument("--server-down", action="store_true", help="stop the server first")
     parser.add_argument("--save-unchanged", action="store_true",
                         help="fail when the save file's bytes change")
+    parser.add_argument("--define", action="append", default=[],
+                        help="NAME=VALUE: ${NAME} in the script becomes VALUE")
+    parser.add_argument("--expect-gets", type=int,
+                        help="how many times the app-condition file may be fetched")
     parser.add_argument("game_args", nargs="*")
     args = parser.parse_args()
 
@@ -88,17 +92,35 @@ def main():
             subprocess.run([args.data_tool, "encrypt", plain, "--save"], stdout=out, check=True)
     before = open(save, "rb").read() if os.path.exists(save) else None
 
+    # ${SITE} is the server's content root, ${WORK} this run's folder.
+    defines = {"SITE": os.path.join(args.work, "site"), "WORK": args.work}
+    for item in args.define:
+        name, _, value = item.partition("=")
+        defines[name] = value
+    with open(args.script, encoding="utf-8") as f:
+        script_text = f.read()
+    for name, value in defines.items():
+        script_text = script_text.replace("${%s}" % name, value)
+    script = os.path.join(args.work, os.path.basename(args.script))
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(script_text)
+
     server, url = start_server(args, args.work)
     try:
         if args.server_down:
             stop(server)
         game = subprocess.run(
             [args.game, "--headless", "--data-dir", data, "--server", url + "/" + args.path,
-             "--script", args.script] + args.game_args, cwd=os.path.dirname(args.work) or ".")
+             "--script", script] + args.game_args, cwd=os.path.dirname(args.work) or ".")
     finally:
         stop(server)
     if game.returncode != 0:
         sys.exit("quorbit-road-scene exited with %d" % game.returncode)
+    if args.expect_gets is not None:
+        with open(os.path.join(args.work, "server.log"), encoding="utf-8") as f:
+            gets = sum(1 for line in f if " GET " in line and "app_condition.json" in line)
+        if gets != args.expect_gets:
+            sys.exit("the app-condition file was fetched %d times, not %d" % (gets, args.expect_gets))
     if args.save_unchanged:
         after = open(save, "rb").read() if os.path.exists(save) else None
         if after != before:

@@ -66,6 +66,7 @@ TEST(EaseTest, CurvesMatchTheirFormulasAndEndExactly) {
         {Ease::InSine, 1.0f - std::cos(0.5f * pi / 2)},
         {Ease::OutSine, std::sin(0.5f * pi / 2)},
         {Ease::OutQuad, 0.75f},
+        {Ease::InCubic, 0.125f},
         {Ease::OutCubic, 0.875f},
     };
     for (const auto& c : cases) {
