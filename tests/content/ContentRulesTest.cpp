@@ -48,6 +48,12 @@ const BrokenCase kBrokenCases[] = {
                      "[1002, 1003, 1004, 1005]");
      },
      "(id 1001) column id: the first stage needs a weapon other than the starting one"},
+    {"a default piece appears in a stage",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("master/Equipment.json", 20001, "appeared_stage_number", "[1003]");
+     },
+     "(id 20001) column appeared_stage_number: a default piece is owned from the start and "
+     "must appear in no stage"},
     {"a stage awards equipment but no helm lists it",
      [](const ShippedContentCopy& c) {
          c.SetColumn("master/Equipment.json", 10011, "appeared_stage_number",
