@@ -1,6 +1,8 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/Runtime.h"
+#include "scenes/equipment/EnhanceConfirmationScene.h"
+#include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/progression/title/TitleScene.h"
 
 namespace quorbit {
@@ -8,6 +10,10 @@ namespace quorbit {
 void SceneCatalog::RegisterAll() {
     auto& scenes = engine::Runtime::Instance().Scenes();
     scenes.Register("Title", TitleScene::Build);
+    scenes.Register(EnhanceConfirmation::EnhanceConfirmationModel::SceneName,
+                    EnhanceConfirmation::Build);
+    scenes.Register(EnhanceUnavailableScene::EnhanceUnavailableModel::SceneName,
+                    EnhanceUnavailableScene::Build);
 }
 
 }  // namespace quorbit

@@ -23,7 +23,9 @@
 #include "player/reward/ItemUtil.h"
 #include "scenes/equipment/ChooseEquipmentModel.h"
 #include "scenes/equipment/EnhanceConfirmationModel.h"
+#include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableModel.h"
+#include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/equipment/EnhancementModel.h"
 #include "scenes/equipment/EquipmentModel.h"
 #include "support/PlayerTestSupport.h"
@@ -85,8 +87,11 @@ protected:
         UserData::Instance().InitIfNeeded();  // the default pieces, owned and equipped
         RegisterModelScene<EquipmentModel>("Equipment");
         RegisterModelScene<EnhancementModel>("Enhancement");
-        RegisterModelScene<EnhanceConfirmationModel>("EnhanceConfirmation");
-        RegisterModelScene<EnhanceUnavailableModel>("EnhanceUnavailable");
+        // The two popups are the real screens.
+        engine::Runtime::Instance().Scenes().Register("EnhanceConfirmation",
+                                                      EnhanceConfirmation::Build);
+        engine::Runtime::Instance().Scenes().Register("EnhanceUnavailable",
+                                                      EnhanceUnavailableScene::Build);
         RegisterModelScene<ChooseEquipmentModel>("ChooseEquipment");
         world.RegisterScreen("StageSelect");
         world.RegisterScreen("Home");
@@ -120,10 +125,29 @@ protected:
     template <class P>
     std::vector<P*> OpenPopups() {
         std::vector<P*> out;
-        for (P* p : world.TopCanvas().GetComponentsInChildren<P>())
+        for (P* p : TopCanvasObject().GetComponentsInChildren<P>())
             if (!p->GetObject().IsDestroyRequested())
                 out.push_back(p);
         return out;
+    }
+    // The canvas of the top scene, whichever view it has.
+    engine::Object& TopCanvasObject() {
+        engine::Scene* top = world.Top();
+        if (auto* view = top->FindRootComponent<PlainView>())
+            return view->UiCanvas()->GetObject();
+        if (auto* view = top->FindRootComponent<EnhanceConfirmation::EnhanceConfirmationView>())
+            return view->UiCanvas()->GetObject();
+        return top->FindRootComponent<EnhanceUnavailableScene::EnhanceUnavailableView>()
+            ->UiCanvas()
+            ->GetObject();
+    }
+    // Presses the button's centre, holds it for the seconds, then releases it.
+    void Press(VnButton& button, float holdSeconds = 0) {
+        const engine::Rect r = button.Transform().WorldRect();
+        const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        world.Press(at);
+        world.Seconds(holdSeconds);
+        world.Release(at);
     }
     void Ok(PopupBase* popup) {
         popup->RunOkPath();
@@ -494,6 +518,90 @@ TEST_F(EquipmentModelsTest, LargeCountsOpenTheConfirmationWithoutOverflow) {
     EXPECT_TRUE(plan.RequiredResourceInfo().IsEnoughCoin());
     EXPECT_TRUE(plan.RequiredResourceInfo().IsEnoughItemCount());
     EXPECT_EQ(plan.AfterLevel(), model->EnhanceLevelDiffMax());
+}
+
+// ---- the confirmation's screen
+
+TEST_F(EquipmentModelsTest, TheConfirmationsControlsMoveTheDifferenceAndTheButtonEnhancesOnce) {
+    UserData& user = Fixture();
+    world.Open("Equipment");
+    OpenEnhancement();
+    Top<EnhancementModel>()->EnhanceBaseLevel();
+    world.Seconds(0.5f);
+    auto* view = world.Top()->FindRootComponent<EnhanceConfirmation::EnhanceConfirmationView>();
+    ASSERT_NE(view, nullptr);
+    EnhanceConfirmation::EnhanceLevelDiffUi& ui = *view->LevelDiffUi;
+    auto shown = [&] { return ui._enhanceLevelDiffText->GetText(); };
+    EXPECT_EQ(shown(), "<#5FFF97>1</color>/5");
+    EXPECT_EQ(view->_requiredUi->_beforeLevelText->GetText(), "+0");
+    EXPECT_EQ(view->_requiredUi->_afterLevelText->GetText(), "+1");
+
+    Press(*ui.AddEnhanceLevelDiffButton);
+    Press(*ui.AddEnhanceLevelDiffButton);
+    EXPECT_EQ(shown(), "<#5FFF97>3</color>/5");
+    Press(*ui.AddEnhanceLevelDiffButton, 0.5f);  // a long press jumps and does not also click
+    EXPECT_EQ(shown(), "<#5FFF97>5</color>/5");
+    Press(*ui.ReduceEnhanceLevelDiffButton, 0.5f);
+    EXPECT_EQ(shown(), "<#5FFF97>1</color>/5");
+    Press(*ui.SetEnhanceLevelDiffMaxButton);
+    EXPECT_EQ(shown(), "<#5FFF97>5</color>/5");
+    ui._enhanceLevelDiffSlider->SetValue(3);
+    EXPECT_EQ(shown(), "<#5FFF97>3</color>/5");
+    EXPECT_EQ(view->_requiredUi->_afterLevelText->GetText(), "+3");
+    EXPECT_EQ(view->_requiredUi->_requiredCoinCountText->GetText(), std::to_string(6 * M()));
+    EXPECT_EQ(view->_requiredUi->_requiredItemCountText->GetText(), "4");
+
+    // Two taps in one frame.
+    const engine::Rect r = view->EnhanceButton->Transform().WorldRect();
+    const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+    for (int i = 0; i < 2; ++i) {
+        engine::Runtime::Instance().Events().Enqueue({engine::InputEventType::PointerDown, at});
+        engine::Runtime::Instance().Events().Enqueue({engine::InputEventType::PointerUp, at});
+    }
+    world.Frame();
+    world.Seconds(0.5f);
+    EXPECT_EQ(Piece().BaseLevel(), 3);
+    EXPECT_EQ(user.Coin(), 9 * M() + 7);
+    auto done = OpenPopups<CommonPopup>();
+    ASSERT_EQ(done.size(), 1u);
+    Ok(done[0]);
+    world.Seconds(0.5f);
+    EXPECT_NE(Top<EnhancementModel>(), nullptr) << "closing the message closes the confirmation";
+    ExpectCountsAtZero();
+}
+
+TEST_F(EquipmentModelsTest, TheUnavailablePopupRedsOnlyTheShortCountAndTheBackKeyCloses) {
+    UserData& user = PlayingUser();
+    user.EquipmentData().AddOrUpdateEquipment(NewEquipmentData(kWeapon, 8, 0, 90, {}));
+    user.ChangeCoinCount(100 * M());
+    world.Open("Equipment");
+    OpenEnhancement();
+    Top<EnhancementModel>()->EnhanceBaseLevel();
+    world.Seconds(0.5f);
+    auto* view = world.Top()->FindRootComponent<EnhanceUnavailableScene::EnhanceUnavailableView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->_requiredUi->_requiredItemCountText->GetText().find("red"), std::string::npos);
+    EXPECT_EQ(view->_requiredUi->_requiredCoinCountText->GetText(), std::to_string(M()));
+    EXPECT_EQ(view->_requiredUi->_beforeLevelText->GetText(), "+0");
+    EXPECT_EQ(view->_requiredUi->_afterLevelText->GetText(), "+1");
+    world.Back();
+    world.Back();  // a second back during the closing animation
+    world.Seconds(1);
+    EXPECT_NE(Top<EnhancementModel>(), nullptr) << "one back closes one popup";
+    ExpectCountsAtZero();
+}
+
+TEST_F(EquipmentModelsTest, UnloadingTheStackMidAnimationLeavesNoBlocker) {
+    Fixture();
+    world.Open("Equipment");
+    OpenEnhancement();
+    Top<EnhancementModel>()->EnhanceBaseLevel();
+    world.Frames(2);  // the confirmation's show animation runs
+    SceneLoader::Instance().TransitionScene("Home");
+    world.Frames(3);
+    EXPECT_NE(world.Top()->Name().find("Home"), std::string::npos);
+    world.Frame();
+    ExpectCountsAtZero();
 }
 
 }  // namespace
