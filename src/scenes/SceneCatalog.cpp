@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
+#include "scenes/equipment/EnhancementScene.h"
 #include "scenes/progression/title/TitleScene.h"
 
 namespace quorbit {
@@ -14,6 +15,7 @@ void SceneCatalog::RegisterAll() {
                     EnhanceConfirmation::Build);
     scenes.Register(EnhanceUnavailableScene::EnhanceUnavailableModel::SceneName,
                     EnhanceUnavailableScene::Build);
+    scenes.Register(EnhancementScene::EnhancementModel::SceneName, EnhancementScene::Build);
 }
 
 }  // namespace quorbit

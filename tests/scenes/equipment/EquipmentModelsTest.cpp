@@ -27,6 +27,7 @@
 #include "scenes/equipment/EnhanceUnavailableModel.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/equipment/EnhancementModel.h"
+#include "scenes/equipment/EnhancementScene.h"
 #include "scenes/equipment/EquipmentModel.h"
 #include "support/PlayerTestSupport.h"
 #include "support/UiTestWorld.h"
@@ -86,8 +87,8 @@ protected:
         Login();
         UserData::Instance().InitIfNeeded();  // the default pieces, owned and equipped
         RegisterModelScene<EquipmentModel>("Equipment");
-        RegisterModelScene<EnhancementModel>("Enhancement");
-        // The two popups are the real screens.
+        // The popups are the real screens.
+        engine::Runtime::Instance().Scenes().Register("Enhancement", EnhancementScene::Build);
         engine::Runtime::Instance().Scenes().Register("EnhanceConfirmation",
                                                       EnhanceConfirmation::Build);
         engine::Runtime::Instance().Scenes().Register("EnhanceUnavailable",
@@ -134,6 +135,8 @@ protected:
     engine::Object& TopCanvasObject() {
         engine::Scene* top = world.Top();
         if (auto* view = top->FindRootComponent<PlainView>())
+            return view->UiCanvas()->GetObject();
+        if (auto* view = top->FindRootComponent<EnhancementScene::EnhancementView>())
             return view->UiCanvas()->GetObject();
         if (auto* view = top->FindRootComponent<EnhanceConfirmation::EnhanceConfirmationView>())
             return view->UiCanvas()->GetObject();
@@ -602,6 +605,42 @@ TEST_F(EquipmentModelsTest, UnloadingTheStackMidAnimationLeavesNoBlocker) {
     EXPECT_NE(world.Top()->Name().find("Home"), std::string::npos);
     world.Frame();
     ExpectCountsAtZero();
+}
+
+// ---- the enhancement popup's screen
+
+TEST_F(EquipmentModelsTest, ThePopupRedrawsAfterTheConfirmationAndShowsTheWidgetsOfItsKind) {
+    Fixture();
+    world.Open("Equipment");
+    OpenEnhancement();
+    auto* view = world.Top()->FindRootComponent<EnhancementScene::EnhancementView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->_baseLevelText->GetText(), "+0");
+    EXPECT_TRUE(view->_weaponElementUi->GetObject().ActiveSelf());
+    EXPECT_FALSE(view->_protectorElementUi->GetObject().ActiveSelf());
+    EXPECT_TRUE(view->_atkRoot->ActiveSelf());
+    EXPECT_FALSE(view->_defRoot->ActiveSelf());
+    EXPECT_EQ(view->_equipmentNameText->GetText(), LocalizeUtil::GetEquipmentName(kWeapon));
+
+    world.Seconds(0.5f);  // the show animation ends
+    Press(*view->EnhanceBaseLevelButton);
+    world.Seconds(0.5f);
+    auto* confirmation = Top<EnhanceConfirmationModel>();
+    ASSERT_NE(confirmation, nullptr);
+    confirmation->ChangeEnhanceLevelDiffToMax();
+    confirmation->OnClickEnhanceButton();
+    EXPECT_EQ(view->_baseLevelText->GetText(), "+5") << "redrawn before the message closes";
+
+    // The confirmation unloaded while its message is open: the counts go back to 0.
+    SceneLoader::Instance().UnloadTopScene();
+    world.Seconds(0.5f);
+    ExpectCountsAtZero();
+    // A helm: one element button, no weapon row.
+    view->ReloadEquipmentInfo(10001);
+    EXPECT_FALSE(view->_weaponElementUi->GetObject().ActiveSelf());
+    EXPECT_TRUE(view->_protectorElementUi->GetObject().ActiveSelf());
+    EXPECT_TRUE(view->_defRoot->ActiveSelf());
+    EXPECT_FALSE(view->_atkRoot->ActiveSelf());
 }
 
 }  // namespace
