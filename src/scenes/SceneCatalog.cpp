@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/Runtime.h"
+#include "scenes/equipment/ChooseEquipmentScene.h"
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/equipment/EnhancementScene.h"
@@ -16,6 +17,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(EnhanceUnavailableScene::EnhanceUnavailableModel::SceneName,
                     EnhanceUnavailableScene::Build);
     scenes.Register(EnhancementScene::EnhancementModel::SceneName, EnhancementScene::Build);
+    scenes.Register(ChooseEquipmentModel::ChooseEquipment, ChooseEquipment::Build);
 }
 
 }  // namespace quorbit

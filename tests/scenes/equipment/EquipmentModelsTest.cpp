@@ -22,6 +22,7 @@
 #include "player/equipment/UserWeaponData.h"
 #include "player/reward/ItemUtil.h"
 #include "scenes/equipment/ChooseEquipmentModel.h"
+#include "scenes/equipment/ChooseEquipmentScene.h"
 #include "scenes/equipment/EnhanceConfirmationModel.h"
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableModel.h"
@@ -89,11 +90,11 @@ protected:
         RegisterModelScene<EquipmentModel>("Equipment");
         // The popups are the real screens.
         engine::Runtime::Instance().Scenes().Register("Enhancement", EnhancementScene::Build);
+        engine::Runtime::Instance().Scenes().Register("ChooseEquipment", ChooseEquipment::Build);
         engine::Runtime::Instance().Scenes().Register("EnhanceConfirmation",
                                                       EnhanceConfirmation::Build);
         engine::Runtime::Instance().Scenes().Register("EnhanceUnavailable",
                                                       EnhanceUnavailableScene::Build);
-        RegisterModelScene<ChooseEquipmentModel>("ChooseEquipment");
         world.RegisterScreen("StageSelect");
         world.RegisterScreen("Home");
     }
@@ -135,6 +136,8 @@ protected:
     engine::Object& TopCanvasObject() {
         engine::Scene* top = world.Top();
         if (auto* view = top->FindRootComponent<PlainView>())
+            return view->UiCanvas()->GetObject();
+        if (auto* view = top->FindRootComponent<ChooseEquipment::ChooseEquipmentView>())
             return view->UiCanvas()->GetObject();
         if (auto* view = top->FindRootComponent<EnhancementScene::EnhancementView>())
             return view->UiCanvas()->GetObject();
@@ -641,6 +644,40 @@ TEST_F(EquipmentModelsTest, ThePopupRedrawsAfterTheConfirmationAndShowsTheWidget
     EXPECT_TRUE(view->_protectorElementUi->GetObject().ActiveSelf());
     EXPECT_TRUE(view->_defRoot->ActiveSelf());
     EXPECT_FALSE(view->_atkRoot->ActiveSelf());
+}
+
+// ---- the duplicate choice's screen
+
+TEST(ChooseEquipmentDiffTextTest, GainsAreGreenLossesRedAndEqualValuesPlain) {
+    using ChooseEquipment::NewEquipmentInfoUi;
+    EXPECT_EQ(NewEquipmentInfoUi::GetDiffTextWithFormat("120", 120 - 100),
+              "120(<#0F0>+20</color>)");
+    EXPECT_EQ(NewEquipmentInfoUi::GetDiffTextWithFormat("90", 90 - 100), "90(<#F00>-10</color>)");
+    EXPECT_EQ(NewEquipmentInfoUi::GetDiffTextWithFormat("100", 0), "100");
+}
+
+TEST_F(EquipmentModelsTest, TheChoiceShowsBothPiecesAndTheBackKeyKeepsOnce) {
+    UserData& user = Fixture();
+    const std::int64_t coins = user.Coin();
+    SceneLoader::Instance().TransitionScene("ChooseEquipment", [](Model& model) {
+        dynamic_cast<BattleScene::IChooseEquipmentModel&>(model).InitInfo(
+            NewEquipmentData(kWeapon, 12, 0, 80, {ElementType::Water}), 1001);
+    });
+    world.Seconds(0.5f);
+    auto* view = world.Top()->FindRootComponent<ChooseEquipment::ChooseEquipmentView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CurrentInfoUi->_atkText->GetText(), "8");
+    EXPECT_EQ(view->NewInfoUi->_atkText->GetText(), "12(<#0F0>+4</color>)");
+    EXPECT_EQ(view->NewInfoUi->_hitText->GetText(), "80(<#F00>-10</color>)");
+    EXPECT_FALSE(view->NewInfoUi->_defRoot->ActiveSelf());
+    EXPECT_NE(view->_duplicatedEquipmentPriceText->GetText().find("28"), std::string::npos);
+    world.Back();
+    world.Back();
+    Press(*view->KeepEquipmentButton);
+    world.Seconds(1);
+    EXPECT_EQ(user.Coin(), coins + 28) << "the stage's price, once";
+    EXPECT_NE(world.Top()->Name().find("StageSelect"), std::string::npos);
+    ExpectCountsAtZero();
 }
 
 }  // namespace
