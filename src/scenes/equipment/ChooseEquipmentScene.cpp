@@ -180,10 +180,10 @@ InfoUi* BuildInfo(engine::Object& parent, const std::string& name, const std::st
     stat("_defRoot", Text("eh_def"), 20, &ui->_defRoot, &ui->_defText);
     stat("_hitRoot", Text("eh_hit"), -24, &ui->_hitRoot, &ui->_hitText);
     stat("_dodgeRoot", Text("eh_dodge"), -24, &ui->_dodgeRoot, &ui->_dodgeText);
-    ui->_elementTitleText = EquipmentUiParts::Label(*o, "_elementTitleText", {230, 32}, {0, -76},
+    ui->_elementTitleText = EquipmentUiParts::Label(*o, "_elementTitleText", {230, 32}, {0, -68},
                                                     20, UiPalette::BodyText);
     // Six weapon buttons in two rows of three fit the narrow panel.
-    engine::Object* weaponArea = UiFactory::Centered(*o, "WeaponElementUi", {230, 180}, {0, -170});
+    engine::Object* weaponArea = UiFactory::Centered(*o, "WeaponElementUi", {230, 180}, {0, -158});
     ui->_weaponElementUi = weaponArea->AddComponent<Common::WeaponElementUi>();
     Common::ElementButtonUi** slots[] = {
         &ui->_weaponElementUi->_fireUi,  &ui->_weaponElementUi->_waterUi,

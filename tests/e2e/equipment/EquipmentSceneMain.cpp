@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         engine::Runtime::Instance().Scenes().Register(
             quorbit::equipmentdemo::EquipmentTestScene::SceneName,
             quorbit::equipmentdemo::EquipmentTestScene::Build);
+        quorbit::equipmentdemo::EquipmentTestScene::RegisterStandIns();
         quorbit::AppDelegate::OnInitializeBeforeSceneLoad();
     };
     hooks.firstScene = quorbit::equipmentdemo::EquipmentTestScene::SceneName;

@@ -14,7 +14,9 @@
 #include "engine/ui/Text.h"
 #include "player/ServerTime.h"
 #include "player/UserData.h"
+#include "player/equipment/EquipmentUtil.h"
 #include "player/equipment/UserEquipmentData.h"
+#include "scenes/battle/GameBattleEnvironment.h"
 #include "scenes/equipment/common/EquipmentUiParts.h"
 #include "ui/UiFactory.h"
 #include "ui/button/VnButton.h"
@@ -116,6 +118,28 @@ void EquipmentTestScene::Build(engine::Scene& scene) {
     Common::EquipmentUiParts::SkinnedImage(*background, "panel_dark", true, UiPalette::TitleBand);
 }
 
+void EquipmentTestScene::RegisterStandIns() {
+    auto& scenes = engine::Runtime::Instance().Scenes();
+    for (const char* name : {"StageSelect", "Home"}) {
+        if (scenes.IsRegistered(name))
+            continue;
+        scenes.Register(name, [name = std::string(name)](engine::Scene& scene) {
+            engine::Object* root = engine::Object::CreateRoot(name + "StandIn", scene);
+            root->AddComponent<TestModel>();
+            auto* view = root->AddComponent<TestView>();
+            root->AddComponent<BackKeyActionRegister>();
+            root->AddComponent<TestPresenter>();
+            engine::Object* canvas = engine::Object::CreateRoot("Canvas", scene);
+            view->SetUiCanvas(canvas->AddComponent<engine::Canvas>());
+            engine::Object* background = UiFactory::Stretched(*canvas, "Background");
+            Common::EquipmentUiParts::SkinnedImage(*background, "panel_dark", true,
+                                                   UiPalette::TitleBand);
+            engine::Object* label = UiFactory::Stretched(*canvas, "Name");
+            UiFactory::AddLabel(*label, name, 36, engine::Color::White());
+        });
+    }
+}
+
 void EquipmentTestScene::RegisterScriptCommands(engine::ScriptRunner& script) {
     script.Register("give-fixture", 0, [](const Line&, int) {
         UserData& user = UserData::Instance();
@@ -135,6 +159,23 @@ void EquipmentTestScene::RegisterScriptCommands(engine::ScriptRunner& script) {
         UserItemData& items = UserData::Instance().ItemData();
         const auto id = static_cast<std::int32_t>(Int(line, 0));
         items.ChangeCount(id, Int(line, 1) - items.GetItemCount(id));
+        return Status::Done;
+    });
+    // A weapon of the stage drawn as the battle bonus draws it, owned first so that it is
+    // a duplicate, then the bonus's way into the choice.
+    script.Register("start-choose-equipment", 1, [](const Line& line, int) {
+        const auto stageId = static_cast<std::int32_t>(Int(line, 0));
+        const NewEquipmentData drawn =
+            EquipmentUtil::CreateNewEquipmentData(EquipmentPosition::Weapon, stageId);
+        UserEquipmentData& equipment = UserData::Instance().EquipmentData();
+        if (!equipment.HasEquipment(drawn.EquipmentId()))
+            equipment.AddOrUpdateEquipment(NewEquipmentData(drawn.EquipmentId(), 10, 0, 90, {}));
+        BattleScene::GameBattleEnvironment::Instance().TransitionToChooseEquipment(drawn, stageId);
+        return Status::Done;
+    });
+    script.Register("expect-coins", 1, [](const Line& line, int) {
+        if (UserData::Instance().Coin() != Int(line, 0))
+            Fail(line, "the coins are " + std::to_string(UserData::Instance().Coin()));
         return Status::Done;
     });
     script.Register("open-enhancement", 1, [](const Line& line, int) {
