@@ -3,6 +3,10 @@
 // catalog does not hold yet, and one more command:
 //   load-scene NAME   sets the game clock from this machine's clock, as a login would,
 //                     and loads NAME as the title does after login
+//   start-choose-equipment STAGE
+//                     sets the game clock the same way, draws a weapon of the stage as
+//                     the battle bonus draws it (owned first, so it is a duplicate) and
+//                     goes to the duplicate choice the bonus's way
 #include <ctime>
 
 #include "RoadStandIns.h"
@@ -11,6 +15,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptRunner.h"
 #include "player/ServerTime.h"
+#include "player/UserData.h"
+#include "player/equipment/EquipmentUtil.h"
+#include "player/equipment/UserEquipmentData.h"
+#include "scenes/battle/GameBattleEnvironment.h"
 
 int main(int argc, char** argv) {
     quorbit::GameMainExtras extras;
@@ -25,6 +33,22 @@ int main(int argc, char** argv) {
             quorbit::SceneLoader::Instance().TransitionScene(line.args[0]);
             return engine::ScriptRunner::Status::Done;
         });
+        script.Register(
+            "start-choose-equipment", 1, [](const engine::ScriptRunner::Line& line, int) {
+                const std::int32_t stageId = std::stoi(line.args[0]);
+                quorbit::ServerTime::Instance().SetServerTime(
+                    static_cast<std::int64_t>(std::time(nullptr)));
+                const quorbit::NewEquipmentData drawn =
+                    quorbit::EquipmentUtil::CreateNewEquipmentData(
+                        quorbit::EquipmentPosition::Weapon, stageId);
+                auto& equipment = quorbit::UserData::Instance().EquipmentData();
+                if (!equipment.HasEquipment(drawn.EquipmentId()))
+                    equipment.AddOrUpdateEquipment(
+                        quorbit::NewEquipmentData(drawn.EquipmentId(), 10, 0, 90, {}));
+                quorbit::BattleScene::GameBattleEnvironment::Instance().TransitionToChooseEquipment(
+                    drawn, stageId);
+                return engine::ScriptRunner::Status::Done;
+            });
     };
     return quorbit::GameMain(argc, argv, extras);
 }
