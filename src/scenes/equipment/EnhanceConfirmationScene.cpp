@@ -115,8 +115,11 @@ void Build(engine::Scene& scene) {
 
     engine::Object* picker = UiFactory::Centered(panel, "EnhanceLevelDiffUi", {440, 170}, {0, -60});
     auto* ui = picker->AddComponent<EnhanceLevelDiffUi>();
-    ui->_enhanceLevelDiffText = EquipmentUiParts::Label(*picker, "_enhanceLevelDiffText", {300, 44},
-                                                        {0, 56}, 32, UiPalette::BodyText);
+    engine::Object* diffPlate = UiFactory::Centered(*picker, "LevelDiffPlate", {180, 48}, {0, 56});
+    // White on the dark plate: the colour tag multiplies the label's colour.
+    EquipmentUiParts::SkinnedImage(*diffPlate, "panel_dark", true, UiPalette::TitleBand);
+    ui->_enhanceLevelDiffText = EquipmentUiParts::Label(*picker, "_enhanceLevelDiffText", {170, 44},
+                                                        {0, 56}, 32, engine::Color::White());
     ui->ReduceEnhanceLevelDiffButton = EquipmentUiParts::Button(
         *picker, "ReduceEnhanceLevelDiffButton", {64, 64}, {-180, -4}, "minus", "");
     ui->AddEnhanceLevelDiffButton = EquipmentUiParts::Button(*picker, "AddEnhanceLevelDiffButton",

@@ -92,10 +92,19 @@ void EnhancementModel::AddEnhanceConfirmScene(
 }
 
 void EnhancementModel::OpenConfirmWithdraw() {
+    // A double tap opens one confirmation.
+    if (_isConfirmingWithdraw)
+        return;
+    _isConfirmingWithdraw = true;
     const std::string notice =
         IsTargetEquipmentWeapon() ? std::string() : Text("eh_withdraw_notice_protector");
-    FrontCanvas::OpenConfirmPopup(Text("eh_withdraw_title"), Text("eh_withdraw_body"), notice,
-                                  std::nullopt, std::nullopt, {}, [this] { WithdrawEquipment(); });
+    FrontCanvas::OpenConfirmPopup(
+        Text("eh_withdraw_title"), Text("eh_withdraw_body"), notice, std::nullopt, std::nullopt, {},
+        [this] {
+            _isConfirmingWithdraw = false;
+            WithdrawEquipment();
+        },
+        [this] { _isConfirmingWithdraw = false; });
 }
 
 void EnhancementModel::WithdrawEquipment() {

@@ -46,6 +46,7 @@ private:
     void WithdrawEquipment();
 
     std::int32_t _targetEquipmentId = 0;
+    bool _isConfirmingWithdraw = false;
 };
 
 }  // namespace quorbit::EnhancementScene

@@ -1,11 +1,13 @@
 // quorbit-equipment-scene: the game's own start-up with the equipment test screen first,
-// the game's command line and the scene's script commands.
+// the game's command line, the game's script commands and the scene's own.
 #include <cstdio>
 
 #include "EquipmentTestScene.h"
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/GameScriptCommands.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/ScriptRunner.h"
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
 
@@ -27,13 +29,14 @@ int main(int argc, char** argv) {
         engine::Runtime::Instance().Scenes().Register(
             quorbit::equipmentdemo::EquipmentTestScene::SceneName,
             quorbit::equipmentdemo::EquipmentTestScene::Build);
-        quorbit::equipmentdemo::EquipmentTestScene::RegisterStandIns();
         quorbit::AppDelegate::OnInitializeBeforeSceneLoad();
     };
     hooks.firstScene = quorbit::equipmentdemo::EquipmentTestScene::SceneName;
     hooks.afterFirstScene = [] { quorbit::AppDelegate::OnInitializeAfterSceneLoad(); };
-    hooks.registerScriptCommands =
-        quorbit::equipmentdemo::EquipmentTestScene::RegisterScriptCommands;
+    hooks.registerScriptCommands = [](engine::ScriptRunner& script) {
+        quorbit::GameScriptCommands::Register(script);
+        quorbit::equipmentdemo::EquipmentTestScene::RegisterScriptCommands(script);
+    };
     engine::Application app;
     return app.Run(options, hooks);
 }

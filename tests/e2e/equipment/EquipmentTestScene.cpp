@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/SceneBases.h"
-#include "app/SceneLoader.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
@@ -14,16 +13,10 @@
 #include "engine/ui/Text.h"
 #include "player/ServerTime.h"
 #include "player/UserData.h"
-#include "player/equipment/EquipmentUtil.h"
 #include "player/equipment/UserEquipmentData.h"
-#include "scenes/battle/GameBattleEnvironment.h"
 #include "scenes/equipment/common/EquipmentUiParts.h"
 #include "ui/UiFactory.h"
-#include "ui/button/VnButton.h"
 #include "ui/front/BackKeyActionRegister.h"
-#include "ui/front/FrontCanvas.h"
-#include "ui/front/TouchBlockerCounter.h"
-#include "ui/popup/PopupBase.h"
 
 namespace quorbit::equipmentdemo {
 namespace {
@@ -90,20 +83,6 @@ TestModel* FirstModel() {
     return nullptr;
 }
 
-// A press at a point, held for frames, then the release.
-Status PressAt(engine::Vec2 at, double holdSeconds, int frame, double& start) {
-    if (frame == 0) {
-        start = 0;
-        engine::Runtime::Instance().Events().Enqueue({engine::InputEventType::PointerDown, at});
-        return Status::Continue;
-    }
-    start += 1.0 / 60.0;
-    if (start < holdSeconds)
-        return Status::Continue;
-    engine::Runtime::Instance().Events().Enqueue({engine::InputEventType::PointerUp, at});
-    return Status::Done;
-}
-
 }  // namespace
 
 void EquipmentTestScene::Build(engine::Scene& scene) {
@@ -116,28 +95,6 @@ void EquipmentTestScene::Build(engine::Scene& scene) {
     view->SetUiCanvas(canvas->AddComponent<engine::Canvas>());
     engine::Object* background = UiFactory::Stretched(*canvas, "Background");
     Common::EquipmentUiParts::SkinnedImage(*background, "panel_dark", true, UiPalette::TitleBand);
-}
-
-void EquipmentTestScene::RegisterStandIns() {
-    auto& scenes = engine::Runtime::Instance().Scenes();
-    for (const char* name : {"StageSelect", "Home"}) {
-        if (scenes.IsRegistered(name))
-            continue;
-        scenes.Register(name, [name = std::string(name)](engine::Scene& scene) {
-            engine::Object* root = engine::Object::CreateRoot(name + "StandIn", scene);
-            root->AddComponent<TestModel>();
-            auto* view = root->AddComponent<TestView>();
-            root->AddComponent<BackKeyActionRegister>();
-            root->AddComponent<TestPresenter>();
-            engine::Object* canvas = engine::Object::CreateRoot("Canvas", scene);
-            view->SetUiCanvas(canvas->AddComponent<engine::Canvas>());
-            engine::Object* background = UiFactory::Stretched(*canvas, "Background");
-            Common::EquipmentUiParts::SkinnedImage(*background, "panel_dark", true,
-                                                   UiPalette::TitleBand);
-            engine::Object* label = UiFactory::Stretched(*canvas, "Name");
-            UiFactory::AddLabel(*label, name, 36, engine::Color::White());
-        });
-    }
 }
 
 void EquipmentTestScene::RegisterScriptCommands(engine::ScriptRunner& script) {
@@ -161,69 +118,11 @@ void EquipmentTestScene::RegisterScriptCommands(engine::ScriptRunner& script) {
         items.ChangeCount(id, Int(line, 1) - items.GetItemCount(id));
         return Status::Done;
     });
-    // A weapon of the stage drawn as the battle bonus draws it, owned first so that it is
-    // a duplicate, then the bonus's way into the choice.
-    script.Register("start-choose-equipment", 1, [](const Line& line, int) {
-        const auto stageId = static_cast<std::int32_t>(Int(line, 0));
-        const NewEquipmentData drawn =
-            EquipmentUtil::CreateNewEquipmentData(EquipmentPosition::Weapon, stageId);
-        UserEquipmentData& equipment = UserData::Instance().EquipmentData();
-        if (!equipment.HasEquipment(drawn.EquipmentId()))
-            equipment.AddOrUpdateEquipment(NewEquipmentData(drawn.EquipmentId(), 10, 0, 90, {}));
-        BattleScene::GameBattleEnvironment::Instance().TransitionToChooseEquipment(drawn, stageId);
-        return Status::Done;
-    });
-    script.Register("expect-coins", 1, [](const Line& line, int) {
-        if (UserData::Instance().Coin() != Int(line, 0))
-            Fail(line, "the coins are " + std::to_string(UserData::Instance().Coin()));
-        return Status::Done;
-    });
     script.Register("open-enhancement", 1, [](const Line& line, int) {
         TestModel* model = FirstModel();
         if (!model)
             Fail(line, "the test screen is not loaded");
         model->AddEnhancementScene(static_cast<std::int32_t>(Int(line, 0)));
-        return Status::Done;
-    });
-    script.Register("press-button", 2, [start = 0.0](const Line& line, int frame) mutable {
-        static engine::Vec2 at;
-        if (frame == 0) {
-            engine::Object* found = FindInTop(line.args[0]);
-            auto* button = found ? found->GetComponent<VnButton>() : nullptr;
-            if (!button)
-                Fail(line, "the top scene has no live button " + line.args[0]);
-            at = button->Transform().WorldRect().Center();
-        }
-        return PressAt(at, std::stod(line.args[1]), frame, start);
-    });
-    script.Register("press-popup", 1, [start = 0.0](const Line& line, int frame) mutable {
-        static engine::Vec2 at;
-        if (frame == 0) {
-            engine::Scene* top = engine::Runtime::Instance().Scenes().Top();
-            PopupBase* newest = nullptr;
-            for (const auto& root : top->RootObjects()) {
-                for (PopupBase* popup : root->GetComponentsInChildren<PopupBase>()) {
-                    if (!popup->GetObject().IsDestroyRequested())
-                        newest = popup;
-                }
-            }
-            VnButton* button = !newest                    ? nullptr
-                               : line.args[0] == "ok"     ? newest->OkButton()
-                               : line.args[0] == "cancel" ? newest->CancelButton()
-                                                          : nullptr;
-            if (!button)
-                Fail(line, "no popup with a " + line.args[0] + " button is open");
-            at = button->Transform().WorldRect().Center();
-        }
-        return PressAt(at, 0, frame, start);
-    });
-    script.Register("expect-text", 2, [](const Line& line, int) {
-        engine::Object* found = FindInTop(line.args[0]);
-        auto* text = found ? found->GetComponent<engine::Text>() : nullptr;
-        if (!text)
-            Fail(line, "the top scene has no text " + line.args[0]);
-        if (text->GetText() != line.args[1])
-            Fail(line, line.args[0] + " shows '" + text->GetText() + "'");
         return Status::Done;
     });
     // The picker's text "<#5FFF97>{diff}</color>/{max}" (a script line ends at '#').
@@ -233,33 +132,6 @@ void EquipmentTestScene::RegisterScriptCommands(engine::ScriptRunner& script) {
         const std::string expected = "<#5FFF97>" + line.args[0] + "</color>/" + line.args[1];
         if (!text || text->GetText() != expected)
             Fail(line, "the level difference shows '" + (text ? text->GetText() : "") + "'");
-        return Status::Done;
-    });
-    script.Register("expect-level", 2, [](const Line& line, int) {
-        const auto* piece = UserData::Instance().EquipmentData().GetEquipmentBase(
-            static_cast<std::int32_t>(Int(line, 0)));
-        if (!piece || piece->BaseLevel() != Int(line, 1))
-            Fail(line, "the base level is " + (piece ? std::to_string(piece->BaseLevel()) : "-"));
-        return Status::Done;
-    });
-    script.Register("expect-item", 2, [](const Line& line, int) {
-        const std::int64_t count =
-            UserData::Instance().ItemData().GetItemCount(static_cast<std::int32_t>(Int(line, 0)));
-        if (count != Int(line, 1))
-            Fail(line, "the count is " + std::to_string(count));
-        return Status::Done;
-    });
-    script.Register("expect-top", 1, [](const Line& line, int) {
-        engine::Scene* top = engine::Runtime::Instance().Scenes().Top();
-        if (!top || top->Name() != line.args[0] || SceneLoader::Instance().IsBusy())
-            Fail(line, "the top scene is " + (top ? top->Name() : std::string("none")));
-        return Status::Done;
-    });
-    script.Register("expect-blocker", 1, [](const Line& line, int) {
-        if (TouchBlockerCounter::BlockingCount() != Int(line, 0) ||
-            TouchBlockerCounter::LoadingCount() != 0)
-            Fail(line, "the counts are " + std::to_string(TouchBlockerCounter::BlockingCount()) +
-                           " " + std::to_string(TouchBlockerCounter::LoadingCount()));
         return Status::Done;
     });
 }

@@ -1,6 +1,6 @@
 // The test scene of the equipment popups on the game's real start-up: a plain first
 // screen whose player owns an enhanceable weapon, from which scripts open the enhancement
-// popup and drive it and its confirmation by object name.
+// popup and drive it and its confirmation with the game's script commands.
 #pragma once
 
 namespace engine {
@@ -14,14 +14,10 @@ class EquipmentTestScene {
 public:
     static constexpr const char* SceneName = "EquipmentTest";
     static void Build(engine::Scene& scene);
-    // Plain screens named "StageSelect" and "Home" where the game has none yet.
-    static void RegisterStandIns();
     // give-fixture (the weapon 20011 at level 0, coins 15m + 7, 9 cubes of its colour, the
-    // tutorial finished), set-item ID COUNT, start-choose-equipment STAGE, expect-coins N,
-    // open-enhancement ID, press-button NAME SECONDS (the
-    // first live button of that object name in the top scene, held for the seconds), press-popup
-    // ok|cancel, expect-text NAME TEXT, expect-level-diff DIFF MAX, expect-level ID LEVEL,
-    // expect-item ID COUNT, expect-top SCENE, expect-blocker N.
+    // tutorial finished), set-item ID COUNT, open-enhancement ID, and expect-level-diff DIFF
+    // MAX (the picker's "<#5FFF97>{diff}</color>/{max}": a script line ends at '#'),
+    // beside the game's own commands.
     static void RegisterScriptCommands(engine::ScriptRunner& script);
 };
 

@@ -447,7 +447,9 @@ TEST_F(EquipmentModelsTest, WithdrawingGivesTheCubesBackAndAFullStackRefusesWith
 
     LoadMasterData();
     enhancement->OpenConfirmWithdraw();
+    enhancement->OpenConfirmWithdraw();  // a double tap opens one confirmation
     world.Seconds(0.5f);
+    ASSERT_EQ(OpenPopups<CommonPopup>().size(), 1u);
     Ok(OpenPopups<CommonPopup>().at(0));
     EXPECT_EQ(Cubes(), 9);
     EXPECT_EQ(owned->BaseLevel(), 0);

@@ -107,26 +107,27 @@ ProtectorElementUi* EquipmentUiParts::ProtectorElement(engine::Object& parent,
 RequiredInfoUi* EquipmentUiParts::RequiredInfo(engine::Object& parent, engine::Vec2 offset) {
     engine::Object* o = UiFactory::Centered(parent, "RequiredInfoUi", {420, 130}, offset);
     engine::Object* back = UiFactory::Stretched(*o, "Back");
-    SkinnedImage(*back, "panel_cell", true, UiPalette::Panel);
+    // White labels on the dark plate: a colour tag multiplies the label's colour.
+    SkinnedImage(*back, "panel_dark", true, UiPalette::TitleBand);
     auto* ui = o->AddComponent<RequiredInfoUi>();
     ui->_beforeLevelText =
-        Label(*o, "BeforeLevelText", {120, 40}, {-110, 32}, 30, UiPalette::BodyText);
+        Label(*o, "_beforeLevelText", {120, 40}, {-110, 32}, 30, engine::Color::White());
     engine::Object* arrow = UiFactory::Centered(*o, "Arrow", {36, 36}, {0, 32});
     SkinnedImage(*arrow, "arrow_right", false, UiPalette::TitleBand);
     ui->_afterLevelText =
-        Label(*o, "AfterLevelText", {120, 40}, {110, 32}, 30, UiPalette::BodyText);
-    engine::Object* itemIcon = UiFactory::Centered(*o, "RequiredItemIcon", {40, 40}, {-170, -28});
+        Label(*o, "_afterLevelText", {120, 40}, {110, 32}, 30, engine::Color::White());
+    engine::Object* itemIcon = UiFactory::Centered(*o, "_requiredItemIcon", {40, 40}, {-170, -28});
     ui->_requiredItemIcon = itemIcon->AddComponent<engine::Image>();
     ui->_requiredItemIcon->SetRaycastTarget(false);
     ui->_itemIconSpriteProvider = o->AddComponent<ItemIconSpriteProvider>();
     ui->_requiredItemCountText =
-        Label(*o, "RequiredItemCountText", {140, 36}, {-80, -28}, 26, UiPalette::BodyText);
+        Label(*o, "_requiredItemCountText", {140, 36}, {-80, -28}, 26, engine::Color::White());
     engine::Object* coinIcon = UiFactory::Centered(*o, "CoinIcon", {40, 40}, {30, -28});
     engine::Image* coin = coinIcon->AddComponent<engine::Image>();
     coin->SetRaycastTarget(false);
     ui->_itemIconSpriteProvider->SetCoinIcon(*coin);
     ui->_requiredCoinCountText =
-        Label(*o, "RequiredCoinCountText", {150, 36}, {125, -28}, 26, UiPalette::BodyText);
+        Label(*o, "_requiredCoinCountText", {150, 36}, {125, -28}, 26, engine::Color::White());
     return ui;
 }
 
