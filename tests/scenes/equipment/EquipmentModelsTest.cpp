@@ -318,8 +318,9 @@ TEST_F(EquipmentModelsTest, ChangeAsksAndCancelKeepsTheChoiceOpenThenOkTakesTheN
     world.Seconds(0.5f);
     popups = OpenPopups<CommonPopup>();
     ASSERT_EQ(popups.size(), 1u);
-    Ok(popups[0]);
-    model->SellDuplicatedEquipment();  // the back key after OK
+    popups[0]->RunOkPath();
+    world.Seconds(0.4f);  // the popup closes and its OK changes the piece
+    world.Back();         // the back key right after: keeps nothing more
     world.Seconds(1);
     owned = user.EquipmentData().GetEquipmentBase(kWeapon);
     EXPECT_EQ(owned->BaseAtk(), 12);
@@ -673,9 +674,10 @@ TEST_F(EquipmentModelsTest, TheChoiceShowsBothPiecesAndTheBackKeyKeepsOnce) {
     EXPECT_EQ(view->NewInfoUi->_hitText->GetText(), "80(<#F00>-10</color>)");
     EXPECT_FALSE(view->NewInfoUi->_defRoot->ActiveSelf());
     EXPECT_NE(view->_duplicatedEquipmentPriceText->GetText().find("28"), std::string::npos);
+    const engine::Vec2 keep = view->KeepEquipmentButton->Transform().WorldRect().Center();
     world.Back();
     world.Back();
-    Press(*view->KeepEquipmentButton);
+    world.Tap(keep);  // the view may be gone by now: a tap at where Keep was
     world.Seconds(1);
     EXPECT_EQ(user.Coin(), coins + 28) << "the stage's price, once";
     EXPECT_NE(world.Top()->Name().find("StageSelect"), std::string::npos);
