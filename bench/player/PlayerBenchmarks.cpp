@@ -2,19 +2,28 @@
 // is shown as a share of the whole save, and against the floor of what the file layer
 // needs anyway: writing and flushing the encrypted bytes, renaming them in and flushing
 // the folder. The goal: serialising costs less than that write.
+// Also what opening the enhancement confirmation computes for a player holding coins and
+// cubes near half the 64-bit range (the largest affordable step and its plan), against
+// one frame of 16.7 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <memory>
 
 #include "bench/common/BenchMain.h"
 #include "bench/player/LateGameState.h"
 #include "core/Settings.h"
 #include "data/LocalSaveData.h"
+#include "data/master/MasterData.h"
+#include "data/master/MasterDataFileSource.h"
 #include "engine/core/Log.h"
 #include "player/UserData.h"
+#include "player/equipment/EnhancementTargetBaseLevelData.h"
+#include "player/equipment/EquipmentUtil.h"
 
 namespace {
 
@@ -84,6 +93,30 @@ void BM_RawDurableWrite(benchmark::State& state) {
     }
 }
 
+// The step and the plan the confirmation starts from, for coins and cubes near
+// INT64_MAX / 2: neither overflows and both stay far inside a frame.
+void BM_EnhanceConfirmationPlanNearHalfRange(benchmark::State& state) {
+    UserData& user = LateGameUser();
+    if (!MasterData::IsLoaded()) {
+        MasterData::Init(std::make_unique<MasterDataFileSource>(
+            QUORBIT_DATA_OUT, MasterDataFileSource::Form::Packed));
+    }
+    const std::int64_t half = std::numeric_limits<std::int64_t>::max() / 2;
+    const auto target = std::make_shared<EnhancementTargetBaseLevelData>(20011);
+    const std::int32_t cube = target->RequiredItemIdToEnhance();
+    user.ChangeCoinCount(half - user.Coin());
+    user.ItemData().ChangeCount(cube, half - user.ItemData().GetItemCount(cube));
+    std::int64_t max = 0;
+    for (auto _ : state) {
+        max = EquipmentUtil::CalcMaxEnhanceableLevelDiff(*target, 0);
+        const EnhancementInfo plan =
+            EquipmentUtil::CreateEnhanceInfo(target, 0, max, user.Coin(), half);
+        benchmark::DoNotOptimize(plan.RequiredResourceInfo().RequiredCoin());
+    }
+    state.counters["max_levels"] = static_cast<double>(max);
+}
+
+BENCHMARK(BM_EnhanceConfirmationPlanNearHalfRange)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_SerializeLateGameState)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_SaveLateGameState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawDurableWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -93,6 +126,8 @@ const bool registered = [] {
                             "share of the whole save");
     bench::CompareWithFloor("BM_SerializeLateGameState", "BM_RawDurableWrite",
                             "< 1: cheaper than the write and fsync it feeds");
+    bench::CompareWithBudget("BM_EnhanceConfirmationPlanNearHalfRange", 16.7,
+                             "< 1: the confirmation opens within one frame");
     return true;
 }();
 

@@ -6,6 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "app/SceneLoader.h"
 #include "data/LocalSaveData.h"
 #include "data/save/LocalSaveDataFileName.h"
@@ -16,6 +21,8 @@
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "engine/widgets/Slider.h"
+#include "player/UserData.h"
 #include "scenes/battle/BattleModel.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
@@ -121,15 +128,20 @@ engine::ScriptRunner::Handler Eventually(
 // A tap through the real pointer path on whatever button `find` gives, once it is there,
 // active and interactable and nothing blocks: down in one frame, up in the next, and a
 // frame for the release to be handled.
+// holdSeconds keeps the press down that long before the release (a long press);
+// doubleTap sends two whole taps in the frame of the press instead.
 engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)> find,
-                                           std::string what) {
+                                           std::string what, double holdSeconds = 0,
+                                           bool doubleTap = false) {
     struct State {
         double start = 0;
+        double pressedTime = 0;
         int pressedAt = -1;
+        bool released = false;
         engine::Vec2 at;
     };
-    return [find = std::move(find), what = std::move(what), state = State{}](const Line& line,
-                                                                             int frame) mutable {
+    return [find = std::move(find), what = std::move(what), holdSeconds, doubleTap,
+            state = State{}](const Line& line, int frame) mutable {
         auto& events = engine::Runtime::Instance().Events();
         if (frame == 0) {
             state = State{};
@@ -154,15 +166,76 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
             }
             state.at = button->Transform().WorldRect().Center();
             state.pressedAt = frame;
+            state.pressedTime = engine::Time::UnscaledTime();
             events.Enqueue({engine::InputEventType::PointerDown, state.at});
+            if (doubleTap) {
+                events.Enqueue({engine::InputEventType::PointerUp, state.at});
+                events.Enqueue({engine::InputEventType::PointerDown, state.at});
+                events.Enqueue({engine::InputEventType::PointerUp, state.at});
+                state.released = true;
+            }
             return Status::Continue;
         }
-        if (frame == state.pressedAt + 1) {
-            events.Enqueue({engine::InputEventType::PointerUp, state.at});
+        if (!state.released) {
+            const bool held = engine::Time::UnscaledTime() - state.pressedTime >= holdSeconds;
+            if (frame > state.pressedAt && held) {
+                events.Enqueue({engine::InputEventType::PointerUp, state.at});
+                state.released = true;
+            }
             return Status::Continue;
         }
         return Status::Done;
     };
+}
+
+VnButton* ButtonAt(const Line& line) {
+    // The front-most match that can take the tap, else any match.
+    engine::Object* object = GameScriptCommands::Find(line.args[0], true);
+    if (!object)
+        object = GameScriptCommands::Find(line.args[0], false);
+    return object ? object->GetComponent<VnButton>() : nullptr;
+}
+
+// The value at a JSON pointer of a document, written as JSON (a string without its
+// quotes), or a complaint.
+std::optional<std::string> ValueAt(const std::string& json, const std::string& pointer,
+                                   std::string& complaint) {
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError()) {
+        complaint = "the state is not JSON";
+        return std::nullopt;
+    }
+    const rapidjson::Pointer at(pointer.c_str());
+    if (!at.IsValid()) {
+        complaint = "'" + pointer + "' is not a JSON pointer";
+        return std::nullopt;
+    }
+    const rapidjson::Value* value = at.Get(document);
+    if (!value) {
+        complaint = "nothing is at " + pointer;
+        return std::nullopt;
+    }
+    if (value->IsString())
+        return std::string(value->GetString(), value->GetStringLength());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value->Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+engine::ScriptRunner::Handler ExpectJson(std::function<std::string()> read, std::string what) {
+    return Eventually(ExpectTimeout,
+                      [read = std::move(read),
+                       what = std::move(what)](const Line& line) -> std::optional<std::string> {
+                          std::string complaint;
+                          const auto value = ValueAt(read(), line.args[0], complaint);
+                          if (!value)
+                              return what + ": " + complaint;
+                          if (*value != line.args[1])
+                              return what + " holds " + *value + " at " + line.args[0];
+                          return std::nullopt;
+                      });
 }
 
 // The newest message, confirm or tips popup, with its text.
@@ -230,16 +303,33 @@ VnButton* GameScriptCommands::TutorialButton() {
 }
 
 void GameScriptCommands::Register(engine::ScriptRunner& script) {
-    script.Register("tap-button", 1,
-                    TapWhenReady(
-                        [](const Line& line) -> VnButton* {
-                            // The front-most match that can take the tap, else any match.
-                            engine::Object* object = Find(line.args[0], true);
-                            if (!object)
-                                object = Find(line.args[0], false);
-                            return object ? object->GetComponent<VnButton>() : nullptr;
-                        },
-                        "button"));
+    script.Register("tap-button", 1, TapWhenReady(ButtonAt, "button"));
+    script.Register("long-press-button", 1,
+                    TapWhenReady(ButtonAt, "button", VnButton::DefaultLongPressIntervalSec + 0.2));
+    script.Register("double-tap-button", 1, TapWhenReady(ButtonAt, "button", 0, true));
+    script.Register("drag-slider", 2,
+                    Eventually(TapTimeout, [](const Line& line) -> std::optional<std::string> {
+                        engine::Object* object = Find(line.args[0], true);
+                        auto* slider = object ? object->GetComponent<engine::Slider>() : nullptr;
+                        if (!slider)
+                            return "no slider at " + line.args[0];
+                        if (!CountsAreZero() || SceneLoader::Instance().IsBusy())
+                            return "the slider is not ready";
+                        float value = 0;
+                        const std::string& text = line.args[1];
+                        const auto [end, ec] =
+                            std::from_chars(text.data(), text.data() + text.size(), value);
+                        if (ec != std::errc() || end != text.data() + text.size())
+                            Fail(line, "'" + text + "' is not a number");
+                        slider->SetValue(value);
+                        return std::nullopt;
+                    }));
+    script.Register(
+        "expect-state", 2,
+        ExpectJson([] { return UserData::Instance().SerializedString(); }, "the player state"));
+    script.Register(
+        "expect-saved", 2,
+        ExpectJson([] { return LocalSaveData::Load(UserData::SaveKey); }, "the save file"));
     script.Register("popup-ok", 0,
                     TapWhenReady(
                         [](const Line&) -> VnButton* {

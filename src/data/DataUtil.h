@@ -176,8 +176,8 @@ public:
                                              std::int32_t currentIndex) {
         return At(list, GetPrevIndexCircularly(list, currentIndex));
     }
-    // From the first element equal to current (an absent one counts as position -1, so
-    // the next element is the first and the previous one is an error).
+    // From the first element equal to current. An absent current gives the first element
+    // in both directions (stepping back from position -1 would leave the list).
     template <class T>
     static const T& GetNextElementCircularlyOf(const std::vector<T>& list, const T& current) {
         return GetNextElementCircularly(list,
@@ -185,8 +185,12 @@ public:
     }
     template <class T>
     static const T& GetPrevElementCircularlyOf(const std::vector<T>& list, const T& current) {
-        return GetPrevElementCircularly(list,
-                                        FindIndex(list, [&](const T& e) { return e == current; }));
+        const std::int32_t index = FindIndex(list, [&](const T& e) { return e == current; });
+        if (index < 0) {
+            RequireNonEmpty(list.size());
+            return list.front();
+        }
+        return GetPrevElementCircularly(list, index);
     }
 
     // ---- number searches

@@ -280,6 +280,10 @@ void UserData::ChangeCurrency(std::int64_t& field, std::int64_t changedCount) {
 void UserData::ChangeCoinCount(std::int64_t changedCount) {
     ChangeCurrency(_coin, changedCount);
 }
+bool UserData::CanChangeCoinCount(std::int64_t changedCount) const {
+    std::int64_t after = 0;
+    return !__builtin_add_overflow(_coin, changedCount, &after) && after >= 0;
+}
 void UserData::ChangeGemCount(std::int64_t changedCount) {
     ChangeCurrency(_gem, changedCount);
 }

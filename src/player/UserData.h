@@ -88,6 +88,8 @@ public:
     // afterCount:{0} changedCount:{1}".
     void ChangeCoinCount(std::int64_t changedCount);
     void ChangeGemCount(std::int64_t changedCount);
+    // Whether ChangeCoinCount(changedCount) would succeed: no overflow, not below 0.
+    bool CanChangeCoinCount(std::int64_t changedCount) const;
     // Grants one reward by its type (GlobalRewardUtil::CanObtain tests it first).
     void ObtainReward(const GlobalRewardData& rewardData);
     // Grants each in order; the first that throws stops the rest.

@@ -1,6 +1,10 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/Runtime.h"
+#include "scenes/equipment/ChooseEquipmentScene.h"
+#include "scenes/equipment/EnhanceConfirmationScene.h"
+#include "scenes/equipment/EnhanceUnavailableScene.h"
+#include "scenes/equipment/EnhancementScene.h"
 #include "scenes/progression/title/TitleScene.h"
 
 namespace quorbit {
@@ -8,6 +12,12 @@ namespace quorbit {
 void SceneCatalog::RegisterAll() {
     auto& scenes = engine::Runtime::Instance().Scenes();
     scenes.Register("Title", TitleScene::Build);
+    scenes.Register(EnhanceConfirmation::EnhanceConfirmationModel::SceneName,
+                    EnhanceConfirmation::Build);
+    scenes.Register(EnhanceUnavailableScene::EnhanceUnavailableModel::SceneName,
+                    EnhanceUnavailableScene::Build);
+    scenes.Register(EnhancementScene::EnhancementModel::SceneName, EnhancementScene::Build);
+    scenes.Register(ChooseEquipmentModel::ChooseEquipment, ChooseEquipment::Build);
 }
 
 }  // namespace quorbit

@@ -54,6 +54,12 @@ const BrokenCase kBrokenCases[] = {
      },
      "(id 1001) column required_cleared_stage_id_to_unlock: the first normal stage on stage "
      "select must be the first stage"},
+    {"a default piece appears in a stage",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("master/Equipment.json", 20001, "appeared_stage_number", "[1003]");
+     },
+     "(id 20001) column appeared_stage_number: a default piece is owned from the start and "
+     "must appear in no stage"},
     {"a stage awards equipment but no helm lists it",
      [](const ShippedContentCopy& c) {
          c.SetColumn("master/Equipment.json", 10011, "appeared_stage_number",

@@ -541,6 +541,7 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"csr_title", {"require_time"}, {"require_time"}},
         {"cts_notice", {"diff"}, {"diff"}},
         {"ec_title", {"name"}, {"name"}},
+        {"eh_withdraw_refused", {"item_name"}, {"item_name"}},
         {"(ep_ticket|pet_incubate)_confirm", {"remaining", "item_name"}, {"remaining"}},
         {"epn_notice", {"max"}, {"max"}},
         {"(er|rcd|ho_auto|mi_daily)_remain", {"remain"}, {"remain"}},

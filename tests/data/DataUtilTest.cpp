@@ -148,7 +148,11 @@ TEST_F(DataUtilTest, ListAndMapHelpers) {
     EXPECT_EQ(DataUtil::GetPrevIndexCircularly(four, 0), 3);
     EXPECT_EQ(DataUtil::GetNextElementCircularlyOf(four, 99), 10)
         << "an absent element starts before the first";
-    EXPECT_THROW(DataUtil::GetPrevElementCircularlyOf(four, 99),
+    EXPECT_EQ(DataUtil::GetPrevElementCircularlyOf(four, 99), 10)
+        << "an absent element gives the first one backwards too";
+    EXPECT_EQ(DataUtil::GetPrevElementCircularlyOf(four, 10), 40);
+    EXPECT_EQ(DataUtil::GetPrevElementCircularlyOf(four, 30), 20);
+    EXPECT_THROW(DataUtil::GetPrevElementCircularlyOf(std::vector<int>{}, 1),
                  engine::ArgumentOutOfRangeException);
     EXPECT_EQ(DataUtil::SearchVacantNumberInSequence(0, 3, {0, 2}), 1);
     EXPECT_EQ(DataUtil::SearchVacantNumberInSequence(0, 3, {0, 1, 2}), std::nullopt);

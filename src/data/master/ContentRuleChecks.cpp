@@ -249,6 +249,16 @@ void CheckStages(Rules& c, const ContentFacts& facts) {
                   "the first stage needs a weapon other than the starting one: the tutorial's "
                   "bonus box always holds a new weapon of this stage");
     }
+    // A default piece drawn by a bonus box would be a duplicate of what every player owns,
+    // and the tutorial's box would then hand out no new weapon to equip.
+    if (m.GeneralTable().Count() > 0) {
+        for (const auto id : m.General().default_equipment_id_list) {
+            const auto* equipment = m.Equipment().ByID(id);
+            if (equipment && !equipment->appeared_stage_number.empty())
+                c.Row("Equipment", id, "appeared_stage_number",
+                      "a default piece is owned from the start and must appear in no stage");
+        }
+    }
 }
 
 void CheckPets(Rules& c, const ContentFacts& facts) {

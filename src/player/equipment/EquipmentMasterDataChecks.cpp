@@ -93,12 +93,24 @@ void CheckEnhancementCosts(const MasterData& m, ValidationReport& r) {
     }
 }
 
+// Keeping a duplicate adds its stage's price; a negative one would take coins (and end
+// the run when the player has fewer).
+void CheckDuplicatePrices(const MasterData& m, ValidationReport& r) {
+    for (const auto& [stageId, stage] : m.Stage()) {
+        if (stage.coin_price_for_duplicated_equipment < 0)
+            r.Add(m.RowIssue("Stage", stageId, "coin_price_for_duplicated_equipment",
+                             "must not be negative, not " +
+                                 std::to_string(stage.coin_price_for_duplicated_equipment)));
+    }
+}
+
 void Check(const MasterData& m, ValidationReport& r) {
     if (m.GeneralTable().Count() == 0)
         return;  // reported by the built-in checks
     CheckDefaultEquipment(m, r);
     CheckStageCandidates(m, r);
     CheckEnhancementCosts(m, r);
+    CheckDuplicatePrices(m, r);
 }
 
 }  // namespace

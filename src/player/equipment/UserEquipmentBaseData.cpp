@@ -36,24 +36,41 @@ void UserEquipmentBaseData::Enhance(const EnhancementInfo& info) {
             "RequiredResourceInfo", "coin " + std::to_string(resources.RequiredCoin()) +
                                         ", items " + std::to_string(resources.RequiredItemCount()));
     }
-    UserData& user = UserData::Instance();
-    user.ChangeCoinCount(checked::Sub<std::int64_t>(0, resources.RequiredCoin()));
-    user.ItemData().ChangeCount(resources.RequiredItemId(),
-                                checked::Sub<std::int64_t>(0, resources.RequiredItemCount()));
-
+    // Everything that can refuse is tested before the first count changes: a refusal
+    // after paying would leave the coins or items gone with the level unchanged.
     const EnhancementTargetData* target = info.EnhancementTargetData();
-    if (dynamic_cast<const EnhancementTargetBaseLevelData*>(target)) {
-        _investedCubeCount = checked::Add(_investedCubeCount, resources.RequiredItemCount());
-        _baseLevel = checked::Add(_baseLevel, info.EnhancedLevelDiff());
-        return;
+    const auto* element = dynamic_cast<const EnhancementTargetElementLevelData*>(target);
+    if (!element && !dynamic_cast<const EnhancementTargetBaseLevelData*>(target))
+        throw engine::InvalidOperationException("Invalid enhancement target");
+    if (element && !IsAttachedElement(element->ElementType()))
+        throw engine::InvalidOperationException("不正な属性を強化しています");
+    UserData& user = UserData::Instance();
+    const std::int64_t coinChange = checked::Sub<std::int64_t>(0, resources.RequiredCoin());
+    const std::int64_t itemChange = checked::Sub<std::int64_t>(0, resources.RequiredItemCount());
+    if (!user.CanChangeCoinCount(coinChange) ||
+        !user.ItemData().CanChangeCount(resources.RequiredItemId(), itemChange)) {
+        throw engine::InvalidOperationException(
+            "Not enough resources to enhance equipment " + std::to_string(_equipmentId) +
+            ": coin " + std::to_string(resources.RequiredCoin()) + " of " +
+            std::to_string(user.Coin()) + ", item " + std::to_string(resources.RequiredItemId()) +
+            " " + std::to_string(resources.RequiredItemCount()) + " of " +
+            std::to_string(user.ItemData().GetItemCount(resources.RequiredItemId())));
     }
-    if (const auto* element = dynamic_cast<const EnhancementTargetElementLevelData*>(target)) {
-        if (!IsAttachedElement(element->ElementType()))
-            throw engine::InvalidOperationException("不正な属性を強化しています");
+    // The raised counts are computed before paying too (an overflow throws here).
+    const std::int64_t investedCubes =
+        element ? _investedCubeCount
+                : checked::Add(_investedCubeCount, resources.RequiredItemCount());
+    const std::int64_t baseLevel =
+        element ? _baseLevel : checked::Add(_baseLevel, info.EnhancedLevelDiff());
+
+    user.ChangeCoinCount(coinChange);
+    user.ItemData().ChangeCount(resources.RequiredItemId(), itemChange);
+    if (element) {
         OnEnhanceElementLevel(info, element->ElementType());
         return;
     }
-    throw engine::InvalidOperationException("Invalid enhancement target");
+    _investedCubeCount = investedCubes;
+    _baseLevel = baseLevel;
 }
 
 UserEquipmentBaseData::WithdrawCheck UserEquipmentBaseData::CanWithdraw() const {

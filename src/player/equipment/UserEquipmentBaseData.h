@@ -60,8 +60,9 @@ public:
     virtual bool IsAttachedElement(ElementType element) const = 0;
 
     // Pays the plan's coins and items, then adds its step to the target level (and the
-    // items to what is invested in it). A step below 1 throws before anything is paid:
-    // a negative step would pay the player and lower the level.
+    // items to what is invested in it). Everything that refuses throws before anything is
+    // paid: a step below 1 (it would pay the player and lower the level), a target that is
+    // neither the base level nor an attached element, and coins or items the player lacks.
     void Enhance(const EnhancementInfo& info);
     // Whether every invested cube and crystal can go back to the player's items.
     WithdrawCheck CanWithdraw() const;

@@ -1,5 +1,6 @@
 #include "ui/front/FrontCanvasPlayerUi.h"
 
+#include "services/audio/AudioManager.h"
 #include "ui/front/FrontCanvas.h"
 
 namespace quorbit {
@@ -20,6 +21,11 @@ void FrontCanvasPlayerUi::SpawnMessageUi(const std::string& text) {
 void FrontCanvasPlayerUi::EnqueueMissionProgressNotifications(
     const std::vector<MissionNotificationData>& achievedMissionList) {
     FrontCanvas::EnqueueMissionProgressNotifications(achievedMissionList);
+}
+
+void FrontCanvasPlayerUi::PlayWithdrawSE() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayWithdrawSE();
 }
 
 }  // namespace quorbit

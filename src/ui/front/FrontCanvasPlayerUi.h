@@ -1,5 +1,5 @@
-// What the player state asks of the screens (the quit popup, a toast, mission notices),
-// answered by the front canvas.
+// What the player state asks of the screens (the quit popup, a toast, mission notices,
+// the withdrawal sound), answered by the front canvas and the audio manager.
 #pragma once
 
 #include "player/IPlayerUi.h"
@@ -14,6 +14,7 @@ public:
     void SpawnMessageUi(const std::string& text) override;
     void EnqueueMissionProgressNotifications(
         const std::vector<MissionNotificationData>& achievedMissionList) override;
+    void PlayWithdrawSE() override;
 };
 
 }  // namespace quorbit

@@ -1,9 +1,13 @@
 // quorbit-road-scene: the game itself (its start-up, catalog, command line and script
 // commands; an exception ends a scripted run) with stand-ins for the road scenes the
-// catalog does not hold yet, and one more command:
+// catalog does not hold yet, and a few more commands:
 //   load-scene NAME   sets the game clock from this machine's clock, as a login would,
 //                     and loads NAME as the title does after login
 //   copy-file FROM TO  copies a file (a test puts the server's content right again)
+//   start-choose-equipment STAGE
+//                     sets the game clock the same way, draws a weapon of the stage as
+//                     the battle bonus draws it (owned first, so it is a duplicate) and
+//                     goes to the duplicate choice the bonus's way
 #include <ctime>
 #include <filesystem>
 
@@ -13,6 +17,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptRunner.h"
 #include "player/ServerTime.h"
+#include "player/UserData.h"
+#include "player/equipment/EquipmentUtil.h"
+#include "player/equipment/UserEquipmentData.h"
+#include "scenes/battle/GameBattleEnvironment.h"
 
 int main(int argc, char** argv) {
     quorbit::GameMainExtras extras;
@@ -36,6 +44,22 @@ int main(int argc, char** argv) {
                                             ": copy-file: " + ec.message());
             return engine::ScriptRunner::Status::Done;
         });
+        script.Register(
+            "start-choose-equipment", 1, [](const engine::ScriptRunner::Line& line, int) {
+                const std::int32_t stageId = std::stoi(line.args[0]);
+                quorbit::ServerTime::Instance().SetServerTime(
+                    static_cast<std::int64_t>(std::time(nullptr)));
+                const quorbit::NewEquipmentData drawn =
+                    quorbit::EquipmentUtil::CreateNewEquipmentData(
+                        quorbit::EquipmentPosition::Weapon, stageId);
+                auto& equipment = quorbit::UserData::Instance().EquipmentData();
+                if (!equipment.HasEquipment(drawn.EquipmentId()))
+                    equipment.AddOrUpdateEquipment(
+                        quorbit::NewEquipmentData(drawn.EquipmentId(), 10, 0, 90, {}));
+                quorbit::BattleScene::GameBattleEnvironment::Instance().TransitionToChooseEquipment(
+                    drawn, stageId);
+                return engine::ScriptRunner::Status::Done;
+            });
     };
     return quorbit::GameMain(argc, argv, extras);
 }

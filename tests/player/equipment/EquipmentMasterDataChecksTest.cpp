@@ -200,5 +200,21 @@ TEST_F(EquipmentMasterDataChecksTest, EnhancementCostsMustNotBeNegative) {
     }
 }
 
+// Keeping a duplicate adds the stage's price: a negative price would take coins.
+TEST_F(EquipmentMasterDataChecksTest, DuplicatePricesMustNotBeNegative) {
+    const std::string report = Refusal([](OverlayMasterDataSource& s) {
+        PatchFields(s, "master/Stage.json", 1002, R"({"coin_price_for_duplicated_equipment": -1})");
+    });
+    EXPECT_NE(report.find("coin_price_for_duplicated_equipment: must not be negative, not -1"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(Refusal([](OverlayMasterDataSource& s) {
+                  PatchFields(s, "master/Stage.json", 1002,
+                              R"({"coin_price_for_duplicated_equipment": 0})");
+              }),
+              "")
+        << "a duplicate may be worth nothing";
+}
+
 }  // namespace
 }  // namespace quorbit::test

@@ -260,6 +260,42 @@ TEST_F(EquipmentPiecesTest, AStepBelowOneIsRefusedBeforeAnythingIsPaid) {
     }
 }
 
+// Every refusal comes before the first count changes: a plan the player cannot pay for,
+// or one for an element that is not attached, leaves coins, items and levels as they were.
+TEST_F(EquipmentPiecesTest, ARefusedEnhancementPaysNothing) {
+    UserData& user = UserData::Instance();
+    const std::int32_t cube = ItemUtil::CalcCubeItemId(CubeColorType::Blue);
+    struct Case {
+        const char* name;
+        std::int64_t coins;
+        std::int64_t cubes;
+        std::int64_t crystals;
+        bool element;
+    };
+    // A base step of 3 from 0 costs 100 x 6 coins and 4 cubes; a fire step of 1 costs 40
+    // coins and 1 crystal, and fire is not attached.
+    for (const Case& c :
+         {Case{"one coin short", 599, 4, 0, false}, Case{"one cube short", 600, 3, 0, false},
+          Case{"an element that is not attached", 1000, 0, 5, true}}) {
+        SCOPED_TRACE(c.name);
+        UserWeaponData weapon = Weapon({ElementType::Wind});
+        user.ChangeCoinCount(600 - user.Coin());
+        GiveItems(cube, 4 - Items(cube));
+        GiveItems(kFireCrystal, 1 - Items(kFireCrystal));
+        const EnhancementInfo plan =
+            c.element ? Plan(weapon, ElementTarget(kWeaponId, ElementType::Fire), 1)
+                      : Plan(weapon, BaseTarget(kWeaponId), 3);
+        user.ChangeCoinCount(c.coins - user.Coin());
+        GiveItems(cube, c.cubes - Items(cube));
+        GiveItems(kFireCrystal, c.crystals - Items(kFireCrystal));
+        const UserData before = user;
+        const UserWeaponData weaponBefore = weapon;
+        EXPECT_THROW(weapon.Enhance(plan), engine::InvalidOperationException);
+        EXPECT_EQ(user, before);
+        EXPECT_EQ(weapon, weaponBefore);
+    }
+}
+
 TEST_F(EquipmentPiecesTest, WithdrawingGivesBackCubesAndCrystalsButNoCoins) {
     UserData& user = UserData::Instance();
     UserWeaponData weapon = Weapon({ElementType::Fire, ElementType::Wind});
