@@ -27,6 +27,11 @@ public:
     // Offset added to one visible character (by character index).
     void SetCharacterOffset(int characterIndex, Vec2 offset);
     void ClearCharacterOffsets() { _offsets.clear(); }
+    Vec2 CharacterOffset(int characterIndex) const {
+        return characterIndex >= 0 && static_cast<std::size_t>(characterIndex) < _offsets.size()
+                   ? _offsets[static_cast<std::size_t>(characterIndex)]
+                   : Vec2{0, 0};
+    }
 
     const TextLayout& Layout();
     // The id of the link whose characters lie under a world point; empty when none.
