@@ -8,6 +8,7 @@
 #include "core/Constant.h"
 #include "core/Decimal.h"
 #include "data/DataUtil.h"
+#include "engine/core/Exception.h"
 #include "player/BattleValues.h"
 #include "player/UserData.h"
 
@@ -267,6 +268,20 @@ std::int32_t BattleLogicUtil::CalcRareBossPercent(std::int32_t infiniteTrialScor
     constexpr std::int32_t kMax = Constant::Battle::RareBossProbabilityPercentMax;
     const float percent = static_cast<float>(kMin) + static_cast<float>(kMax - kMin) * t;
     return TruncateToInt32(static_cast<double>(percent));
+}
+
+float BattleLogicUtil::DivideDurationByAttackSpeedRate(float seconds, float rate) {
+    if (!(rate > 0) || !std::isfinite(rate))
+        throw engine::InvalidOperationException("The battle attack speed rate must be above 0: r=" +
+                                                std::to_string(rate));
+    return seconds / rate;
+}
+
+float BattleLogicUtil::CalcHpFillAmount(std::int64_t hp, std::int64_t hpMax) {
+    if (hpMax <= 0)
+        return 0;
+    return std::clamp(static_cast<float>(static_cast<double>(hp) / static_cast<double>(hpMax)),
+                      0.0f, 1.0f);
 }
 
 }  // namespace quorbit::BattleScene

@@ -117,6 +117,12 @@ public:
     // trunc(1 + 49 x clamp(best point / D, 0, 1)) in single precision, D = 2500 in a Bug
     // stage and 500 elsewhere.
     static std::int32_t CalcRareBossPercent(std::int32_t infiniteTrialScore, StageType stageType);
+    // seconds / rate: the length of a move at the player's attack speed rate. A rate that
+    // is not above 0 (0, negative, NaN) would make a move that never ends and stall the
+    // battle outside Waiting, so it throws naming the rate.
+    static float DivideDurationByAttackSpeedRate(float seconds, float rate);
+    // hp / hpMax clamped to [0, 1]; 0 when hpMax is not above 0.
+    static float CalcHpFillAmount(std::int64_t hp, std::int64_t hpMax);
 };
 
 }  // namespace quorbit::BattleScene

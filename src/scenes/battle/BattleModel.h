@@ -67,6 +67,8 @@ public:
 
 protected:
     void Update() override { AutoUpdatePlayerState(); }
+    // The scene went: a losing blocker still raised is lowered.
+    void OnDestroy() override { _stateModel.ReleaseLoseBlockerOnTeardown(); }
 
 private:
     BattleEnvironment _environment;

@@ -192,6 +192,7 @@ void StateModel::LoseBattle() {
     BattleModel& parent = Parent();
     const BattleEnvironment& environment = parent.Environment();
     environment.frontCanvas.AddBlocker();
+    _isLoseBlockerRaised = true;
     environment.audio.PlaySound(BattleSound::Lose);
     UserData& user = parent.User();
     const std::int64_t lost =
@@ -209,7 +210,10 @@ void StateModel::OnFinishedLosingAnimation() {
         return;
     _hasFinishedLosing = true;
     BattleModel& parent = Parent();
-    parent.Environment().frontCanvas.ReduceBlocker();
+    if (_isLoseBlockerRaised) {
+        _isLoseBlockerRaised = false;
+        parent.Environment().frontCanvas.ReduceBlocker();
+    }
     const WaveModel& waves = parent.GetWaveModel();
     if (parent.IsContinuousBattle() &&
         BattleLogicUtil::DrawLotForExtraEquipmentWhenLose(waves.CurrentInfiniteTrialPoint(),
@@ -218,6 +222,14 @@ void StateModel::OnFinishedLosingAnimation() {
         return;
     }
     parent.Environment().sceneLoader.TransitionToStageSelect();
+}
+
+void StateModel::ReleaseLoseBlockerOnTeardown() {
+    // Without this a battle unloaded mid-loss would leave every later screen untouchable.
+    if (!_isLoseBlockerRaised)
+        return;
+    _isLoseBlockerRaised = false;
+    Parent().Environment().frontCanvas.ReduceBlocker();
 }
 
 void StateModel::EscapeFromBattle() {

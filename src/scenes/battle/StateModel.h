@@ -37,6 +37,9 @@ public:
     void OnFinishedDefeatingMonster();
     // Lowers the blocker raised on losing and leaves; only once, and only when lost.
     void OnFinishedLosingAnimation();
+    // The scene goes: a blocker raised on losing and not yet lowered (the losing
+    // animation was cut short) is lowered here, once; nothing else happens.
+    void ReleaseLoseBlockerOnTeardown();
 
     // ---- called by the other models
     void TransitionOnAttackFinish();
@@ -79,6 +82,7 @@ private:
     bool _isGameOver = false;
     bool _hasConsumedAutoAttackItem = false;
     bool _hasFinishedLosing = false;
+    bool _isLoseBlockerRaised = false;
 };
 
 }  // namespace quorbit::BattleScene

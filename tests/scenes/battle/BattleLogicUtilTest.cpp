@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
+#include "engine/core/Exception.h"
 #include "player/UserData.h"
 #include "scenes/battle/BattleLogicUtil.h"
 #include "support/BattleTestSupport.h"
@@ -288,6 +290,29 @@ TEST_F(BattleLogicUtilTest, AMonsterWithoutElementIgnoresTheProtectors) {
     EXPECT_EQ(BattleLogicUtil::RecalcMonsterAttackDamageByProtectorElement(user, monster, 57), 57);
     monster.attack_element_type = 4;
     EXPECT_EQ(BattleLogicUtil::GetMonsterElementType(monster), ElementType::Holy);
+}
+
+// The screen divides its move lengths by the attack speed rate; a rate that is not above
+// 0 would make a move without end, so it is refused naming the rate.
+TEST(BattleMoveLengths, ARateNotAbove0IsRefusedAndAnEmptyBarShows0) {
+    EXPECT_FLOAT_EQ(BattleScene::BattleLogicUtil::DivideDurationByAttackSpeedRate(0.167f, 0.8f),
+                    0.20875f);
+    for (const float rate : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()}) {
+        try {
+            BattleScene::BattleLogicUtil::DivideDurationByAttackSpeedRate(0.167f, rate);
+            ADD_FAILURE() << rate;
+        } catch (const engine::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("r="), std::string::npos) << e.what();
+        }
+    }
+    const struct {
+        std::int64_t hp, max;
+        float fill;
+    } bars[] = {{50, 100, 0.5f}, {0, 0, 0}, {5, 0, 0}, {5, -3, 0}, {150, 100, 1}, {-1, 10, 0}};
+    for (const auto& b : bars)
+        EXPECT_FLOAT_EQ(BattleScene::BattleLogicUtil::CalcHpFillAmount(b.hp, b.max), b.fill)
+            << b.hp << "/" << b.max;
 }
 
 }  // namespace

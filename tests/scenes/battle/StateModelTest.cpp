@@ -170,8 +170,35 @@ TEST_F(StateModelTest, AnExchangeInWhichBothFallIsLost) {
     battle->GetStateModel().OnFinishedLosingAnimation();
     battle->GetStateModel().OnFinishedLosingAnimation();
     EXPECT_EQ(environment.BlockerCount(), 0) << "lowered exactly once";
+    battle->GetStateModel().ReleaseLoseBlockerOnTeardown();
+    EXPECT_EQ(environment.BlockerCount(), 0) << "the scene going after the loss lowers nothing";
     EXPECT_EQ(environment.SceneRequests(), std::vector<SceneRequest>{SceneRequest::StageSelect});
     EXPECT_EQ(user.Coin(), 1000 - lost);
+}
+
+// A battle unloaded while its losing animation runs lowers the losing blocker once; a
+// late animation call after that lowers nothing more, and a battle not lost has none.
+TEST_F(StateModelTest, TheLosingBlockerIsLoweredOnceWhenTheSceneGoesMidAnimation) {
+    MonsterRow strong = Weak();
+    strong.atk = 100000;
+    strong.agi = 100;
+    LoadStage(strong, Weak());
+    Player();
+    Start();
+    StateModel& states = battle->GetStateModel();
+    states.ReleaseLoseBlockerOnTeardown();
+    EXPECT_EQ(environment.BlockerCount(), 0) << "nothing raised, nothing lowered";
+    FinishAppearing();
+    states.OnPressAttackButton();
+    states.OnPlayerMovedToAttackPoint();
+    ASSERT_EQ(State(), PlayerState::Defeated);
+    ASSERT_EQ(environment.BlockerCount(), 1);
+    states.ReleaseLoseBlockerOnTeardown();
+    states.ReleaseLoseBlockerOnTeardown();
+    EXPECT_EQ(environment.BlockerCount(), 0);
+    states.OnFinishedLosingAnimation();
+    EXPECT_EQ(environment.BlockerCount(), 0) << "a late callback lowers nothing more";
+    EXPECT_EQ(environment.BlockerRaisedTotal(), 1);
 }
 
 TEST_F(StateModelTest, GameOverIgnoresEveryLaterCall) {
