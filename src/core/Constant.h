@@ -86,6 +86,8 @@ struct Constant {
         static constexpr std::int32_t WaterInvokeGuaranteedCount = 5;
         static constexpr std::int32_t InfiniteTrialBgmIdDefault = 1;
         static constexpr std::int32_t InfiniteTrialBgmIdMax = 3;
+        // Buttons of the battle's heal-item panel; the content holds no more heal items.
+        static constexpr std::int32_t HealItemButtonCount = 6;
     };
 
     struct Gacha {

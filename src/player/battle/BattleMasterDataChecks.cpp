@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/Constant.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataValidator.h"
 #include "data/master/SettingDataUtil.h"
+#include "player/reward/ItemUtil.h"
 
 namespace quorbit {
 namespace {
@@ -83,12 +85,28 @@ void CheckGrowth(const MasterData& m, ValidationReport& r) {
     }
 }
 
+void CheckHealItems(const MasterData& m, ValidationReport& r) {
+    // The battle's item panel has one button per heal item and no more.
+    std::vector<std::int32_t> heal;
+    for (const auto& [id, row] : m.Item())
+        if (ItemUtil::CalcItemType(id) == ItemType::Heal)
+            heal.push_back(id);
+    if (heal.size() <= static_cast<std::size_t>(Constant::Battle::HealItemButtonCount))
+        return;
+    std::sort(heal.begin(), heal.end());
+    for (std::size_t i = Constant::Battle::HealItemButtonCount; i < heal.size(); ++i)
+        r.Add(m.RowIssue("Item", heal[i], "id",
+                         "at most " + std::to_string(Constant::Battle::HealItemButtonCount) +
+                             " heal items (10000 to 19999) fit the battle's item panel"));
+}
+
 void Check(const MasterData& m, ValidationReport& r) {
     if (m.GeneralTable().Count() == 0)
         return;  // reported by the table checks
     CheckStages(m, r);
     CheckMonsters(m, r);
     CheckGrowth(m, r);
+    CheckHealItems(m, r);
 }
 
 }  // namespace

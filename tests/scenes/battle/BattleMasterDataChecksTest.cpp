@@ -77,6 +77,17 @@ TEST_F(BattleMasterDataChecksTest, RefusesWhatTheBattleCannotFight) {
          {},
          general("reduce_coin_percent_when_losing", "-1"),
          "column reduce_coin_percent_when_losing"},
+        {"a seventh heal item",
+         {},
+         {},
+         [](OverlayMasterDataSource& source) {
+             source.PatchRows("master/Item.json",
+                              R"([{"id":10007,"display_order":7,"limit_of_possession":99,)"
+                              R"("is_tradable":1,"price_buy":10,"price_sell":2,)"
+                              R"("effect_value":30,"pet_fullness_recover":10}])");
+         },
+         "(id 10007) column id: at most 6 heal items (10000 to 19999) fit the battle's item "
+         "panel"},
         {"an infinite-trial stage with another wave count",
          StageRow{.id = 3906, .waveCount = 3, .continuous = true},
          {},
