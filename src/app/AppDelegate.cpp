@@ -20,9 +20,13 @@ void AppDelegate::OnInitializeBeforeSceneLoad() {
         !Settings::Instance().Has("cloud.analytics_enabled") ||
         Settings::Instance().GetBool("cloud.analytics_enabled"));
     // Every draw of the run comes from one generator; --seed makes the run replay.
+    // Looks draw from their own stream, fixed by the same seed, so that showing them or
+    // not (power-save mode) leaves the rules' draws as they were.
     const auto seed = LaunchOptions::Current().seed;
-    DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(
-        seed ? *seed : SeededRandomGenerator::EntropySeed()));
+    const std::uint64_t runSeed = seed ? *seed : SeededRandomGenerator::EntropySeed();
+    DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(runSeed));
+    DataUtil::SetCosmeticRandomGenerator(
+        std::make_shared<SeededRandomGenerator>(DataUtil::CosmeticSeedFor(runSeed)));
     // The frame rate (60, no vertical sync) and the single tracked touch are fixed by
     // the engine's application shell. The front canvas, made first, connects the touch
     // blocker and the back key to the input system.

@@ -14,6 +14,11 @@ std::shared_ptr<IRandomGenerator>& Generator() {
     return generator;
 }
 
+std::shared_ptr<IRandomGenerator>& CosmeticGenerator() {
+    static std::shared_ptr<IRandomGenerator> generator;
+    return generator;
+}
+
 template <class F>
 F ParseFloating(std::string_view text) {
     auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -46,12 +51,31 @@ IRandomGenerator& DataUtil::RandomGenerator() {
     return *generator;
 }
 
+void DataUtil::SetCosmeticRandomGenerator(std::shared_ptr<IRandomGenerator> generator) {
+    CosmeticGenerator() = std::move(generator);
+}
+
+IRandomGenerator& DataUtil::CosmeticRandomGenerator() {
+    auto& generator = CosmeticGenerator();
+    if (!generator)
+        generator = std::make_shared<SeededRandomGenerator>(SeededRandomGenerator::EntropySeed());
+    return *generator;
+}
+
+std::uint64_t DataUtil::CosmeticSeedFor(std::uint64_t seed) {
+    // Any fixed odd step keeps distinct seeds distinct.
+    return seed ^ 0x9E3779B97F4A7C15ull;
+}
+
 std::uint64_t DataUtil::UniformBelow(std::uint64_t bound) {
+    return UniformBelow(RandomGenerator(), bound);
+}
+
+std::uint64_t DataUtil::UniformBelow(IRandomGenerator& generator, std::uint64_t bound) {
     if (bound == 0)
         throw engine::ArgumentOutOfRangeException("bound", "0");
     // Multiply-shift with rejection of the biased low part (Lemire): exact and fast.
     __extension__ typedef unsigned __int128 Product;
-    IRandomGenerator& generator = RandomGenerator();
     Product m = static_cast<Product>(generator.NextUInt64()) * bound;
     auto low = static_cast<std::uint64_t>(m);
     if (low < bound) {
@@ -65,6 +89,11 @@ std::uint64_t DataUtil::UniformBelow(std::uint64_t bound) {
 }
 
 std::int32_t DataUtil::GetRandomNumber(std::int32_t minInclusive, std::int32_t maxInclusive) {
+    return GetRandomNumber(RandomGenerator(), minInclusive, maxInclusive);
+}
+
+std::int32_t DataUtil::GetRandomNumber(IRandomGenerator& generator, std::int32_t minInclusive,
+                                       std::int32_t maxInclusive) {
     if (minInclusive > maxInclusive) {
         throw engine::ArgumentOutOfRangeException(
             "minInclusive", std::to_string(minInclusive) + " > " + std::to_string(maxInclusive));
@@ -72,16 +101,22 @@ std::int32_t DataUtil::GetRandomNumber(std::int32_t minInclusive, std::int32_t m
     // 64-bit span: [INT32_MIN, INT32_MAX] holds 2^32 values and never overflows.
     const std::uint64_t span =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(maxInclusive) - minInclusive) + 1;
-    return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(UniformBelow(span)));
+    return static_cast<std::int32_t>(minInclusive +
+                                     static_cast<std::int64_t>(UniformBelow(generator, span)));
 }
 
 float DataUtil::GetRandomNumber(float minInclusive, float maxInclusive) {
+    return GetRandomNumber(RandomGenerator(), minInclusive, maxInclusive);
+}
+
+float DataUtil::GetRandomNumber(IRandomGenerator& generator, float minInclusive,
+                                float maxInclusive) {
     if (!(minInclusive <= maxInclusive)) {
         throw engine::ArgumentOutOfRangeException("minInclusive", std::to_string(minInclusive));
     }
     // 24 random bits onto [0, 1] with both ends reachable, then onto the range in double.
     constexpr double kSteps = 16777215.0;
-    const double u = static_cast<double>(RandomGenerator().NextUInt64() >> 40) / kSteps;
+    const double u = static_cast<double>(generator.NextUInt64() >> 40) / kSteps;
     const double value = minInclusive + (static_cast<double>(maxInclusive) - minInclusive) * u;
     return std::clamp(static_cast<float>(value), minInclusive, maxInclusive);
 }

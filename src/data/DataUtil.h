@@ -3,6 +3,9 @@
 // figures, look-ups with defaults, circular stepping and small list and map shapers.
 // Draws use the generator set with SetRandomGenerator (seeded by --seed, or from the
 // system's entropy); each reduction to a range is our own, so a seed replays everywhere.
+// Looks that change nothing of the game (a voice balloon, the spread of a damage number)
+// draw from a second, cosmetic generator, so the rules' draws stay the same whether or
+// not such a look is shown.
 #pragma once
 
 #include <algorithm>
@@ -32,12 +35,24 @@ public:
     static IRandomGenerator& RandomGenerator();
     // A uniform integer in [0, bound), bound > 0, without modulo bias.
     static std::uint64_t UniformBelow(std::uint64_t bound);
+    static std::uint64_t UniformBelow(IRandomGenerator& generator, std::uint64_t bound);
+    // The cosmetic stream (set at start-up beside the rules' generator).
+    static void SetCosmeticRandomGenerator(std::shared_ptr<IRandomGenerator> generator);
+    static IRandomGenerator& CosmeticRandomGenerator();
+    // The cosmetic stream's seed for a run seeded with `seed`: another sequence than the
+    // rules' one, yet fixed by the same seed.
+    static std::uint64_t CosmeticSeedFor(std::uint64_t seed);
 
     // ---- draws
     // Uniform in [min, max], both ends included; min > max throws.
     static std::int32_t GetRandomNumber(std::int32_t minInclusive, std::int32_t maxInclusive);
     // Uniform in [min, max], both ends included.
     static float GetRandomNumber(float minInclusive, float maxInclusive);
+    // The same reductions over a given generator (the cosmetic one).
+    static std::int32_t GetRandomNumber(IRandomGenerator& generator, std::int32_t minInclusive,
+                                        std::int32_t maxInclusive);
+    static float GetRandomNumber(IRandomGenerator& generator, float minInclusive,
+                                 float maxInclusive);
     static bool DrawLotByPercent(std::int32_t percent);
     static bool DrawLotByMilliPercent(std::int32_t milliPercent);
     // True when a uniform integer in 0..total-1 is below probability; total must be > 0.

@@ -43,6 +43,34 @@ TEST_F(DataUtilTest, ASeedReplaysTheSameDrawsEverywhere) {
     EXPECT_EQ(draws, (std::vector<std::int32_t>{1, 3, 5, 6, 6, 5, 5, 6}));
 }
 
+// Draws from the cosmetic stream leave the rules' stream untouched: the rules replay the
+// same whether a look drew or not, and the cosmetic stream replays from the same seed.
+TEST_F(DataUtilTest, CosmeticDrawsDoNotMoveTheRulesStream) {
+    const auto rules = [](bool withLooks) {
+        DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(7));
+        DataUtil::SetCosmeticRandomGenerator(
+            std::make_shared<SeededRandomGenerator>(DataUtil::CosmeticSeedFor(7)));
+        std::vector<std::int32_t> draws, looks;
+        for (int i = 0; i < 6; ++i) {
+            if (withLooks)
+                looks.push_back(
+                    DataUtil::GetRandomNumber(DataUtil::CosmeticRandomGenerator(), 1, 3));
+            draws.push_back(DataUtil::GetRandomNumber(0, 99));
+        }
+        return std::make_pair(draws, looks);
+    };
+    const auto [plain, none] = rules(false);
+    const auto [drawn, looks] = rules(true);
+    EXPECT_EQ(plain, drawn);
+    EXPECT_EQ(rules(true).second, looks) << "the looks replay from the seed";
+    EXPECT_NE(DataUtil::CosmeticSeedFor(7), 7u);
+    ScriptedGenerator scripted({0, ~0ull, ~0ull});
+    EXPECT_EQ(DataUtil::GetRandomNumber(scripted, -40.0f, 40.0f), -40.0f);
+    EXPECT_EQ(DataUtil::GetRandomNumber(scripted, -40.0f, 40.0f), 40.0f) << "both ends reachable";
+    EXPECT_EQ(DataUtil::GetRandomNumber(scripted, 1, 3), 3);
+    DataUtil::SetCosmeticRandomGenerator(nullptr);
+}
+
 TEST_F(DataUtilTest, RangesIncludeBothEndsAndNeverOverflow) {
     EXPECT_EQ(DataUtil::GetRandomNumber(3, 3), 3);
     std::set<std::int32_t> seen;
