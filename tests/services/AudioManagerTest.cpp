@@ -8,6 +8,7 @@
 
 #include "data/DataStartup.h"
 #include "data/LocalSaveData.h"
+#include "data/master/MasterData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "services/audio/ButtonSE.h"
 
@@ -187,6 +189,26 @@ TEST_F(AudioManagerTest, StageMusicPlaysItsClipAndAMissingOneKeepsTheMusic) {
     EXPECT_EQ(audio->CurrentBgmClip()->Name(), "bgn_1");
     audio->ChangeBgmById(404);
     EXPECT_EQ(audio->CurrentBgmClip()->Name(), "bgn_1");
+}
+
+// Most stages have no music of their own; each one, cleared or not, plays its own music
+// or its area's loop, never the music it came from.
+TEST_F(AudioManagerTest, EveryStagePlaysItsMusicOrItsAreasLoop) {
+    DataStartup::Run(folder.string(), QUORBIT_DATA_OUT);
+    ServerTime::Instance().SetServerTime(1700000000);
+    UserData& user = UserData::Instance();
+    audio->PlayStageBgm(1005);
+    EXPECT_EQ(audio->CurrentBgmClip()->Name(), "stage_area_1") << "no stage_1005: the area's loop";
+    for (const bool cleared : {false, true}) {
+        for (const auto* stage : MasterData::Instance().Stage().Array()) {
+            if (cleared)
+                user.StageData().SaveClearedStage(stage->id);
+            audio->PlayHomeBgm();
+            audio->PlayStageBgm(stage->id);
+            EXPECT_NE(audio->CurrentBgmClip()->Name(), "home_bgm")
+                << stage->id << (cleared ? " cleared" : "");
+        }
+    }
 }
 
 TEST_F(AudioManagerTest, EffectsOverlapAndAMissingVoiceIsReported) {

@@ -37,7 +37,10 @@ const std::vector<std::string>& AudioManager::RequiredBgmNames() {
                                                 "stage_last",
                                                 "infinite_trial_bgm_1",
                                                 "infinite_trial_bgm_2",
-                                                "infinite_trial_bgm_3"};
+                                                "infinite_trial_bgm_3",
+                                                "stage_area_1",
+                                                "stage_area_2",
+                                                "stage_area_4"};
     return names;
 }
 
@@ -61,7 +64,10 @@ const std::vector<std::string>& AudioManager::RequiredSeNames() {
                                                 "lab_shop_buy_se",
                                                 "move_se",
                                                 "recover_se",
-                                                "gain_reward_se"};
+                                                "gain_reward_se",
+                                                "box_open_12_se",
+                                                "box_open_34_se",
+                                                "box_open_5_se"};
     return names;
 }
 
@@ -285,6 +291,10 @@ std::string AudioManager::StageBgmName(std::int32_t stageId, std::int32_t infini
     return "stage_" + std::to_string(stageId);
 }
 
+std::string AudioManager::StageAreaBgmName(std::int32_t stageId) {
+    return "stage_area_" + std::to_string(stageId / 1000);
+}
+
 void AudioManager::PlayStageBgm(std::int32_t stageId) {
     const UserData& user = UserData::Instance();
     const auto* row = MasterData::Instance().Stage().ByID(stageId);
@@ -292,10 +302,13 @@ void AudioManager::PlayStageBgm(std::int32_t stageId) {
     const std::string name =
         StageBgmName(stageId, user.InfiniteTrialBgmId(), row && row->with_specified_bgm == 1,
                      std::find(cleared.begin(), cleared.end(), stageId) != cleared.end());
-    for (const auto& clip : _stageBgmList) {
-        if (clip->Name() == name) {
-            ChangeBGM(clip);
-            return;
+    // Most stages have no music of their own: they play their area's loop.
+    for (const std::string& candidate : {name, StageAreaBgmName(stageId)}) {
+        for (const auto& clip : _stageBgmList) {
+            if (clip->Name() == candidate) {
+                ChangeBGM(clip);
+                return;
+            }
         }
     }
 }

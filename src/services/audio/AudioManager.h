@@ -60,6 +60,7 @@ public:
     void PlayChallengeBattle1Bgm() { ChangeBGM(_challengeBattle1Bgm); }
     void PlayChallengeBattle2Bgm() { ChangeBGM(_challengeBattle2Bgm); }
     void PlayChallengeBattle3Bgm() { ChangeBGM(_challengeBattle3Bgm); }
+    // The stage's music, else its area's loop; neither keeps the music playing.
     void PlayStageBgm(std::int32_t stageId);
     void ChangeBgmById(std::int32_t bgmId);
     void FadeOutBGM() { ChangeBGM(_emptyBgm); }
@@ -70,6 +71,9 @@ public:
     // "stage_common_{id mod 1000}" after, else "stage_{id}".
     static std::string StageBgmName(std::int32_t stageId, std::int32_t infiniteTrialBgmId,
                                     bool withSpecifiedBgm, bool isCleared);
+    // The loop of a stage's area ("stage_area_{id / 1000}"), played when the stage's own
+    // music is not among the clips.
+    static std::string StageAreaBgmName(std::int32_t stageId);
     bool IsFading() const { return _fading; }
 
     // ---- effects and voices
