@@ -18,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/RichText.h"
 #include "player/UserData.h"
+#include "scenes/battle/GameBattleEnvironment.h"
 #include "services_ui/model/EnhancementSceneTarget.h"
 #include "services_ui/model/FrontCanvasNetworkUi.h"
 #include "services_ui/model/StorySceneStarter.h"
@@ -329,7 +330,8 @@ TEST_F(ModelServicesTest, ItemDetailsShowTheTicketLimitAndElementDetailsPickThei
                 return id;
         return 0;
     }();
-    model->ShowItemDetail(healItem);
+    // The battle's long press on a heal item reaches the same popup.
+    BattleScene::GameBattleEnvironment::Instance().ShowItemDetail(healItem);
     Settle();
     icons = OpenPopups<IconPopup>();
     ASSERT_EQ(icons.size(), 1u);

@@ -10,6 +10,8 @@
 #include "scenes/battle/IChooseEquipmentModel.h"
 #include "scenes/battle/bonus/BattleBonusModel.h"
 #include "services/audio/AudioManager.h"
+#include "services_ui/ads/AdManager.h"
+#include "services_ui/model/ModelServices.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/util/TouchUtil.h"
@@ -50,9 +52,7 @@ void GameBattleEnvironment::TransitionToChooseEquipment(const NewEquipmentData& 
 }
 
 void GameBattleEnvironment::ShowItemDetail(std::int32_t itemId) {
-    // The item detail popup belongs to the model services, which the game does not have
-    // yet; until then the long press only leaves a trace.
-    engine::Log::Info("battle: item detail of " + std::to_string(itemId));
+    ModelServices::OpenItemDetail(itemId);
 }
 
 void GameBattleEnvironment::PlayStageBgm(std::int32_t stageId) {
@@ -90,7 +90,7 @@ void GameBattleEnvironment::PlaySound(BattleSound sound) {
 }
 
 void GameBattleEnvironment::HideBanner() {
-    // The game shows no advertising banner yet, so there is nothing to hide.
+    AdManager::Instance().HideBanner();
 }
 
 void GameBattleEnvironment::AddBlocker() {

@@ -163,7 +163,7 @@ void ModelServices::ShowGlobalRewardDetail(GlobalRewardType globalRewardType,
                                std::nullopt);
 }
 
-void ModelServices::ShowItemDetail(std::int32_t itemId) {
+void ModelServices::OpenItemDetail(std::int32_t itemId) {
     std::optional<std::string> notice;
     if (ItemUtil::CalcItemType(itemId) == ItemType::Ticket) {
         // Every ticket row has a fixed limit (the validator refuses the tables otherwise).

@@ -61,7 +61,9 @@ public:
 
     // ---- detail popups
     void ShowGlobalRewardDetail(GlobalRewardType globalRewardType, std::int32_t globalRewardId);
-    void ShowItemDetail(std::int32_t itemId);
+    void ShowItemDetail(std::int32_t itemId) { OpenItemDetail(itemId); }
+    // The same for callers that are not a scene model (the battle's environment).
+    static void OpenItemDetail(std::int32_t itemId);
     void ShowElementDetail(bool isWeapon, std::optional<ElementType> elementType, bool isAttached);
 
     // ---- platform pages
