@@ -12,6 +12,7 @@
 #include <rapidjson/writer.h>
 
 #include "app/SceneLoader.h"
+#include "app/ScriptTrace.h"
 #include "data/LocalSaveData.h"
 #include "data/save/LocalSaveDataFileName.h"
 #include "data/text/LocalizedString.h"
@@ -24,6 +25,7 @@
 #include "engine/widgets/Slider.h"
 #include "player/UserData.h"
 #include "scenes/battle/BattleModel.h"
+#include "scenes/battle/PlayerState.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
@@ -129,10 +131,11 @@ engine::ScriptRunner::Handler Eventually(
 // active and interactable and nothing blocks: down in one frame, up in the next, and a
 // frame for the release to be handled.
 // holdSeconds keeps the press down that long before the release (a long press);
-// doubleTap sends two whole taps in the frame of the press instead.
+// doubleTap sends two whole taps in the frame of the press instead; without release the
+// press is left down (hold-button).
 engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)> find,
                                            std::string what, double holdSeconds = 0,
-                                           bool doubleTap = false) {
+                                           bool doubleTap = false, bool release = true) {
     struct State {
         double start = 0;
         double pressedTime = 0;
@@ -140,7 +143,7 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
         bool released = false;
         engine::Vec2 at;
     };
-    return [find = std::move(find), what = std::move(what), holdSeconds, doubleTap,
+    return [find = std::move(find), what = std::move(what), holdSeconds, doubleTap, release,
             state = State{}](const Line& line, int frame) mutable {
         auto& events = engine::Runtime::Instance().Events();
         if (frame == 0) {
@@ -176,6 +179,8 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
             }
             return Status::Continue;
         }
+        if (!state.released && !release)
+            return Status::Done;
         if (!state.released) {
             const bool held = engine::Time::UnscaledTime() - state.pressedTime >= holdSeconds;
             if (frame > state.pressedAt && held) {
@@ -446,6 +451,41 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
                                    std::to_string(battle->StageId());
                         return std::nullopt;
                     }));
+    script.Register("hold-button", 1,
+                    TapWhenReady(
+                        [](const Line& line) -> VnButton* {
+                            engine::Object* object = Find(line.args[0], true);
+                            if (!object)
+                                object = Find(line.args[0], false);
+                            return object ? object->GetComponent<VnButton>() : nullptr;
+                        },
+                        "button", 0, false, false));
+    script.Register("wait-frames", 1, [](const Line& line, int frame) {
+        const std::int64_t frames = Int(line, 0);
+        if (frames < 0)
+            Fail(line, "takes a count of frames of 0 or more");
+        return frame >= frames ? Status::Done : Status::Continue;
+    });
+    script.Register("expect-battle-state", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        auto* battle = dynamic_cast<BattleScene::BattleModel*>(
+                            SceneLoader::Instance().CurrentSceneModel());
+                        if (!battle)
+                            return "the scene on top is not a battle";
+                        const std::string state = BattleScene::PlayerStateName(
+                            battle->GetStateModel().CurrentPlayerState());
+                        if (state != line.args[0])
+                            return "the battle is in state " + state;
+                        return std::nullopt;
+                    }));
+    script.Register("trace", 1, [](const Line& line, int) {
+        try {
+            ScriptTrace::Start(line.args[0]);
+        } catch (const engine::Exception& e) {
+            Fail(line, e.what());
+        }
+        return Status::Done;
+    });
     script.Register("expect-no-save", 0, [](const Line& line, int) {
         namespace fs = std::filesystem;
         const std::string name =

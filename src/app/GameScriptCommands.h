@@ -14,6 +14,11 @@
 //   expect-active PATH 0|1   the object at PATH is shown (1) or hidden or absent (0)
 //   expect-battle-stage ID   the battle on top was handed that stage
 //   expect-no-save           no save file, nor any file beside it of the same name
+//   hold-button PATH         as tap-button, but the press is not released (the built-in
+//                            release lets go)
+//   wait-frames N            N frames go by
+//   expect-battle-state S    the battle on top is in state S (Waiting, MovingToAttack, ...)
+//   trace FILE               from here on, each frame's events go to FILE (ScriptTrace)
 // A KEY or TEXT that names a text key is compared in the current language. The expect-
 // commands poll for up to 1 s before they fail the run.
 #pragma once

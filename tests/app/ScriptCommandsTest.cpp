@@ -1,0 +1,90 @@
+// The script commands a battle run uses, run in process over a plain screen: a held
+// button stays down, frames are counted, and the trace records the screens' events and
+// the counts and scene each frame they change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameScriptCommands.h"
+#include "app/ScriptTrace.h"
+#include "engine/core/ScriptRunner.h"
+#include "support/UiTestWorld.h"
+#include "ui/UiFactory.h"
+#include "ui/button/VnButton.h"
+#include "ui/front/FrontCanvas.h"
+
+namespace quorbit::testing {
+namespace {
+
+class ScriptCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.RegisterScreen("Battle", [this](engine::Object& canvas) {
+            engine::Object* o = engine::Object::Create("AttackButton", &canvas);
+            o->Transform().AnchorAt({0, 0}, {120, 80});
+            o->Transform().SetAnchoredPosition({200, 400});
+            UiFactory::AddRect(*o, engine::Color::White(), true);
+            button = o->AddComponent<VnButton>();
+            button->SetOnPointerDownCallback([this](auto&) { log.push_back("down"); });
+            button->SetOnPointerUpCallback([this](auto&) { log.push_back("up"); });
+        });
+        world.Open("Battle");
+        GameScriptCommands::Register(script);
+    }
+    void TearDown() override { ScriptTrace::Stop(); }
+    // Runs the script to its end, one command step before each frame; the frames taken.
+    int Run(const std::string& text) {
+        script.LoadText(text);
+        int frames = 0;
+        while (!script.IsFinished() && frames < 600) {
+            script.Tick();
+            world.Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    UiTestWorld world;
+    engine::ScriptRunner script;
+    VnButton* button = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(ScriptCommandsTest, AHeldButtonStaysDownAndFramesAreCounted) {
+    const int frames = Run("hold-button AttackButton\nwait-frames 30\n");
+    EXPECT_EQ(log, (std::vector<std::string>{"down"})) << "no release";
+    EXPECT_GE(frames, 31);
+    EXPECT_LE(frames, 33);
+    Run("release\n");
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
+    EXPECT_THROW(Run("wait-frames x\n"), engine::ScriptFailure);
+    EXPECT_THROW(Run("expect-battle-state Waiting\n"), engine::ScriptFailure) << "no battle on top";
+}
+
+TEST_F(ScriptCommandsTest, TheTraceRecordsEventsCountsAndTheSceneByFrame) {
+    const auto path = world.folder / "trace.txt";
+    Run("trace " + path.string() + "\nwait-frames 2\n");
+    ASSERT_TRUE(ScriptTrace::IsRecording());
+    FrontCanvas::AddBlocker();
+    ScriptTrace::Record("OnFinishAppearMonster");
+    world.Frame();
+    FrontCanvas::ReduceBlocker();
+    world.Frames(2);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, ScriptTrace::Lines()) << "flushed each frame";
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_NE(lines[0].find(": counts 0 0"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(": scene Battle"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(": OnFinishAppearMonster"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find(": counts 1 0"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[2].substr(0, lines[2].find(':')), lines[3].substr(0, lines[3].find(':')))
+        << "the same frame";
+    EXPECT_NE(lines.back().find(": counts 0 0"), std::string::npos) << lines.back();
+    EXPECT_THROW(Run("trace /no/such/folder/trace.txt\n"), engine::ScriptFailure);
+}
+
+}  // namespace
+}  // namespace quorbit::testing
