@@ -507,6 +507,7 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"bb_coin", coin, coin},
         {"bb_equipment", {"colored_name"}, {"colored_name"}},
         {"bb_equipment_bonus", {"diff_percent"}, {"diff_percent"}},
+        {"bb_item_count", {"count"}, {"count"}},
         {"cas_withdraw_confirm_body", {"point"}, {"point"}},
         // Every fight message of a run has the monster's name replaced in the whole text.
         {"cb_(monster_appeared|player_dodge|monster_dodge|win_base)", {"monster_name"}, {}},

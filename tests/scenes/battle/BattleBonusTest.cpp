@@ -12,6 +12,7 @@
 #include "scenes/battle/bonus/BattleBonusCrystalData.h"
 #include "scenes/battle/bonus/BattleBonusEggData.h"
 #include "scenes/battle/bonus/BattleBonusEquipmentData.h"
+#include "scenes/battle/bonus/BattleBonusIconLayout.h"
 #include "scenes/battle/bonus/BattleBonusItemGrant.h"
 #include "scenes/battle/bonus/BattleBonusModel.h"
 #include "support/BattleTestSupport.h"
@@ -326,6 +327,38 @@ TEST_F(BattleBonusTest, TheTutorialsBoxIsAWeaponAndSavesNothing) {
     EXPECT_TRUE(environment.SceneRequests().empty());
     environment.ConfirmTipsPopup();
     EXPECT_EQ(environment.LastSceneRequest(), SceneRequest::StageSelect);
+}
+
+// The opened box's icons: rows of five growing from 0.9, at most three; past fifteen one
+// icon with its count; what was over the limit is not shown as granted.
+TEST(BattleBonusIconLayoutTest, RowsOfFiveUpToThreeThenOneIconWithItsCount) {
+    using BattleBonusScene::BattleBonusIconLayout;
+    const struct {
+        std::int64_t count, overLimited;
+        std::vector<std::int32_t> rows;
+        std::vector<float> scales;
+        bool showsCount;
+    } cases[] = {
+        {0, 0, {}, {}, false},
+        {1, 0, {1}, {0.9f}, false},
+        {12, 0, {5, 5, 2}, {0.9f, 1.0f, 1.1f}, false},
+        {15, 0, {5, 5, 5}, {0.9f, 1.0f, 1.1f}, false},
+        {16, 0, {1}, {0.9f}, true},  // doubled rare-boss crystals
+        {50, 0, {1}, {0.9f}, true},  // bonus_gem_count_max
+        {12, 5, {5, 2}, {0.9f, 1.0f}, false},
+        {3, 3, {}, {}, false},  // nothing could be carried
+        {3, 9, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " - " + std::to_string(c.overLimited));
+        const auto layout = BattleBonusIconLayout::For(c.count, c.overLimited);
+        EXPECT_EQ(layout.rowIconCounts, c.rows);
+        ASSERT_EQ(layout.rowScales.size(), c.scales.size());
+        for (std::size_t i = 0; i < c.scales.size(); ++i)
+            EXPECT_FLOAT_EQ(layout.rowScales[i], c.scales[i]);
+        EXPECT_EQ(layout.showsCount, c.showsCount);
+        EXPECT_EQ(layout.count, std::max<std::int64_t>(c.count - c.overLimited, 0));
+    }
 }
 
 }  // namespace
