@@ -11,7 +11,6 @@
 #include "player/equipment/UserWeaponData.h"
 #include "scenes/equipment/common/EquipmentUiParts.h"
 #include "ui/UiFactory.h"
-#include "ui/animation/AnimationUtil.h"
 #include "ui/front/BackKeyActionRegister.h"
 #include "ui/util/ImageUtil.h"
 
@@ -28,30 +27,7 @@ std::string Text(std::string_view key) {
 }  // namespace
 
 void EnhancementView::Init() {
-    SetOnPushBackKey([this] { PlayCloseAnimation(); });
-    VnButtonExtension::SetOnPointerClickCallbackIfExists(_closeButton,
-                                                         [this] { PlayCloseAnimation(); });
-    VnButtonExtension::SetOnPointerClickCallbackIfExists(_closeUnderlayButton,
-                                                         [this] { PlayCloseAnimation(); });
-    if (_popupRoot)
-        AnimationUtil::PlayPopupShowAnimation(*this, *_popupRoot, nullptr);
-}
-
-void EnhancementView::PlayCloseAnimation() {
-    // The close button, the underlay and the back key may all arrive before the
-    // animation ends: one close.
-    if (_isClosing)
-        return;
-    _isClosing = true;
-    if (!_popupRoot) {
-        if (OnClose)
-            OnClose();
-        return;
-    }
-    AnimationUtil::PlayPopupHideAnimation(*this, *_popupRoot, [this] {
-        if (OnClose)
-            OnClose();
-    });
+    PopupView::Init();
 }
 
 void EnhancementView::OnInitEquipmentId(std::int32_t equipmentId) {
@@ -126,7 +102,7 @@ void EnhancementPresenter::SubscribeView() {
                                                          bool attached) {
         model.ShowElementDetail(e, attached);
     };
-    view.OnClose = [&model] { model.UnloadScene(); };
+    view.SetOnClosePopup([&model] { model.UnloadScene(); });
 }
 
 void Build(engine::Scene& scene) {
@@ -142,17 +118,18 @@ void Build(engine::Scene& scene) {
     engine::Image* underlayImage =
         EquipmentUiParts::SkinnedImage(*underlay, "popup_underlay", true, UiPalette::Underlay);
     underlayImage->SetRaycastTarget(true);
-    view->_closeUnderlayButton = underlay->AddComponent<VnButton>();
-    view->_closeUnderlayButton->SetTargetGraphic(underlayImage);
-    view->_closeUnderlayButton->ChangeSe(VnButton::SeType::Cancel);
+    auto* closeUnderlayButton = underlay->AddComponent<VnButton>();
+    closeUnderlayButton->SetTargetGraphic(underlayImage);
+    closeUnderlayButton->ChangeSe(VnButton::SeType::Cancel);
+    view->SetCloseUnderlayButton(closeUnderlayButton);
 
     engine::Object* popup = UiFactory::Centered(*canvasObject, "_popupRoot", {500, 720});
-    view->_popupRoot = popup->AddComponent<engine::CanvasGroup>();
+    view->SetPopupRoot(popup->AddComponent<engine::CanvasGroup>());
     engine::Object* frame = UiFactory::Stretched(*popup, "Frame");
     EquipmentUiParts::SkinnedImage(*frame, "popup_frame", true, UiPalette::Panel)
         ->SetRaycastTarget(true);
-    view->_closeButton =
-        EquipmentUiParts::Button(*popup, "_closeButton", {56, 56}, {224, 334}, "close", "");
+    view->SetCloseButton(
+        EquipmentUiParts::Button(*popup, "_closeButton", {56, 56}, {224, 334}, "close", ""));
 
     view->_equipmentNameText = EquipmentUiParts::Label(*popup, "_equipmentNameText", {380, 44},
                                                        {0, 324}, 28, engine::Color::White());

@@ -1,6 +1,5 @@
 // The enhancement popup's screen: name, icon, total stats and base level of one piece,
-// its element buttons, and the withdraw, enhance and tips buttons. It runs its own popup
-// animation (a View, not a PopupView).
+// its element buttons, and the withdraw, enhance and tips buttons, on a popup-style view.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +12,12 @@
 #include "scenes/equipment/EnhancementModel.h"
 #include "scenes/equipment/common/ElementButtonUi.h"
 #include "services/sprites/EquipmentIconSpriteProvider.h"
-#include "ui/front/View.h"
+#include "ui/front/PopupView.h"
 #include "ui/message/MessageUiSpawner.h"
 
 namespace quorbit::EnhancementScene {
 
-class EnhancementView : public View {
+class EnhancementView : public PopupView {
 public:
     void Init() override;
     void OnInitEquipmentId(std::int32_t equipmentId);
@@ -29,8 +28,6 @@ public:
     VnButton* EnhanceBaseLevelButton = nullptr;
     VnButton* OpenBaseLevelTipsButton = nullptr;
     VnButton* OpenElementTipsButton = nullptr;
-    VnButton* _closeButton = nullptr;
-    VnButton* _closeUnderlayButton = nullptr;
     engine::RectTransform* _iconFitRect = nullptr;
     EquipmentIconSpriteProvider* _equipmentIconSpriteProvider = nullptr;
     engine::Image* _icon = nullptr;
@@ -44,7 +41,6 @@ public:
     engine::Object* _dodgeRoot = nullptr;
     engine::Text* _dodgeText = nullptr;
     engine::Text* _baseLevelText = nullptr;
-    engine::CanvasGroup* _popupRoot = nullptr;
     engine::Text* _elementTitleText = nullptr;
     Common::WeaponElementUi* _weaponElementUi = nullptr;
     Common::ProtectorElementUi* _protectorElementUi = nullptr;
@@ -52,13 +48,8 @@ public:
 
     Common::ElementCallback OnClickEnhanceElementLevelButton;
     Common::ElementCallback OnLongPressEnhanceElementLevelButton;
-    std::function<void()> OnClose;
 
     std::string TypeName() const override { return "quorbit::EnhancementView"; }
-
-private:
-    void PlayCloseAnimation();
-    bool _isClosing = false;
 };
 
 class EnhancementPresenter : public Presenter<EnhancementModel, EnhancementView> {

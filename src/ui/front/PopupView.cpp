@@ -16,6 +16,11 @@ void PopupView::Init() {
 }
 
 void PopupView::PlayCloseAnimation() {
+    // The close button, the underlay and the back key may all arrive before the animation
+    // ends: one close.
+    if (_isClosing)
+        return;
+    _isClosing = true;
     if (!_popupRoot) {
         if (_onClosePopup)
             _onClosePopup();

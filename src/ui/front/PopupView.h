@@ -21,7 +21,7 @@ public:
 
     // A derived view that adds its own set-up calls this first.
     void Init() override;
-    // The closing animation, then OnClosePopup.
+    // The closing animation, then OnClosePopup; once, however many closes arrive.
     void PlayCloseAnimation();
 
     std::string TypeName() const override { return "quorbit::PopupView"; }
@@ -31,6 +31,7 @@ private:
     VnButton* _closeUnderlayButton = nullptr;
     engine::CanvasGroup* _popupRoot = nullptr;
     std::function<void()> _onClosePopup;
+    bool _isClosing = false;
 };
 
 }  // namespace quorbit
