@@ -5,10 +5,12 @@ include(GoogleTest)
 set(QUORBIT_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
 file(MAKE_DIRECTORY ${QUORBIT_TEST_OUTPUT})
 
-#   quorbit_test(NAME name SOURCES ... LIBS ... [LABEL unit|e2e|reliability] [TIMEOUT s])
-# LABEL defaults to unit. Reliability and e2e tests live in binaries of their own.
+#   quorbit_test(NAME name SOURCES ... LIBS ... [LABEL unit|e2e|reliability] [TIMEOUT s]
+#                [SERIAL])
+# LABEL defaults to unit. Reliability and e2e tests live in binaries of their own. SERIAL
+# runs each test of the binary with no other test beside it (timed load tests).
 function(quorbit_test)
-  cmake_parse_arguments(Q "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(Q "SERIAL" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT Q_LABEL)
     set(Q_LABEL unit)
   endif()
@@ -25,7 +27,7 @@ function(quorbit_test)
     QUORBIT_TEST_OUTPUT="${QUORBIT_TEST_OUTPUT}")
   gtest_discover_tests(${Q_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${Q_LABEL} TIMEOUT ${Q_TIMEOUT}
+    PROPERTIES LABELS ${Q_LABEL} TIMEOUT ${Q_TIMEOUT} RUN_SERIAL ${Q_SERIAL}
                ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy"
     TEST_LIST ${Q_NAME}_TESTS)
 endfunction()
