@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ServicesTestSupport.h"
@@ -12,6 +13,7 @@
 #include "services/sprites/SpriteAtlasHolder.h"
 #include "support/UiTestWorld.h"
 #include "ui/UiFactory.h"
+#include "ui/message/ItemMessageUi.h"
 #include "ui/popup/RewardIconSlot.h"
 #include "ui/reward/InteriorIconUi.h"
 #include "ui/reward/UserResourceUi.h"
@@ -60,8 +62,11 @@ protected:
         holder->SetSheet(Sheet::MonsterIcon,
                          std::make_unique<FixtureSpriteSheet>(std::vector<std::string>{
                              "monster_icon_" + std::to_string(avatar) + "_2"}));
-        holder->SetSheet(Sheet::ItemIcon, std::make_unique<FixtureSpriteSheet>(
-                                              std::vector<std::string>{"item_icon_40001"}));
+        // The booster's icon is much larger than the strip's frame.
+        holder->SetSheet(Sheet::ItemIcon,
+                         std::make_unique<FixtureSpriteSheet>(
+                             std::vector<std::string>{"item_icon_40001", "item_icon_50004"},
+                             engine::Vec2{120, 90}));
         holder->SetSheet(Sheet::Ui,
                          std::make_unique<FixtureSpriteSheet>(std::vector<std::string>{
                              "icon_coin", "icon_gem", "icon_pet_slot", "icon_ability_point"}));
@@ -164,6 +169,28 @@ TEST_F(RewardWidgetsTest, TheHeaderCountsFromWhatItShowsToThePlayersCoins) {
     EXPECT_EQ(header->GemCountText()->GetText(), std::to_string(user.Gem()));
     UserData::ResetForTesting();
     fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quorbit::testing
+
+namespace quorbit::testing {
+namespace {
+
+TEST_F(RewardWidgetsTest, TheBoosterStripShowsTheItemsOwnIconInsideItsFrame) {
+    ItemMessageUi* strip = ItemMessageUi::Create(world.TopCanvas());
+    strip->SetBoostedSourceItemId(ItemMessageUi::EnhanceExplorationRewardItemId);
+    ASSERT_NE(strip->ItemIcon()->GetSprite(), nullptr) << "an empty white square otherwise";
+    EXPECT_EQ(strip->ItemIcon()->GetSprite()->name, "item_icon_50004");
+    // Drawn with its aspect kept inside its rectangle: 120 x 90 scaled by the tighter side.
+    const engine::Rect r = strip->ItemIcon()->GetObject().Transform().GetRect();
+    const float scale = std::min(r.width / 120.0f, r.height / 90.0f);
+    EXPECT_FLOAT_EQ(120.0f * scale, 48.0f) << "as wide as the 48-point frame";
+    EXPECT_LE(90.0f * scale, 48.0f);
+
+    EXPECT_THROW(strip->SetBoostedSourceItemId(40001), engine::InvalidOperationException);
+    EXPECT_EQ(strip->ItemIcon()->GetSprite()->name, "item_icon_50004")
+        << "a refused id changes nothing";
 }
 
 }  // namespace

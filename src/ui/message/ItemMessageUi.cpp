@@ -3,6 +3,7 @@
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 #include "engine/tween/Tweens.h"
+#include "services/sprites/ItemIconSpriteProvider.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/TweenExtension.h"
 #include "ui/util/RectUtil.h"
@@ -22,9 +23,12 @@ ItemMessageUi* ItemMessageUi::Create(engine::Object& parent) {
     iconFrame->Transform().SetAnchoredPosition({6, 0});
     ui->_coloredImageList.push_back(
         UiFactory::AddRect(*iconFrame, engine::Color::FromBytes(90, 100, 120)));
-    engine::Object* icon = UiFactory::Stretched(*iconFrame, "ItemIcon", 4, 4, 4, 4);
-    ui->_itemIcon = UiFactory::AddRect(*icon, engine::Color::White());
+    engine::Object* iconArea = UiFactory::Stretched(*iconFrame, "ItemIconArea", 4, 4, 4, 4);
+    ui->_itemIconFrame = &iconArea->Transform();
+    engine::Object* icon = UiFactory::Centered(*iconArea, "ItemIcon", {48, 48});
+    ui->_itemIcon = icon->AddComponent<engine::Image>();
     ui->_itemIcon->SetPreserveAspect(true);
+    ui->_itemIconSpriteProvider = root->AddComponent<ItemIconSpriteProvider>();
     engine::Object* text = UiFactory::Stretched(*animationRoot, "MessageText", 70, 4, 10, 4);
     ui->_messageText = UiFactory::AddLabel(*text, "", 20, engine::Color::White(),
                                            engine::TextAlign::MiddleLeft, true);
@@ -36,13 +40,10 @@ void ItemMessageUi::SetText(const std::string& text) {
 }
 
 void ItemMessageUi::SetBoostedSourceItemId(std::int32_t itemId) {
-    if (ItemIconSprite) {
-        if (auto sprite = ItemIconSprite(itemId))
-            _itemIcon->SetSprite(sprite);
-    }
     if (itemId != EnhanceExplorationRewardItemId) {
         throw engine::InvalidOperationException("Invalid boostedSourceItemId");
     }
+    _itemIconSpriteProvider->SetIcon(*_itemIcon, GlobalRewardType::Item, itemId, _itemIconFrame);
     _messageText->SetText(LocalizedString::Instance().Get("co_boost_exploration"));
     for (engine::Image* image : _coloredImageList)
         image->SetColor(engine::Color::FromBytes(94, 174, 255));

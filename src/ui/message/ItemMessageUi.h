@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,8 @@
 #include "engine/ui/Text.h"
 
 namespace quorbit {
+
+class ItemIconSpriteProvider;
 
 class ItemMessageUi : public engine::Component {
 public:
@@ -33,9 +33,9 @@ public:
     void Show();
     void Hide();
 
-    // Item icons by id; the icon provider of the atlases plugs in here.
-    static inline std::function<std::shared_ptr<const engine::Sprite>(std::int32_t itemId)>
-        ItemIconSprite;
+    // The provider that puts the booster's icon into the frame (tests may give it sprites).
+    ItemIconSpriteProvider& IconProvider() const { return *_itemIconSpriteProvider; }
+    engine::Image* ItemIcon() const { return _itemIcon; }
 
     engine::Text* MessageText() const { return _messageText; }
     engine::CanvasGroup* AnimationRoot() const { return _animationRoot; }
@@ -47,6 +47,8 @@ private:
     engine::Text* _messageText = nullptr;
     std::vector<engine::Image*> _coloredImageList;
     engine::Image* _itemIcon = nullptr;
+    engine::RectTransform* _itemIconFrame = nullptr;
+    ItemIconSpriteProvider* _itemIconSpriteProvider = nullptr;
     engine::CanvasGroup* _animationRoot = nullptr;
 };
 
