@@ -1,7 +1,10 @@
 // A drop-down list of the game's own: the rows are cells of a vertical recycling list
 // over a screen-wide underlay, and the list opens so that the chosen row stands in the
 // middle when the list is long enough. The owner fills each row and closes the list
-// when a row is chosen; a tap on the underlay closes it without a choice.
+// when a row is chosen; a tap on the underlay closes it without a choice. Rows are asked
+// for by index, so a list of any length costs only what is on screen: the list view holds
+// a window of at most MaxWindowRows rows around the chosen one, and the window moves on
+// when the view nears its end.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,8 @@ public:
     EnhancedDropdown(VnButton& hideDropdownUnderlayButton, engine::Scroller& dropdownScroller,
                      engine::ScrollerCellTemplate rowTemplate);
 
+    static constexpr std::int32_t MaxWindowRows = 2000;
+
     void Init(std::int32_t cellCount, OnInitCell onInitCell);
     void ShowDropdown(std::int32_t selectedIndex);
     void CloseDropdown();
@@ -36,6 +41,12 @@ public:
                               std::int32_t rowCount, float viewHeight, std::int32_t selectedIndex);
 
     float CellViewSize() const { return _rowTemplate.Size().y; }
+    // The first row of the window the list view shows; the filler gets whole-list indexes.
+    std::int32_t WindowStart() const { return _windowStart; }
+    std::int32_t WindowRows() const;
+    // The first row of a window of `rows` rows that centres `selected` in a list of `count`.
+    static std::int32_t WindowStartFor(std::int32_t count, std::int32_t rows,
+                                       std::int32_t selected);
 
     int GetNumberOfCells(engine::Scroller& scroller) override;
     float GetCellViewSize(engine::Scroller& scroller, int dataIndex) override;
@@ -44,12 +55,16 @@ public:
 
     std::string TypeName() const override { return "quorbit::EnhancedDropdown"; }
 
+protected:
+    void LateUpdate() override;
+
 private:
     engine::Handle<VnButton> _hideDropdownUnderlayButton;
     engine::Handle<engine::Scroller> _dropdownScroller;
     engine::ScrollerCellTemplate _rowTemplate;
     OnInitCell _onInitCell;
     std::int32_t _cellCount = 0;
+    std::int32_t _windowStart = 0;
 };
 
 }  // namespace quorbit

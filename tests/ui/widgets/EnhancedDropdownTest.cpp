@@ -82,5 +82,39 @@ TEST_F(EnhancedDropdownTest, AShortListOpensAtTheTopAndTheBarIsDrawnAboveTheRows
     EXPECT_EQ(barObject->SiblingIndex(), static_cast<int>(list->GetObject().ChildCount()) - 1);
 }
 
+TEST(EnhancedDropdownWindowTest, TheWindowCentresTheChosenRowInsideTheList) {
+    const std::int32_t n = EnhancedDropdown::MaxWindowRows;
+    EXPECT_EQ(EnhancedDropdown::WindowStartFor(10, 10, 5), 0);
+    EXPECT_EQ(EnhancedDropdown::WindowStartFor(200000000, n, -1), 0);
+    EXPECT_EQ(EnhancedDropdown::WindowStartFor(200000000, n, 100000000), 100000000 - n / 2);
+    EXPECT_EQ(EnhancedDropdown::WindowStartFor(200000000, n, 199999999), 200000000 - n);
+    EXPECT_EQ(EnhancedDropdown::WindowStartFor(2147483647, n, 2147483646), 2147483647 - n);
+}
+
+// Two hundred million rows, as the resume list of the best infinite-trial score has: the
+// list view holds a window, the filler gets whole-list indexes, and scrolling to the
+// window's end moves the window on without losing the rows on screen.
+TEST_F(EnhancedDropdownTest, AListOfTwoHundredMillionRowsOpensOnTheChosenRowAndScrollsOn) {
+    constexpr std::int32_t kRows = 200000000;
+    dropdown->Init(kRows, [this](engine::ScrollerCell&, engine::Scroller&, std::int32_t data,
+                                 std::int32_t) { filled.push_back(data); });
+    dropdown->ShowDropdown(kRows - 1);
+    EXPECT_EQ(list->NumberOfCells(), EnhancedDropdown::MaxWindowRows);
+    EXPECT_EQ(dropdown->WindowStart(), kRows - EnhancedDropdown::MaxWindowRows);
+    ASSERT_FALSE(filled.empty());
+    EXPECT_EQ(filled.back(), kRows - 1) << "the last row is in view";
+
+    filled.clear();
+    dropdown->ShowDropdown(123456789);
+    EXPECT_NE(std::find(filled.begin(), filled.end(), 123456789), filled.end());
+    const std::int32_t start = dropdown->WindowStart();
+    list->SetScrollPositionImmediately(list->ScrollSize());  // to the window's end
+    const std::int32_t lastInView = start + list->EndDataIndex();
+    Frames(1);
+    EXPECT_GT(dropdown->WindowStart(), start) << "the window moved on";
+    EXPECT_EQ(dropdown->WindowStart() + list->EndDataIndex(), lastInView)
+        << "the same rows stay on screen";
+}
+
 }  // namespace
 }  // namespace quorbit::testing
