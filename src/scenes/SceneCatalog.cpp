@@ -5,6 +5,8 @@
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/equipment/EnhancementScene.h"
+#include "scenes/home/home/HomeScene.h"
+#include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/title/TitleScene.h"
 
 namespace quorbit {
@@ -12,6 +14,8 @@ namespace quorbit {
 void SceneCatalog::RegisterAll() {
     auto& scenes = engine::Runtime::Instance().Scenes();
     scenes.Register("Title", TitleScene::Build);
+    scenes.Register(HomeScene::HomeModel::SceneName, HomeScene::Build);
+    scenes.Register(StageSelectScene::StageSelectModel::SceneName, StageSelectScene::Build);
     scenes.Register(EnhanceConfirmation::EnhanceConfirmationModel::SceneName,
                     EnhanceConfirmation::Build);
     scenes.Register(EnhanceUnavailableScene::EnhanceUnavailableModel::SceneName,

@@ -12,12 +12,10 @@ namespace {
 constexpr auto Unbuilt = std::to_array<std::string_view>({
     "IssuedMigrationInfo",
     "MigrateUserData",
-    "Home",
     "RewardedVideoConfirmation",
     "Mission",
     "Setting",
     "WebView",
-    "StageSelect",
     "Battle",
     "BattleBonus",
     "LevelUpAnimation",

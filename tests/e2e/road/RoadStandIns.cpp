@@ -80,7 +80,7 @@ void RegisterStandIns() {
         scenes.Register(name, [name, build](engine::Scene& scene) { build(scene, name); });
     };
     add("Battle", &Build<StandInBattleModel>);
-    for (const char* name : {"Home", "StageSelect", "BattleBonus", "Equipment", "ChooseEquipment"})
+    for (const char* name : {"BattleBonus", "Equipment", "ChooseEquipment"})
         add(name, &Build<StandInModel>);
 }
 

@@ -73,6 +73,9 @@ def main():
                         help="NAME=VALUE: ${NAME} in the script becomes VALUE")
     parser.add_argument("--expect-gets", type=int,
                         help="how many times the app-condition file may be fetched")
+    parser.add_argument("--saved", action="append", default=[],
+                        help="POINTER=VALUE: after the run, `quorbit-data save show` of the save "
+                             "file holds VALUE (JSON) at that JSON pointer")
     parser.add_argument("game_args", nargs="*")
     args = parser.parse_args()
 
@@ -121,6 +124,17 @@ def main():
             gets = sum(1 for line in f if " GET " in line and "app_condition.json" in line)
         if gets != args.expect_gets:
             sys.exit("the app-condition file was fetched %d times, not %d" % (gets, args.expect_gets))
+    if args.saved:
+        shown = subprocess.run([args.data_tool, "save", "show", save], capture_output=True,
+                               text=True, check=True).stdout
+        state = json.loads(shown)
+        for item in args.saved:
+            pointer, _, value = item.partition("=")
+            node = state
+            for part in pointer.strip("/").split("/"):
+                node = node[int(part)] if isinstance(node, list) else node[part]
+            if node != json.loads(value):
+                sys.exit("the save holds %r at %s, not %s" % (node, pointer, value))
     if args.save_unchanged:
         after = open(save, "rb").read() if os.path.exists(save) else None
         if after != before:

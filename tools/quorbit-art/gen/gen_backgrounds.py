@@ -133,6 +133,26 @@ def banner(number, area, stage_id=None):
     return svg(w, h, '<g clip-path="url(#c)">%s</g>' % body + rect(3, 3, w - 6, h - 6, 18, "none", INK, 5), defs)
 
 
+def stage_select_bg():
+    """Stage select's backdrop: a warm map table under a lamp; the Bug mode turns its
+    hue on the screen, so it is drawn in one warm family."""
+    defs = ('<radialGradient id="lamp" cx="0.5" cy="0.28" r="0.8"><stop offset="0" stop-color="#ffe7b0"/>'
+            '<stop offset="1" stop-color="#8a5a2a"/></radialGradient>')
+    body = rect(0, 0, W, H, 0, "url(#lamp)", None, 0)
+    r = rng("stage_select_bg")
+    for i in range(9):  # floor boards
+        body += path("M%d,0 V%d" % (i * 64 + 10, H), "none", "#7a4a22", 3, ' opacity="0.35"')
+    body += rect(30, 120, W - 60, H - 220, 26, "#f3dcae", "#6b4420", 6)
+    for _ in range(14):  # dotted routes on the map
+        x, y = r.uniform(60, W - 60), r.uniform(160, H - 140)
+        body += circle(x, y, r.uniform(4, 8), "#c98c4f", None, 0, ' opacity="0.6"')
+    body += path("M80,820 C160,700 120,560 260,500 S420,300 460,180", "none", "#b0703e", 6,
+                 ' stroke-dasharray="14 12" opacity="0.7"')
+    for x, y in ((90, 200), (440, 760), (300, 640)):
+        body += poly(star_points(x, y, 16, 7), "#ffd84a", INK, 2, ' opacity="0.8"')
+    return svg(W, H, body, defs)
+
+
 def interior(row):
     """A room from a seed: wall and floor patterns, a window, and three pieces of furniture
     out of eight, in colours drawn around one hue."""
@@ -240,6 +260,7 @@ def main():
         if stage_type(s["id"]) in (3, 4):
             bg.add("battle_bg_%d" % s["id"], special_bg(s["id"]), group=str(s["id"]))
             banners.add("stage_banner_%d" % s["id"], banner(s["id"] % 1000, 0, s["id"]))
+    banners.add("stage_select_bg", stage_select_bg(), group="stage_select_bg")
     bg.finish()
     banners.finish()
 
