@@ -1,10 +1,30 @@
 #include "scenes/common/ScreenParts.h"
 
+#include "engine/core/Handle.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Task.h"
 #include "ui/UiFactory.h"
 #include "ui/UiSkin.h"
+#include "ui/front/TouchBlockerCounter.h"
 #include "ui/widgets/LocalizedText.h"
 
 namespace quorbit::ScreenParts {
+namespace {
+
+engine::Task<void> RunNextFrame(engine::Handle<engine::Component> owner,
+                                std::function<void()> action) {
+    co_await engine::NextFrame{};
+    TouchBlockerCounter::ReduceBlocker();
+    if (owner.GetIfExists() && action)
+        action();
+}
+
+}  // namespace
+
+void AfterFirstFrame(engine::Component& owner, std::function<void()> action) {
+    TouchBlockerCounter::AddBlocker();
+    RunNextFrame(engine::Handle<engine::Component>(&owner), std::move(action)).Forget();
+}
 
 engine::Image* Skinned(engine::Object& object, const std::string& spriteName,
                        engine::Color fallback) {

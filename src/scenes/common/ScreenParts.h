@@ -4,8 +4,10 @@
 // Without the atlas (tests without a renderer) the plates keep a plain colour.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
@@ -31,5 +33,11 @@ engine::Object* Badge(engine::Object& parent, const std::string& name, engine::V
 engine::Text* Label(engine::Object& parent, const std::string& name, engine::Vec2 size,
                     engine::Vec2 offset, float fontSize, engine::Color color,
                     engine::TextAlign align = engine::TextAlign::MiddleCenter);
+
+// Runs the action on the next frame, once the screen has been drawn, while its owner still
+// lives; touches are blocked until then. A popup that blurs what is behind it reads the
+// last drawn frame, so the first popups of a screen wait for the screen's first frame
+// rather than blurring the screen that was there before.
+void AfterFirstFrame(engine::Component& owner, std::function<void()> action);
 
 }  // namespace quorbit::ScreenParts

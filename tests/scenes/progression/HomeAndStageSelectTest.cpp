@@ -17,6 +17,7 @@
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/list/ScrollRect.h"
 #include "player/UserData.h"
 #include "player/records/UserItemData.h"
 #include "player/records/UserStageData.h"
@@ -41,6 +42,7 @@ using quorbit::testing::UiTestWorld;
 using StageSelectScene::InfiniteTrialResumePointList;
 using StageSelectScene::StageSelectCellType;
 using StageSelectScene::StageSelectModel;
+using StageSelectScene::StageSelectStageCell;
 using StageSelectScene::StageSelectView;
 
 std::string T(std::string_view key) {
@@ -263,6 +265,30 @@ TEST_F(RoadScreensTest, EachModeListsItsStagesWithTheTrialAndDreamRowsAndTheLast
         EXPECT_NE(id / 1000, 1) << "no Normal stage in the Bug list";
     EXPECT_EQ(view->Cells().size(), model.DisplayedStageCellDataList().size());
     EXPECT_TRUE(world.exceptions.empty());
+}
+
+TEST_F(RoadScreensTest, TheBannerAdvertCoversNeitherTheLastCellScrolledUpNorTheBackButton) {
+    UserData& user = PlayingUser();
+    for (std::int32_t id = 1001; id <= 1060; ++id)
+        user.StageData().SaveClearedStage(id);
+    StageSelectView* view = OpenStageSelect();
+    ASSERT_NE(view, nullptr);
+    world.Seconds(1.0f);
+    for (auto* p : Popups())
+        p->RunOkPath();
+    world.Seconds(1.0f);
+    // The banner is 50/320 of the width high at the bottom of the screen.
+    const float bannerTop =
+        view->UiCanvas()->GetObject().Transform().WorldRect().y + 540.0f * 50 / 320;
+    view->_stageCellScrollRect->SetVerticalNormalizedPosition(0);  // scrolled to the end
+    world.Frames(2);
+    const StageSelectStageCell* last = nullptr;
+    for (auto* cell : view->Cells())
+        if (cell->Data().IsVisible)
+            last = cell;
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->SelectButton->Transform().WorldRect().y, bannerTop);
+    EXPECT_GE(view->BackButton->Transform().WorldRect().y, bannerTop);
 }
 
 TEST_F(RoadScreensTest, SavedStageIdsWithoutARowAreAbsentAndTheirGuideIsConfirmed) {

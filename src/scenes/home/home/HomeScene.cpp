@@ -319,7 +319,8 @@ void HomeView::OnGainMissionReward() {
 
 void HomePresenter::Init() {
     GetView().UpdateAllBadge();
-    GetView().BeginTutorialIfNeeded();
+    HomeView& view = GetView();
+    ScreenParts::AfterFirstFrame(view, [&view] { view.BeginTutorialIfNeeded(); });
 }
 
 void HomePresenter::SubscribeModel() {

@@ -12,6 +12,7 @@
 #include "player/UserData.h"
 #include "scenes/UnbuiltScenes.h"
 #include "scenes/battle/BattleModel.h"
+#include "scenes/common/ScreenParts.h"
 #include "services/audio/AudioManager.h"
 #include "services_ui/ads/AdManager.h"
 #include "ui/front/FrontCanvas.h"
@@ -106,7 +107,7 @@ void StageSelectModel::Init() {
         AdManager::Instance().ShowBanner();
     _infiniteTrialResumePointList = InfiniteTrialResumePointList(
         SettingDataUtil::GetInfiniteTrialWaveCount(), user.ResumableInfiniteTrialRoundMax());
-    PlayFistClearedGuideIfNeeded();
+    ScreenParts::AfterFirstFrame(*this, [this] { PlayFistClearedGuideIfNeeded(); });
 }
 
 void StageSelectModel::ReloadStageList() {

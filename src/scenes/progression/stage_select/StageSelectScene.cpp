@@ -304,7 +304,8 @@ void StageSelectView::ResumeTutorial() {
 void StageSelectPresenter::Init() {
     GetModel().ReloadStageList();
     GetView().OnInitResumePointList();
-    GetView().BeginTutorialIfNeeded();
+    StageSelectView& view = GetView();
+    ScreenParts::AfterFirstFrame(view, [&view] { view.BeginTutorialIfNeeded(); });
     GetModel().DeliverPendingTutorial();
 }
 
