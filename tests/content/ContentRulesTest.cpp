@@ -2,6 +2,10 @@
 // copy is reported with the file, the row and the column at fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include <functional>
 
 #include "support/ShippedContentCopy.h"
@@ -54,6 +58,31 @@ const BrokenCase kBrokenCases[] = {
      },
      "(id 1001) column required_cleared_stage_id_to_unlock: the first normal stage on stage "
      "select must be the first stage"},
+    {"a dream row comes before the first stage in the Normal list",
+     [](const ShippedContentCopy& c) {
+         // Rows are one a line: the first selectable dream row moves to the top.
+         const std::string path = c.Root() + "/master/Stage.json";
+         std::ifstream in(path);
+         std::vector<std::string> lines;
+         for (std::string line; std::getline(in, line);)
+             lines.push_back(line);
+         in.close();
+         auto dream = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+             return l.find("{\"id\": 4002,") != std::string::npos;
+         });
+         ASSERT_NE(dream, lines.end());
+         std::string row = *dream;
+         lines.erase(dream);
+         if (row.back() != ',')
+             row += ',';
+         if (lines[lines.size() - 2].back() == ',')
+             lines[lines.size() - 2].pop_back();
+         lines.insert(lines.begin() + 1, row);
+         std::ofstream out(path, std::ios::trunc);
+         for (const auto& l : lines)
+             out << l << "\n";
+     },
+     "(id 4002) column id: the first cell of stage select's Normal list must be the first stage"},
     {"a default piece appears in a stage",
      [](const ShippedContentCopy& c) {
          c.SetColumn("master/Equipment.json", 20001, "appeared_stage_number", "[1003]");

@@ -1,5 +1,5 @@
-#include "data/master/ServiceContentChecks.h"
 #include "data/master/ContentRuleChecks.h"
+#include "data/master/ServiceContentChecks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -139,13 +139,18 @@ void CheckStages(Rules& c, const ContentFacts& facts) {
                "no normal stage is listed on stage select without an unlock requirement (the "
                "first stage)");
     }
-    // The first tutorial binds the first Normal cell of stage select: that cell must be the
-    // first stage, not a locked one.
+    // The first tutorial guides the first cell of stage select's Normal list, which holds the
+    // normal, infinite-trial and dream rows in table order: that cell must be the first
+    // stage, not a locked one nor another kind.
     for (const auto& [id, stage] : m.Stage()) {
-        if (SettingDataUtil::CalcStageType(id) != StageType::Normal ||
-            stage.is_always_unselectable == 1)
+        const auto type = SettingDataUtil::CalcStageType(id);
+        if (type == StageType::Bug || stage.is_always_unselectable == 1)
             continue;
-        if (!first || id != *first) {
+        if (type != StageType::Normal) {
+            c.Row("Stage", id, "id",
+                  "the first cell of stage select's Normal list must be the first stage: the "
+                  "first tutorial guides it, so no infinite-trial or dream row may come before it");
+        } else if (!first || id != *first) {
             c.Row("Stage", id, "required_cleared_stage_id_to_unlock",
                   "the first normal stage on stage select must be the first stage (no unlock "
                   "requirement): the first tutorial guides its cell");
