@@ -34,6 +34,8 @@ float EvaluateEase(Ease ease, float t) {
             const float u = t - 1.0f;
             return u * u * u + 1.0f;
         }
+        case Ease::InCirc:
+            return 1.0f - std::sqrt(1.0f - t * t);
     }
     return t;
 }

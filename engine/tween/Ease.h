@@ -3,7 +3,7 @@
 
 namespace engine {
 
-enum class Ease { Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InCubic, OutCubic };
+enum class Ease { Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InCubic, OutCubic, InCirc };
 
 // The eased progress; t outside [0, 1] is clamped first.
 float EvaluateEase(Ease ease, float t);

@@ -498,6 +498,20 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
         }
         return Status::Done;
     });
+    script.Register("wait-battle-state", 2, [start = 0.0](const Line& line, int frame) mutable {
+        if (frame == 0)
+            start = engine::Time::UnscaledTime();
+        auto* battle =
+            dynamic_cast<BattleScene::BattleModel*>(SceneLoader::Instance().CurrentSceneModel());
+        const std::string state =
+            battle ? BattleScene::PlayerStateName(battle->GetStateModel().CurrentPlayerState())
+                   : std::string("no battle");
+        if (state == line.args[0])
+            return Status::Done;
+        if (engine::Time::UnscaledTime() - start > static_cast<double>(Int(line, 1)))
+            Fail(line, "the battle is in state " + state);
+        return Status::Continue;
+    });
 }
 
 }  // namespace quorbit

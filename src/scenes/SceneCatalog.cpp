@@ -1,6 +1,8 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/Runtime.h"
+#include "scenes/battle/bonus/BattleBonusPresenter.h"
+#include "scenes/battle/view/BattleSceneLayout.h"
 #include "scenes/equipment/ChooseEquipmentScene.h"
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
@@ -22,6 +24,8 @@ void SceneCatalog::RegisterAll() {
                     EnhanceUnavailableScene::Build);
     scenes.Register(EnhancementScene::EnhancementModel::SceneName, EnhancementScene::Build);
     scenes.Register(ChooseEquipmentModel::ChooseEquipment, ChooseEquipment::Build);
+    scenes.Register("Battle", BattleScene::Build);
+    scenes.Register("BattleBonus", BattleBonusScene::Build);
 }
 
 }  // namespace quorbit

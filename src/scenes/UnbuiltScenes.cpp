@@ -16,8 +16,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "Mission",
     "Setting",
     "WebView",
-    "Battle",
-    "BattleBonus",
     "LevelUpAnimation",
     "Equipment",
     "Storage",

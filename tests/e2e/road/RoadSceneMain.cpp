@@ -8,18 +8,26 @@
 //                     sets the game clock the same way, draws a weapon of the stage as
 //                     the battle bonus draws it (owned first, so it is a duplicate) and
 //                     goes to the duplicate choice the bonus's way
+//   start-battle STAGE  sets the game clock the same way and loads the battle of STAGE as
+//                     stage select does (a single load; the stage handed over before the
+//                     battle's own set-up)
+//   set-language ja|en  switches the texts as the settings popup does: the player's
+//                     choice is stored, the table reloaded and every loaded screen told
 #include <ctime>
 #include <filesystem>
 
 #include "RoadStandIns.h"
 #include "app/GameMain.h"
 #include "app/SceneLoader.h"
+#include "core/LaunchOptions.h"
+#include "data/master/MasterData.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptRunner.h"
 #include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "player/equipment/EquipmentUtil.h"
 #include "player/equipment/UserEquipmentData.h"
+#include "scenes/battle/BattleModel.h"
 #include "scenes/battle/GameBattleEnvironment.h"
 
 int main(int argc, char** argv) {
@@ -60,6 +68,34 @@ int main(int argc, char** argv) {
                     drawn, stageId);
                 return engine::ScriptRunner::Status::Done;
             });
+        script.Register("start-battle", 1, [](const engine::ScriptRunner::Line& line, int) {
+            const std::int32_t stageId = std::stoi(line.args[0]);
+            quorbit::ServerTime::Instance().SetServerTime(
+                static_cast<std::int64_t>(std::time(nullptr)));
+            quorbit::SceneLoader::Instance().TransitionScene(
+                "Battle", [stageId](quorbit::Model& model) {
+                    auto* battle = dynamic_cast<quorbit::BattleScene::BattleModel*>(&model);
+                    if (!battle)
+                        throw engine::ScriptFailure("start-battle: the Battle scene has no battle");
+                    battle->InitStageInfo(stageId);
+                });
+            return engine::ScriptRunner::Status::Done;
+        });
+        script.Register("set-language", 1, [](const engine::ScriptRunner::Line& line, int) {
+            const std::string& language = line.args[0];
+            if (language != "ja" && language != "en")
+                throw engine::ScriptFailure("line " + std::to_string(line.number) +
+                                            ": set-language: ja or en, not " + language);
+            quorbit::UserData::Instance().SetSelectedLanguage(language);
+            // A --lang of the command line would win over the player's choice.
+            quorbit::LaunchOptions::Current().language.reset();
+            quorbit::MasterData::Instance().ReloadTextSetting();
+            quorbit::SceneLoader::Instance().InvokeAllSceneModelCallback([](quorbit::Model& m) {
+                if (auto* battle = dynamic_cast<quorbit::BattleScene::BattleModel*>(&m))
+                    battle->OnChangeLocalizedSetting();
+            });
+            return engine::ScriptRunner::Status::Done;
+        });
     };
     return quorbit::GameMain(argc, argv, extras);
 }

@@ -9,7 +9,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "scenes/battle/BattleModel.h"
 #include "ui/front/BackKeyActionRegister.h"
 
 namespace quorbit::road {
@@ -21,13 +20,6 @@ std::set<std::string>& StandIns() {
 }
 
 class StandInModel : public Model {
-public:
-    void Init() override {}
-};
-
-// The battle keeps the stage it was handed (its waves are set up for it) and plays
-// nothing.
-class StandInBattleModel : public BattleScene::BattleModel {
 public:
     void Init() override {}
 };
@@ -79,8 +71,7 @@ void RegisterStandIns() {
         StandIns().insert(name);
         scenes.Register(name, [name, build](engine::Scene& scene) { build(scene, name); });
     };
-    add("Battle", &Build<StandInBattleModel>);
-    for (const char* name : {"BattleBonus", "Equipment", "ChooseEquipment"})
+    for (const char* name : {"Equipment", "ChooseEquipment"})
         add(name, &Build<StandInModel>);
 }
 

@@ -1,7 +1,6 @@
 // Stand-ins for the scenes of the main road that the game's catalog does not hold yet,
-// so that a screen can be reached and left as on the road: each shows its name, and the
-// battle records the stage it was handed. They are registered only for names the
-// catalog lacks, and never ship.
+// so that a screen can be reached and left as on the road: each shows its name. They are
+// registered only for names the catalog lacks, and never ship.
 #pragma once
 
 #include <string>

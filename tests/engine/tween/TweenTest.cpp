@@ -68,6 +68,7 @@ TEST(EaseTest, CurvesMatchTheirFormulasAndEndExactly) {
         {Ease::OutQuad, 0.75f},
         {Ease::InCubic, 0.125f},
         {Ease::OutCubic, 0.875f},
+        {Ease::InCirc, 1.0f - std::sqrt(0.75f)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EvaluateEase(c.ease, 0.0f), 0.0f);
