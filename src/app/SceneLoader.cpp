@@ -185,6 +185,13 @@ engine::Task<void> SceneLoader::Unload(std::function<void()> onAfterTransition) 
 
 void SceneLoader::InvokeOnTransitionFinished(Model& model) {
     if (!_onTransitionFinished) return;
+    // Only the scene this load builds gets the callback: a scene set up at another time
+    // (the first scene, whose set-up may run while an early load waits for its frame, or
+    // alongside the new one) is not the opener's.
+    if (!_isLoading || !Scenes().IsSettingUpLoadedScene() ||
+        model.GetObject().GetScene() != Scenes().Top()) {
+        return;
+    }
     auto callback = std::move(_onTransitionFinished);
     _onTransitionFinished = nullptr;
     callback(model);

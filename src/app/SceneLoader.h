@@ -40,7 +40,8 @@ public:
                          OnTransitionFinished onTransitionFinished = {});
     void UnloadTopScene(std::function<void()> onAfterTransition = {});
 
-    // Called by every presenter during its set-up: hands the model to the opener.
+    // Called by every presenter during its set-up: hands the model to the opener when it
+    // is the model of the scene this load builds.
     void InvokeOnTransitionFinished(Model& model);
 
     void OnBeforeUnload();

@@ -139,6 +139,25 @@ TEST_F(SceneLoaderTest, SetUpRunsInTheFixedOrderAndTheOpenerSeesTheModelFirst) {
     EXPECT_EQ(At(0)->FindRootComponent<TestModel>()->valueSeenByInit, "argument");
 }
 
+// The first scene is built at start-up and set up at the first frame; a load asked for
+// before that frame hands its callback to the scene it loads, never to the first scene.
+TEST_F(SceneLoaderTest, ALoadAskedForBeforeTheFirstSceneStartsHandsItsOwnSceneTheCallback) {
+    for (const auto mode : {engine::LoadSceneMode::Single, engine::LoadSceneMode::Additive}) {
+        SCOPED_TRACE(mode == engine::LoadSceneMode::Single ? "single" : "additive");
+        engine::Runtime::Instance().Scenes().LoadImmediate("A", engine::LoadSceneMode::Single);
+        std::vector<std::string> handed;
+        SceneLoader::Instance().TransitionScene(
+            "B", [&](Model& model) { handed.push_back(static_cast<TestModel&>(model).tag); },
+            mode);
+        Frames(4);
+        EXPECT_EQ(handed, std::vector<std::string>{"B"});
+        EXPECT_EQ(SceneLoader::CurrentScene()->Name(), "B");
+        EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+        EXPECT_FALSE(SceneLoader::Instance().IsBusy());
+    }
+    EXPECT_TRUE(exceptions.empty());
+}
+
 enum class HookKind { None, Finished, WaitsAFrame };
 
 class TwoLoadsInOneFrame : public SceneLoaderTest, public ::testing::WithParamInterface<HookKind> {};
