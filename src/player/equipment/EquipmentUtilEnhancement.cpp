@@ -1,5 +1,5 @@
 // The enhancement costs and plans of EquipmentUtil: per level, in closed form, the
-// largest affordable step and the level-by-level cross-check of a plan.
+// largest affordable step and the cross-check of a plan against the per-level costs.
 #include <limits>
 #include <string>
 
@@ -23,6 +23,44 @@ std::int64_t CoinMultiplier(EnhancementType enhancementType) {
 void RequireLevel(const char* name, std::int64_t level) {
     if (level < 0)
         throw engine::ArgumentOutOfRangeException(name, std::to_string(level));
+}
+
+__extension__ typedef unsigned __int128 WideCount;
+
+std::int64_t ToCount(WideCount value, const char* what) {
+    if (value > static_cast<WideCount>(std::numeric_limits<std::int64_t>::max()))
+        throw ArithmeticOverflow(std::string(what) + " exceeds 64 bits");
+    return static_cast<std::int64_t>(value);
+}
+
+// Sum over the levels l in [from, to) of unit x (l + 1) coins: unit x (from+1 + ... + to),
+// 0 <= from < to.
+std::int64_t SumOfPerLevelCoinsUnit(std::int64_t from, std::int64_t to, std::int64_t unit) {
+    const WideCount count = static_cast<WideCount>(to - from);
+    const WideCount firstPlusLast = static_cast<WideCount>(from) + 1 + static_cast<WideCount>(to);
+    // One of count and firstPlusLast is even (their sum is odd), so halve that one first.
+    const WideCount levels =
+        count % 2 == 0 ? (count / 2) * firstPlusLast : count * (firstPlusLast / 2);
+    const std::int64_t sum = ToCount(levels, "Sum of levels");
+    __extension__ typedef __int128 SignedWide;
+    const SignedWide coins = static_cast<SignedWide>(sum) * unit;
+    if (coins > std::numeric_limits<std::int64_t>::max() ||
+        coins < std::numeric_limits<std::int64_t>::min())
+        throw ArithmeticOverflow("Sum of coins exceeds 64 bits");
+    return static_cast<std::int64_t>(coins);
+}
+
+// Sum over the levels l in [0, n) of l / 2 (integer division): the pairs (2j, 2j + 1) for
+// j < n / 2 give 2j each, and an odd n adds n / 2 once more.
+WideCount SumOfHalfLevels(std::int64_t n) {
+    const WideCount pairs = static_cast<WideCount>(n / 2);
+    return pairs * (pairs - (pairs > 0 ? 1 : 0)) + (n % 2 == 1 ? pairs : 0);
+}
+
+// Sum over the levels l in [from, to) of l / 2 + 1 items, 0 <= from < to.
+std::int64_t SumOfPerLevelItems(std::int64_t from, std::int64_t to) {
+    return ToCount(SumOfHalfLevels(to) - SumOfHalfLevels(from) + static_cast<WideCount>(to - from),
+                   "Sum of items");
 }
 
 }  // namespace
@@ -141,14 +179,20 @@ void EquipmentUtil::CheckOldLogicEnhancementInfo(const UserEquipmentBaseData& eq
 
     const bool element =
         plan.EnhancementTargetData()->EnhancementType() == EnhancementType::ElementLevel;
+    // The sums of the per-level costs over the levels from the current one to the one
+    // before the level after, each in closed form (the plan's own figures come from the
+    // totals up to a level, so the two still check each other), so that a step of a
+    // billion levels is checked as fast as a step of one. A plan whose level after lies
+    // at or below the current level sums nothing (and then fails the comparison).
+    const std::int64_t after = plan.AfterLevel();
     std::int64_t coins = 0;
     std::int64_t items = 0;
-    // While below the level after, not while different from it: a plan whose level after
-    // lies below the current level must end here (and fail the comparison), not run on.
-    for (std::int64_t level = current; level < plan.AfterLevel(); ++level) {
-        coins = checked::Add(coins, element ? CalcRequiredCoinForGrowElementLevel(level)
-                                            : CalcRequiredCoinForGrowBaseLevel(level));
-        items = checked::Add(items, CalcRequiredItemCountForGrowLevel(level));
+    if (after > current) {
+        RequireLevel("level", current);
+        const std::int64_t perLevel =
+            element ? CalcRequiredCoinForGrowElementLevel(0) : CalcRequiredCoinForGrowBaseLevel(0);
+        coins = SumOfPerLevelCoinsUnit(current, after, perLevel);
+        items = SumOfPerLevelItems(current, after);
     }
     if (plan.RequiredResourceInfo().RequiredCoin() != coins)
         throw engine::InvalidOperationException("必要コイン数が新旧ロジック感で異なっています");

@@ -2,6 +2,7 @@
 // other, the largest affordable step and the cross-check with its three messages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -275,6 +276,58 @@ TEST_F(EnhancementPlanTest, TheCrossCheckMessagesInOrder) {
             EXPECT_NO_THROW(EquipmentUtil::CheckOldLogicEnhancementInfo(weapon, c.info));
         }
     }
+}
+
+// The check against the per-level costs sums them in closed form: it accepts exactly the
+// sums a level-by-level walk gives (odd and even ends, both kinds) and refuses one coin or
+// one item more.
+TEST_F(EnhancementPlanTest, TheCheckAcceptsExactlyTheLevelByLevelSums) {
+    UseWorkedExampleMultipliers(7, 3);
+    for (const EnhancementType type : {EnhancementType::BaseLevel, EnhancementType::ElementLevel}) {
+        const bool element = type == EnhancementType::ElementLevel;
+        for (std::int64_t before = 0; before <= 21; ++before) {
+            const UserWeaponData weapon = WeaponAt(before, before);
+            const auto target =
+                element ? ElementTarget(kWeaponId, ElementType::Wind) : BaseTarget(kWeaponId);
+            std::int64_t coins = 0;
+            std::int64_t items = 0;
+            for (std::int64_t step = 1; step <= 33; ++step) {
+                const std::int64_t level = before + step - 1;
+                coins += (element ? 3 : 7) * (level + 1);
+                items += level / 2 + 1;
+                const auto plan = [&](std::int64_t c, std::int64_t i) {
+                    return EnhancementInfo(target, before, step,
+                                           RequiredResourceInfo(c, 20002, i, true, true));
+                };
+                SCOPED_TRACE("from " + std::to_string(before) + " by " + std::to_string(step));
+                ASSERT_NO_THROW(
+                    EquipmentUtil::CheckOldLogicEnhancementInfo(weapon, plan(coins, items)));
+                ASSERT_EQ(ExceptionMessage([&] {
+                              EquipmentUtil::CheckOldLogicEnhancementInfo(weapon,
+                                                                          plan(coins + 1, items));
+                          }),
+                          "必要コイン数が新旧ロジック感で異なっています");
+                ASSERT_EQ(ExceptionMessage([&] {
+                              EquipmentUtil::CheckOldLogicEnhancementInfo(weapon,
+                                                                          plan(coins, items + 1));
+                          }),
+                          "必要アイテム数が新旧ロジック感で異なっています");
+            }
+        }
+    }
+}
+
+// Huge holdings buy steps of about a billion levels; checking such a plan must not walk
+// them (a walk took seconds, a frozen game).
+TEST_F(EnhancementPlanTest, ABillionLevelStepIsCheckedAtOnce) {
+    const UserWeaponData weapon = WeaponAt(5);
+    const auto started = std::chrono::steady_clock::now();
+    for (const std::int64_t step : {std::int64_t{1'000'000'000}, std::int64_t{1'000'000'001}}) {
+        const EnhancementInfo plan =
+            EquipmentUtil::CreateEnhanceInfo(BaseTarget(kWeaponId), 5, step, kMax, kMax);
+        EXPECT_NO_THROW(EquipmentUtil::CheckOldLogicEnhancementInfo(weapon, plan));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
 }
 
 TEST_F(EnhancementPlanTest, APlanBuiltBeforeAnotherEnhancementIsRefused) {
