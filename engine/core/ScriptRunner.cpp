@@ -101,7 +101,16 @@ void ScriptRunner::LoadText(const std::string& text, const std::string& sourceNa
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
-        if (const auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        // A comment runs from a '#' outside quotes to the end of the line; a quoted
+        // argument may hold one (rich-text colours such as "<#5FFF97>1</color>").
+        bool quoted = false;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '"') quoted = !quoted;
+            if (raw[i] == '#' && !quoted) {
+                raw.erase(i);
+                break;
+            }
+        }
         std::istringstream words(raw);
         Line line;
         line.number = number;

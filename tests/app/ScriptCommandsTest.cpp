@@ -61,6 +61,17 @@ TEST_F(ScriptCommandsTest, AHeldButtonStaysDownAndFramesAreCounted) {
     EXPECT_THROW(Run("expect-battle-state Waiting\n"), engine::ScriptFailure) << "no battle on top";
 }
 
+// A '#' starts a comment only outside quotes: a quoted rich-text colour is an argument.
+TEST_F(ScriptCommandsTest, AQuotedHashIsPartOfTheArgumentNotAComment) {
+    engine::Object* label = engine::Object::Create("Label", &world.TopCanvas());
+    UiFactory::AddLabel(*label, "<#5FFF97>1</color>/5", 20, engine::Color::White());
+    EXPECT_NO_THROW(script.LoadText("expect-text Label \"<#5FFF97>1</color>/5\" # a comment\n"));
+    EXPECT_NO_THROW(Run("expect-text Label \"<#5FFF97>1</color>/5\" # the colour is text\n"));
+    EXPECT_TRUE(script.IsFinished());
+    EXPECT_THROW(script.LoadText("expect-text Label # unquoted, the rest is a comment\n"),
+                 engine::ScriptFailure);
+}
+
 TEST_F(ScriptCommandsTest, TheTraceRecordsEventsCountsAndTheSceneByFrame) {
     const auto path = world.folder / "trace.txt";
     Run("trace " + path.string() + "\nwait-frames 2\n");
