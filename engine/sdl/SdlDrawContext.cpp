@@ -19,7 +19,13 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
     const auto* sdlTexture = static_cast<const SdlTexture*>(texture);
     ++_drawCalls;
     if (axisAligned) {
-        const SDL_FRect dst{c[0].x, _height - c[1].y, c[3].x - c[0].x, c[1].y - c[0].y};
+        // Each edge is rounded to a pixel on its own (the renderer would cut the position
+        // and the size apart), so quads that share an edge, such as the nine parts of a
+        // sliced frame while a popup scales in, meet with neither a gap nor an overlap.
+        const float left = std::round(c[0].x), right = std::round(c[3].x);
+        const float top = std::round(_height - c[1].y), bottom = std::round(_height - c[0].y);
+        if (right <= left || bottom <= top) return;
+        const SDL_FRect dst{left, top, right - left, bottom - top};
         if (!sdlTexture) {
             // Opaque fills need no blending, and the software renderer fills them far faster.
             SDL_SetRenderDrawBlendMode(_renderer, color.A8() == 255 ? SDL_BLENDMODE_NONE

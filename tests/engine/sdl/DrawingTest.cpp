@@ -88,6 +88,28 @@ TEST_F(DrawingTest, ARotationTurnsCounterClockwiseWithYUp) {
     EXPECT_EQ(At(270, 390).g, 0);
 }
 
+// Rectangles that share an edge at fractional positions (the parts of a sliced frame
+// while a popup scales) meet without a gap and without a doubled row of translucent
+// pixels, for any offset of the shared edge within a pixel.
+TEST_F(DrawingTest, RectanglesSharingAFractionalEdgeLeaveNoSeam) {
+    for (const float edge : {100.2f, 100.45f, 100.55f, 100.7f, 100.95f}) {
+        SCOPED_TRACE(edge);
+        Runtime::Reset();
+        Runtime::Instance().Scenes().Register("S", [](Scene&) {});
+        scene = Runtime::Instance().Scenes().LoadImmediate("S", LoadSceneMode::Single);
+        canvas = Object::CreateRoot("Canvas", *scene);
+        canvas->AddComponent<Canvas>();
+        const float left = 80.6f, right = 121.3f;
+        const Color half(1, 1, 1, 0.5f);
+        Rect(canvas, {(left + edge) / 2, 300}, {edge - left, 40}, half);
+        Rect(canvas, {(edge + right) / 2, 300}, {right - edge, 40}, half);
+        Draw();
+        for (float x = 82; x < 120; x += 1) {
+            EXPECT_NEAR(At(x + 0.5f, 300).r, 128, 2) << "at x " << x;
+        }
+    }
+}
+
 TEST_F(DrawingTest, GroupAlphaMultipliesDownTheTree) {
     Object* outer = Object::Create("Outer", canvas);
     outer->Transform().StretchToParent();
