@@ -7,6 +7,7 @@
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/equipment/EnhancementScene.h"
+#include "scenes/equipment/EquipmentScene.h"
 #include "scenes/home/home/HomeScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/title/TitleScene.h"
@@ -26,6 +27,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(ChooseEquipmentModel::ChooseEquipment, ChooseEquipment::Build);
     scenes.Register("Battle", BattleScene::Build);
     scenes.Register("BattleBonus", BattleBonusScene::Build);
+    scenes.Register(EquipmentScene::EquipmentModel::SceneName, EquipmentScene::Build);
 }
 
 }  // namespace quorbit

@@ -17,7 +17,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "Setting",
     "WebView",
     "LevelUpAnimation",
-    "Equipment",
     "Storage",
     "Shop",
     "LabTop",

@@ -71,7 +71,7 @@ void RegisterStandIns() {
         StandIns().insert(name);
         scenes.Register(name, [name, build](engine::Scene& scene) { build(scene, name); });
     };
-    for (const char* name : {"Equipment", "ChooseEquipment"})
+    for (const char* name : {"ChooseEquipment"})
         add(name, &Build<StandInModel>);
 }
 
