@@ -178,12 +178,13 @@ InfoUi* BuildInfo(engine::Object& parent, const std::string& name, const std::st
     };
     stat("_atkRoot", Text("eh_atk"), 20, &ui->_atkRoot, &ui->_atkText);
     stat("_defRoot", Text("eh_def"), 20, &ui->_defRoot, &ui->_defText);
-    stat("_hitRoot", Text("eh_hit"), -24, &ui->_hitRoot, &ui->_hitText);
-    stat("_dodgeRoot", Text("eh_dodge"), -24, &ui->_dodgeRoot, &ui->_dodgeText);
-    ui->_elementTitleText = EquipmentUiParts::Label(*o, "_elementTitleText", {230, 32}, {0, -68},
+    stat("_hitRoot", Text("eh_hit"), -22, &ui->_hitRoot, &ui->_hitText);
+    stat("_dodgeRoot", Text("eh_dodge"), -22, &ui->_dodgeRoot, &ui->_dodgeText);
+    // The caption sits between the stat rows and the element buttons, clear of both.
+    ui->_elementTitleText = EquipmentUiParts::Label(*o, "_elementTitleText", {230, 32}, {0, -60},
                                                     20, UiPalette::BodyText);
     // Six weapon buttons in two rows of three fit the narrow panel.
-    engine::Object* weaponArea = UiFactory::Centered(*o, "WeaponElementUi", {230, 180}, {0, -158});
+    engine::Object* weaponArea = UiFactory::Centered(*o, "WeaponElementUi", {230, 172}, {0, -164});
     ui->_weaponElementUi = weaponArea->AddComponent<Common::WeaponElementUi>();
     Common::ElementButtonUi** slots[] = {
         &ui->_weaponElementUi->_fireUi,  &ui->_weaponElementUi->_waterUi,
@@ -194,7 +195,7 @@ InfoUi* BuildInfo(engine::Object& parent, const std::string& name, const std::st
             *weaponArea, "Element" + std::to_string(i + 1),
             {-70.0f + 70.0f * static_cast<float>(i % 3), i < 3 ? 44.0f : -44.0f});
     }
-    ui->_protectorElementUi = EquipmentUiParts::ProtectorElement(*o, {0, -150});
+    ui->_protectorElementUi = EquipmentUiParts::ProtectorElement(*o, {0, -152});
     return ui;
 }
 
