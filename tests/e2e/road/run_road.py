@@ -54,6 +54,26 @@ def stop(server):
             server.wait()
 
 
+def master_defines(folder):
+    with open(os.path.join(folder, "General.json"), encoding="utf-8") as f:
+        general = json.load(f)[0]
+    with open(os.path.join(folder, "Equipment.json"), encoding="utf-8") as f:
+        equipment = json.load(f)
+    m = general["required_coin_multiplier_for_grow_base_level"]
+    defaults = set(general["default_equipment_id_list"])
+    weapon = min(row["id"] for row in equipment
+                 if row["id"] // 10000 == 2 and row["id"] not in defaults)
+    colour = next(row["cube_color"] for row in equipment if row["id"] == weapon)
+    return {"M": str(m), "W": str(weapon), "C": str(20000 + colour),
+            "COINS": str(15 * m + 7), "COINS_AFTER": str(9 * m + 7)}
+
+
+def substitute(text, defines):
+    for name, value in defines.items():
+        text = text.replace("${%s}" % name, value)
+    return text
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -76,6 +96,10 @@ def main():
     parser.add_argument("--saved", action="append", default=[],
                         help="POINTER=VALUE: after the run, `quorbit-data save show` of the save "
                              "file holds VALUE (JSON) at that JSON pointer")
+    parser.add_argument("--master", help="the readable master data folder: defines M (the base "
+                        "level's coin multiplier), W (the first weapon that is not a default "
+                        "piece), C (the cube of W's colour), COINS (15M + 7) and COINS_AFTER "
+                        "(9M + 7, what is left after enhancing W from 0 to 3)")
     parser.add_argument("game_args", nargs="*")
     args = parser.parse_args()
 
@@ -84,10 +108,18 @@ def main():
     data = os.path.join(args.work, "data")
     os.makedirs(data)
     save = os.path.join(data, "ppac_1")
+    # ${SITE} is the server's content root, ${WORK} this run's folder.
+    defines = {"SITE": os.path.join(args.work, "site"), "WORK": args.work}
+    if args.master:
+        defines.update(master_defines(args.master))
+    for item in args.define:
+        name, _, value = item.partition("=")
+        defines[name] = value
+
     if args.fixture:
         with open(args.new_player, encoding="utf-8") as f:
             player = json.load(f)
-        merge(player, json.loads(args.fixture))
+        merge(player, json.loads(substitute(args.fixture, defines)))
         plain = os.path.join(args.work, "fixture.json")
         with open(plain, "w", encoding="utf-8") as f:
             json.dump(player, f, ensure_ascii=False)
@@ -95,15 +127,8 @@ def main():
             subprocess.run([args.data_tool, "encrypt", plain, "--save"], stdout=out, check=True)
     before = open(save, "rb").read() if os.path.exists(save) else None
 
-    # ${SITE} is the server's content root, ${WORK} this run's folder.
-    defines = {"SITE": os.path.join(args.work, "site"), "WORK": args.work}
-    for item in args.define:
-        name, _, value = item.partition("=")
-        defines[name] = value
     with open(args.script, encoding="utf-8") as f:
-        script_text = f.read()
-    for name, value in defines.items():
-        script_text = script_text.replace("${%s}" % name, value)
+        script_text = substitute(f.read(), defines)
     script = os.path.join(args.work, os.path.basename(args.script))
     with open(script, "w", encoding="utf-8") as f:
         f.write(script_text)
