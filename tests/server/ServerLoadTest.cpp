@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +45,26 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
     std::atomic<bool> overBudget = false;
     const auto started = Clock::now();
 
+    // Every failure as the client saw it: the call, then the status, error code,
+    // Retry-After and body of an answer, or the client's own error when none came.
+    std::map<std::string, int> failures;
+    std::vector<std::string> firstFailures;
+    const auto fail = [&](const char* call, const std::string& what) {
+        ++errors;
+        const double at = std::chrono::duration<double>(Clock::now() - started).count();
+        std::lock_guard lock(mutex);
+        ++failures[std::string(call) + ": " + what];
+        if (firstFailures.size() < 20)
+            firstFailures.push_back("at " + std::to_string(at) + " s " + call + ": " + what);
+    };
+    const auto failAnswer = [&](const char* call, const Answer& answer) {
+        std::string what = "status " + std::to_string(answer.status) + ", error_code " +
+                           std::to_string(answer.ErrorCode());
+        if (answer.headers.count("Retry-After"))
+            what += ", Retry-After " + answer.headers.find("Retry-After")->second;
+        fail(call, what + ", body " + answer.body.substr(0, 200));
+    };
+
     std::vector<std::thread> clients;
     for (int c = 0; c < Clients; ++c) {
         clients.emplace_back([&] {
@@ -62,36 +83,39 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
                     overBudget = true;
                     break;
                 }
+                const char* call = "GET";
                 try {
                     // One round: the login GET, then (room allowing) an issue and its migrate.
-                    if (timed([&] {
-                            return client.Get("/quorbit-site/app_condition.json");
-                        }).status != 200)
-                        ++errors;
+                    const Answer login =
+                        timed([&] { return client.Get("/quorbit-site/app_condition.json"); });
+                    if (login.status != 200)
+                        failAnswer(call, login);
                     ++sent;
                     if (RequestsPerClient - sent < 2)
                         continue;
+                    call = "issue";
                     const Answer issue = timed([&] { return client.Issue(blob); });
                     ++sent;
                     if (issue.status != 200) {
-                        ++errors;
+                        failAnswer(call, issue);
                         continue;
                     }
                     ++issued;
+                    call = "migrate";
                     const Answer migrate = timed([&] {
                         return client.Migrate(issue.Field("migration_id"),
                                               issue.Field("migration_password"));
                     });
                     ++sent;
                     if (migrate.status != 200) {
-                        ++errors;
+                        failAnswer(call, migrate);
                     } else if (migrate.Field("encrypted_user_data") != blob) {
                         ++lostUploads;
                     } else {
                         ++migrated;
                     }
-                } catch (const std::exception&) {
-                    ++errors;
+                } catch (const std::exception& error) {
+                    fail(call, error.what());
                     ++sent;
                 }
             }
@@ -117,6 +141,10 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
         std::to_string(issued.load()) + " issued, " + std::to_string(migrated.load()) +
         " migrated, " + std::to_string(errors.load()) + " errors\n";
     std::cout << report;
+    for (const auto& [what, count] : failures)
+        std::cout << "  " << count << " x " << what << "\n";
+    for (const auto& line : firstFailures)
+        std::cout << "  first: " << line << "\n";
     std::ofstream(std::string(QUORBIT_TEST_OUTPUT) + "/server-load.txt") << report;
 
     EXPECT_EQ(latencies.size(), static_cast<std::size_t>(Clients * RequestsPerClient));
