@@ -263,6 +263,12 @@ void ConnectionFront::Accept() {
         const std::int64_t now = NowMs();
         connection.deadline = now + _limits.requestDeadlineSeconds * 1000;
 
+        // A connection whose last answer a worker has written still counts until it is
+        // taken back, and its client may already be here again on a new one (the workers
+        // finished while this thread was busy, and both arrive in one wake-up). Take those
+        // back before turning anyone away for a cap.
+        if (AtCap(connection.peerAddress))
+            TakeBack();
         if (static_cast<int>(_connections.size()) >= _limits.maxConnections) {
             SendAll(socket, _refusal(503, connection.peerAddress, 1));
             ::close(socket);
@@ -283,6 +289,13 @@ void ConnectionFront::Accept() {
             Refuse(stored, 503, _limits.requestDeadlineSeconds);
         }
     }
+}
+
+bool ConnectionFront::AtCap(const std::string& peerAddress) const {
+    if (static_cast<int>(_connections.size()) >= _limits.maxConnections)
+        return true;
+    const auto count = _perAddress.find(peerAddress);
+    return count != _perAddress.end() && count->second >= _limits.maxConnectionsPerAddress;
 }
 
 void ConnectionFront::ReadFrom(Connection& connection) {

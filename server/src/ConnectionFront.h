@@ -133,6 +133,8 @@ private:
     };
 
     void Accept();
+    // A new connection from this address would be over a cap.
+    bool AtCap(const std::string& peerAddress) const;
     void ReadFrom(Connection& connection);
     // Hands the request off when it is complete; refuses it when it cannot be.
     void TryComplete(Connection& connection);
