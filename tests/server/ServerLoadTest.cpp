@@ -28,7 +28,10 @@ TEST(ServerLoad, HundredClientsTwentyThousandRequests) {
     setup.configure = [](ServerConfig& config) {
         config.workerThreads = Clients + 28;
         // Every client comes from 127.0.0.1: the limits per address would turn them away.
-        config.maxConnectionsPerAddress = Clients + 28;
+        // A client that takes its answer and connects again at once has two connections
+        // open for a moment (the worker that answered is still finishing the first), so
+        // the cap leaves room for two each.
+        config.maxConnectionsPerAddress = 2 * Clients + 28;
         config.issuesPerMinute = Clients * RequestsPerClient;
     };
     TestServer server(setup);
