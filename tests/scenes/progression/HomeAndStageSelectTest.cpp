@@ -144,7 +144,7 @@ protected:
 // ---- Home
 
 TEST_F(RoadScreensTest, HomeCountsEachEntryAndItsHookSavesThePhaseOnceAtTheNextTransition) {
-    PlayingUser();
+    UserData& user = PlayingUser();
     world.Open("Home");
     ASSERT_NE(Top<HomeModel>(), nullptr);
     EXPECT_TRUE(static_cast<bool>(SceneLoader::Instance().OnBeforeTransition));
@@ -152,6 +152,10 @@ TEST_F(RoadScreensTest, HomeCountsEachEntryAndItsHookSavesThePhaseOnceAtTheNextT
     world.Open("Battle");
     EXPECT_FALSE(static_cast<bool>(SceneLoader::Instance().OnBeforeTransition))
         << "the hook is one-shot";
+    world.Open("Home");
+    constexpr std::int32_t kLoginHomeMission = 1;  // the daily LoginHome mission
+    EXPECT_EQ(user.MissionData().GetProgressByMissionId(kLoginHomeMission), 2)
+        << "each entry counts, twice on one day";
     EXPECT_TRUE(world.exceptions.empty());
 }
 
