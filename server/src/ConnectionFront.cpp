@@ -274,26 +274,29 @@ void ConnectionFront::Accept() {
             ::close(socket);
             continue;
         }
-        int& fromAddress = _perAddress[connection.peerAddress];
-        const bool overCap = fromAddress >= _limits.maxConnectionsPerAddress;
-        if (!overCap)
-            ++fromAddress;
-        else if (fromAddress == 0)
-            _perAddress.erase(connection.peerAddress);
+        bool overCap = false;
+        if (!_limits.uncappedAddresses.contains(connection.peerAddress)) {
+            int& fromAddress = _perAddress[connection.peerAddress];
+            overCap = fromAddress >= _limits.maxConnectionsPerAddress;
+            // One refused for the cap is not counted: it is on its way out.
+            if (!overCap) {
+                ++fromAddress;
+                connection.counted = true;
+            }
+        }
         auto& stored = _connections[socket] = std::move(connection);
         ++_open;
         Watch(socket, true);
-        if (overCap) {
-            // Not counted for its address: it is on its way out.
-            stored.served = -1;
+        if (overCap)
             Refuse(stored, 503, _limits.requestDeadlineSeconds);
-        }
     }
 }
 
 bool ConnectionFront::AtCap(const std::string& peerAddress) const {
     if (static_cast<int>(_connections.size()) >= _limits.maxConnections)
         return true;
+    if (_limits.uncappedAddresses.contains(peerAddress))
+        return false;
     const auto count = _perAddress.find(peerAddress);
     return count != _perAddress.end() && count->second >= _limits.maxConnectionsPerAddress;
 }
@@ -462,7 +465,7 @@ void ConnectionFront::Close(int socket) {
         return;
     Connection& connection = it->second;
     _buffered -= static_cast<std::int64_t>(connection.buffer.size());
-    if (connection.served >= 0) {
+    if (connection.counted) {
         const auto count = _perAddress.find(connection.peerAddress);
         if (count != _perAddress.end() && --count->second <= 0)
             _perAddress.erase(count);

@@ -4,7 +4,8 @@
 // the connection comes back here to wait for the next one.
 //
 // It refuses at once, with an answer the owner builds: a connection beyond the cap per
-// client address or beyond the overall cap (503), a request not complete by its deadline
+// client address (which a reverse proxy the owner names is not held to) or beyond the
+// overall cap (503), a request not complete by its deadline
 // (408), a head larger than the head limit (431), a head with a doubtful body length (400),
 // and a body that would take the front over its memory budget (503).
 #pragma once
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quorbit::server {
@@ -32,6 +34,9 @@ struct FrontLimits {
     int keepAliveSeconds = 2;
     int keepAliveMaxCount = 1000;
     int maxConnectionsPerAddress = 32;
+    // Peers held only to the overall cap: reverse proxies, whose connections carry many
+    // clients (addresses as the front writes them, see CanonicalAddress).
+    std::unordered_set<std::string> uncappedAddresses;
     int maxConnections = 4096;
     std::size_t maxHeadBytes = 16 * 1024;
     // A longer body is not read: the worker answers 413 from the head and the connection closes.
@@ -122,6 +127,8 @@ private:
         std::int64_t deadline = 0;      // ms on the steady clock
         std::int64_t idleDeadline = 0;  // 0 once a byte of the request came
         int served = 0;
+        // Counted in _perAddress (not when refused for the cap, nor from an uncapped peer).
+        bool counted = false;
         std::size_t searched = 0;  // where the search for the end of the head goes on
         bool continueSent = false;
     };

@@ -152,6 +152,7 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
       _site(options.root),
       _store(options.databasePath),
       _migrations(_store, clock, config),
+      _proxies(config.trustedProxies),
       _issueLimit(config.issuesPerMinute),
       _http(std::make_unique<Processor>()) {
     FrontLimits limits;
@@ -159,6 +160,7 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
     limits.keepAliveSeconds = static_cast<int>(config.keepAliveSeconds);
     limits.keepAliveMaxCount = KeepAliveMaxCount;
     limits.maxConnectionsPerAddress = static_cast<int>(config.maxConnectionsPerAddress);
+    limits.uncappedAddresses.insert(config.trustedProxies.begin(), config.trustedProxies.end());
     limits.maxConnections = static_cast<int>(config.maxConnections);
     limits.maxBodyBytes = config.maxBodyBytes;
     limits.maxBufferedBytes = config.maxBufferedBytes;
@@ -263,7 +265,7 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
                                .count();
             requestStart = {};
         }
-        _log.Write(_clock.NowUnixSeconds(), request.remote_addr, request.method, request.path,
+        _log.Write(_clock.NowUnixSeconds(), ClientOf(request), request.method, request.path,
                    response.status, response.body.size(), milliseconds);
     });
 }
@@ -292,6 +294,16 @@ void QuorbitServer::Stop() {
     }
     _stopSignal.notify_all();
     _front->Stop();
+}
+
+std::string QuorbitServer::ClientOf(const httplib::Request& request) const {
+    if (_proxies.Empty() || !_proxies.Contains(request.remote_addr))
+        return request.remote_addr;
+    std::vector<std::string_view> forwardedFor;
+    const auto [begin, end] = request.headers.equal_range("X-Forwarded-For");
+    for (auto it = begin; it != end; ++it)
+        forwardedFor.emplace_back(it->second);
+    return _proxies.ClientOf(request.remote_addr, forwardedFor);
 }
 
 bool QuorbitServer::Answer(const FrontRequest& request) {
@@ -383,7 +395,7 @@ void QuorbitServer::ServeApi(Api api, const httplib::Request& request,
             issue.conflictableUserId = fields.PlayerId("conflictable_user_id");
             // Signed requests come from anyone (every copy of the game holds the key),
             // so each address gets only a few uploads a minute.
-            if (const auto wait = _issueLimit.Take(request.remote_addr, _clock.NowUnixSeconds())) {
+            if (const auto wait = _issueLimit.Take(ClientOf(request), _clock.NowUnixSeconds())) {
                 throw ApiError(ApiErrorCode::TooManyIssues, {{"retry_after_seconds", wait}})
                     .RetryAfter(wait);
             }

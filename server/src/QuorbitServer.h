@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "server/src/ClientAddress.h"
 #include "server/src/Clock.h"
 #include "server/src/ConnectionFront.h"
 #include "server/src/FaultMode.h"
@@ -72,6 +73,8 @@ private:
                         httplib::Response& response);
     void SetError(httplib::Response& response, const class ApiError& error) const;
     void PurgeLoop();
+    // The address a request counts for in the limits per client and in the log.
+    std::string ClientOf(const httplib::Request& request) const;
     bool Answer(const FrontRequest& request);
     std::string Refusal(int status, const std::string& peer, int retryAfterSeconds);
     class Processor;
@@ -83,6 +86,7 @@ private:
     StaticSite _site;
     MigrationStore _store;
     MigrationService _migrations;
+    TrustedProxies _proxies;
     IssueRateLimit _issueLimit;
     std::unique_ptr<Processor> _http;
     std::unique_ptr<ConnectionFront> _front;

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "data/network/RequestHash.h"
 #include "engine/core/Exception.h"
+#include "server/src/ClientAddress.h"
 
 namespace quorbit::server {
 namespace {
@@ -16,6 +17,23 @@ std::int64_t Positive(const Settings& settings, const char* key, std::int64_t fa
                                 std::to_string(INT32_MAX));
     }
     return value * scale;
+}
+
+// The listed proxies, each an exact IPv4 or IPv6 address (no ranges, no names).
+std::vector<std::string> Addresses(const Settings& settings, const char* key) {
+    const std::string path = std::string("quorbit_server.") + key;
+    std::vector<std::string> addresses;
+    if (!settings.Has(path))
+        return addresses;
+    for (const std::string& text : settings.GetStringList(path)) {
+        const auto address = CanonicalAddress(text);
+        if (!address) {
+            throw engine::Exception("settings " + settings.SourceName() + ": '" + path +
+                                    "' must list IP addresses; '" + text + "' is not one");
+        }
+        addresses.push_back(*address);
+    }
+    return addresses;
 }
 
 }  // namespace
@@ -45,6 +63,7 @@ ServerConfig ServerConfig::FromSettings(const Settings& settings) {
         Positive(settings, "max_connections_per_address", config.maxConnectionsPerAddress, 1);
     config.maxConnections = Positive(settings, "max_connections", config.maxConnections, 16);
     config.maxBufferedBytes = Positive(settings, "max_buffered_mib", 256, 8, 1024 * 1024);
+    config.trustedProxies = Addresses(settings, "trusted_proxies");
     config.issuesPerMinute = Positive(settings, "issues_per_minute", config.issuesPerMinute, 1);
     config.maxStoredUploadBytes = Positive(settings, "max_stored_upload_mib", 4096, 1, 1024 * 1024);
     config.maxLevel = Positive(settings, "max_level", config.maxLevel, 1);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorbit {
 class Settings;
@@ -41,6 +42,10 @@ public:
     std::int64_t maxConnections = 4096;
     // Request bytes the front holds at once while requests arrive.
     std::int64_t maxBufferedBytes = 256LL * 1024 * 1024;
+    // Reverse proxies (exact addresses, canonical form) whose X-Forwarded-For names the
+    // client: their connections are not held to the cap per address, and their requests
+    // count for the forwarded client. Empty: the header is never read.
+    std::vector<std::string> trustedProxies;
     // Issue calls per client address in a sliding minute; more get 429 with Retry-After.
     std::int64_t issuesPerMinute = 10;
     // Total bytes of stored uploads; above it new issues are refused (old data stays).

@@ -127,6 +127,78 @@ TEST(ServerLimits, IssuesBeyondTheRateOfAnAddressGet429WithRetryAfter) {
     EXPECT_EQ(client.Migrate("23456789", "2345678923").ErrorCode(), 3001);
 }
 
+// Behind a reverse proxy every connection comes from the proxy. A proxy named in the
+// settings tells the client in X-Forwarded-For; anyone else's header is ignored, so a
+// client cannot pass the rate with a fresh address for every call.
+TEST(ServerLimits, TheIssueRateCountsForTheForwardedClientOnlyBehindATrustedProxy) {
+    const std::string body = IssueBody("\"1.0.0\"", "3", "\"" + PlayerId + "\"");
+    const std::string signedJson =
+        "Content-Type: application/json\r\nX-App-Date-Hash: " + TestServer::Sign(body) + "\r\n";
+    struct Step {
+        const char* name;
+        const char* source;
+        // "%" is replaced by the number of the call; nullptr sends no header.
+        const char* forwardedFor;
+        int times;
+        int status;
+    };
+    const auto run = [&](TestServer& server, const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            for (int i = 0; i < step.times; ++i) {
+                std::string headers = signedJson;
+                if (step.forwardedFor) {
+                    std::string value = step.forwardedFor;
+                    if (const auto at = value.find('%'); at != std::string::npos)
+                        value.replace(at, 1, std::to_string(i + 1));
+                    headers += "X-Forwarded-For: " + value + "\r\n";
+                }
+                RawConnection connection(server.Port(), step.source);
+                connection.Send(
+                    Request("POST", "/issue_migration_one_time_password", body, headers));
+                const std::string answer = connection.ReadAnswer();
+                ASSERT_EQ(StatusOf(answer), step.status) << "call " << i << ": " << answer;
+            }
+        }
+    };
+
+    {
+        SCOPED_TRACE("no trusted proxy");
+        TestServer server;
+        ASSERT_TRUE(server.Config().trustedProxies.empty());
+        run(server, {{"fresh addresses from the loopback", "127.0.0.1", "198.51.100.%", 10, 200},
+                     {"still the loopback", "127.0.0.1", "198.51.100.99", 1, 429}});
+    }
+    {
+        SCOPED_TRACE("127.0.0.1 trusted");
+        TestServer::Setup setup;
+        setup.configure = [](ServerConfig& config) { config.trustedProxies = {"127.0.0.1"}; };
+        TestServer server(setup);
+        run(server,
+            {
+                {"an untrusted peer with fresh addresses", "127.0.0.2", "198.51.100.%", 10, 200},
+                {"is limited as itself", "127.0.0.2", "198.51.100.99", 1, 429},
+                {"client A through the proxy", "127.0.0.1", "203.0.113.5", 10, 200},
+                {"client A is out", "127.0.0.1", "203.0.113.5", 1, 429},
+                {"client A with a fresh address of its own on the left", "127.0.0.1",
+                 "198.51.100.%, 203.0.113.5", 3, 429},
+                {"client A through two proxies", "127.0.0.1", "203.0.113.5, 127.0.0.1", 1, 429},
+                {"client B still passes", "127.0.0.1", "203.0.113.6", 1, 200},
+                {"client C through two proxies", "127.0.0.1", "203.0.113.5, 203.0.113.7, 127.0.0.1",
+                 1, 200},
+                {"garbage counts for the proxy", "127.0.0.1", "not-an-address-%", 8, 200},
+                {"as does an empty header", "127.0.0.1", "", 1, 200},
+                {"and none at all", "127.0.0.1", nullptr, 1, 200},
+                {"the proxy's own address is out", "127.0.0.1", "203.0.113.5:80, [x]", 1, 429},
+                {"a forwarded 127.0.0.2 is the direct one", "127.0.0.1", "127.0.0.2", 1, 429},
+            });
+        // The log names the client a request counted for.
+        EXPECT_NE(server.LogText().find(" 203.0.113.6 POST /issue_migration_one_time_password 200"),
+                  std::string::npos)
+            << server.LogText();
+    }
+}
+
 TEST(ServerLimits, AboveTheUploadQuotaNewIssuesAreRefusedOldDataStaysAndTheLogSaysSoOnceAMinute) {
     const std::string blob = MakeBlob();
     TestServer::Setup setup;
@@ -307,6 +379,62 @@ TEST(ServerLimits, ConnectionsBeyondTheCapOfAnAddressGet503AtOnce) {
     RawConnection again(server.Port(), "127.0.0.1");
     again.Send(get);
     EXPECT_EQ(StatusOf(again.ReadAnswer()), 200);
+}
+
+// A reverse proxy carries many clients on its connections: it is held to the overall cap
+// only, while every other address keeps its cap.
+TEST(ServerLimits, ATrustedProxyIsHeldOnlyToTheOverallConnectionCap) {
+    TestServer::Setup setup;
+    setup.configure = [](ServerConfig& config) {
+        config.maxConnectionsPerAddress = 3;
+        config.maxConnections = 16;
+        config.trustedProxies = {"127.0.0.1"};
+    };
+    TestServer server(setup);
+    const std::string get = "GET /quorbit-site/app_condition.json HTTP/1.1\r\nHost: x\r\n\r\n";
+    const auto waitForOpen = [&](int count) {
+        for (int i = 0; i < 400 && server.Server().OpenConnections() != count; ++i)
+            std::this_thread::sleep_for(5ms);
+        return server.Server().OpenConnections();
+    };
+    std::vector<std::unique_ptr<RawConnection>> held;
+    const auto hold = [&](const char* source) {
+        held.push_back(std::make_unique<RawConnection>(server.Port(), source));
+        held.back()->Send("GET /quorbit-site/app_condition.json HTTP/1.1\r\n");
+    };
+    for (int i = 0; i < 3; ++i)
+        hold("127.0.0.2");
+    ASSERT_EQ(waitForOpen(3), 3);
+    {
+        RawConnection over(server.Port(), "127.0.0.2");
+        over.Send(get);
+        const std::string refused = over.ReadAnswer(2s);
+        EXPECT_EQ(StatusOf(refused), 503) << refused;
+        EXPECT_EQ(HeaderOf(refused, "Retry-After"),
+                  std::to_string(server.Config().requestDeadlineSeconds));
+    }
+    ASSERT_EQ(waitForOpen(3), 3);
+
+    // Four times the cap per address from the proxy, and one more that is answered.
+    for (int i = 0; i < 12; ++i)
+        hold("127.0.0.1");
+    ASSERT_EQ(waitForOpen(15), 15);
+    RawConnection last(server.Port(), "127.0.0.1");
+    last.Send(get);
+    EXPECT_EQ(StatusOf(last.ReadAnswer()), 200);
+    EXPECT_EQ(server.Server().OpenConnections(), 16);
+
+    // The overall cap holds for the proxy too.
+    RawConnection over(server.Port(), "127.0.0.1");
+    over.Send(get);
+    const std::string refused = over.ReadAnswer(2s);
+    EXPECT_EQ(StatusOf(refused), 503) << refused;
+    EXPECT_EQ(HeaderOf(refused, "Retry-After"), "1");
+    EXPECT_NE(refused.find("\"error_code\":1009"), std::string::npos);
+
+    // The held connections of the proxy are served.
+    held[3]->Send("Host: x\r\n\r\n");
+    EXPECT_EQ(StatusOf(held[3]->ReadAnswer()), 200);
 }
 
 TEST(ServerLimits, KeptConnectionsCarryPipelinedAndContinuedRequests) {

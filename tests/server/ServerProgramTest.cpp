@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "core/Settings.h"
 #include "support/ApiClient.h"
 #include "support/Program.h"
 #include "support/TestServer.h"
@@ -30,9 +31,10 @@ protected:
 
     std::string Root() const { return (folder / "site").string(); }
     std::string Db() const { return (folder / "db.sqlite3").string(); }
-    std::unique_ptr<Program> Start(std::vector<std::string> extra = {}) {
+    std::unique_ptr<Program> Start(std::vector<std::string> extra = {},
+                                   const std::string& config = Config) {
         std::vector<std::string> arguments = {Binary, "--port", "0",        "--root", Root(),
-                                              "--db", Db(),     "--config", Config};
+                                              "--db", Db(),     "--config", config};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         auto program = std::make_unique<Program>(arguments);
         const std::string line = program->Line();
@@ -74,6 +76,25 @@ TEST_F(ServerProgram, ServesLogsAndStopsOnSigterm) {
         << server->ErrorText();
 }
 
+TEST_F(ServerProgram, ATrustedProxyFromTheSettingsNamesTheClientInTheLog) {
+    TestServer::LoadGameSettings();
+    const std::string config = (folder / "proxy.json").string();
+    std::ofstream(config) << R"({"server": {"request_hash_key": ")"
+                          << Settings::Instance().GetString("server.request_hash_key")
+                          << R"("}, "quorbit_server": {"trusted_proxies": ["::FFFF:127.0.0.1"]}})";
+    auto server = Start({}, config);
+    ASSERT_GT(port, 0);
+    ApiClient client(port);
+    EXPECT_EQ(
+        client.Get("/quorbit-site/app_condition.json", {{"X-Forwarded-For", "203.0.113.5"}}).status,
+        200);
+    EXPECT_EQ(server->Stop(SIGTERM), 0);
+    EXPECT_TRUE(std::regex_search(
+        server->ErrorText(),
+        std::regex(R"(Z 203\.0\.113\.5 GET /quorbit-site/app_condition\.json 200 )")))
+        << server->ErrorText();
+}
+
 TEST_F(ServerProgram, RefusesBadOptionsWithAClearMessage) {
     const auto noDb = Program::Run({Binary, "--port", "0", "--root", Root()});
     EXPECT_EQ(noDb.status, 2);
@@ -88,6 +109,23 @@ TEST_F(ServerProgram, RefusesBadOptionsWithAClearMessage) {
         {Binary, "--port", "0", "--root", Root(), "--db", Db(), "--config", badConfig});
     EXPECT_EQ(badKey.status, 1);
     EXPECT_NE(badKey.error.find("server.request_hash_key"), std::string::npos) << badKey.error;
+
+    // A trusted proxy is an exact address: a name or a range would be a guess.
+    TestServer::LoadGameSettings();
+    const std::string key = Settings::Instance().GetString("server.request_hash_key");
+    for (const char* proxy : {"proxy.example", "10.0.0.0/8", "10.0.0.1:443"}) {
+        SCOPED_TRACE(proxy);
+        std::ofstream(badConfig, std::ios::trunc)
+            << R"({"server": {"request_hash_key": ")" << key
+            << R"("}, "quorbit_server": {"trusted_proxies": ["127.0.0.1", ")" << proxy << R"("]}})";
+        const auto badProxy = Program::Run(
+            {Binary, "--port", "0", "--root", Root(), "--db", Db(), "--config", badConfig});
+        EXPECT_EQ(badProxy.status, 1);
+        EXPECT_NE(badProxy.error.find("'quorbit_server.trusted_proxies' must list IP addresses; '" +
+                                      std::string(proxy) + "' is not one"),
+                  std::string::npos)
+            << badProxy.error;
+    }
 }
 
 TEST_F(ServerProgram, AdminEditsShowAtOnceOnTheRunningServer) {
