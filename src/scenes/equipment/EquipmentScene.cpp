@@ -10,6 +10,7 @@
 #include "player/UserData.h"
 #include "player/equipment/UserEquipmentData.h"
 #include "scenes/UnbuiltScenes.h"
+#include "scenes/common/ScreenParts.h"
 #include "scenes/equipment/common/EquipmentUiParts.h"
 #include "services/sprites/ItemIconSpriteProvider.h"
 #include "services/sprites/SpriteAtlasHolder.h"
@@ -253,8 +254,11 @@ void EquipmentPresenter::Init() {
     view.SetCategoryButtonBadge(model.GetNewEquipmentDic());
     if (model.CurrentMode() == EquipmentViewMode::Equipment)
         model.ChangeCategory(model.CurrentSelectedCategory(), true);
-    view.BeginTutorialIfNeeded(model.FirstUnequippedRowIndex(),
-                               [&model] { model.FinishInitialTutorialIfNeeded(); });
+    // The guidance's popups blur the screen behind them: they wait for its first frame.
+    ScreenParts::AfterFirstFrame(view, [&model, &view] {
+        view.BeginTutorialIfNeeded(model.FirstUnequippedRowIndex(),
+                                   [&model] { model.FinishInitialTutorialIfNeeded(); });
+    });
 }
 
 // ---- the layout
