@@ -2,6 +2,7 @@
 // row's select button, the first-run guidance, the coin count and the detail page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -107,6 +108,43 @@ TEST_F(EquipmentScreenTest, TappingARowEquipsItAndMovesTheHighlight) {
     EXPECT_TRUE(CellOf(view, kWeapon)->_selectedMark->ActiveSelf());
     EXPECT_TRUE(ScreenPopups<TipsPopup>(view).empty()) << "no tutorial after it ended";
     EXPECT_TRUE(world.exceptions.empty());
+}
+
+// With every weapon owned and a late one equipped, the list opens scrolled so that the
+// equipped row is in view, at the position the list's formula gives for the real viewport.
+TEST_F(EquipmentScreenTest, AListOfEveryWeaponOpensWithTheEquippedRowInView) {
+    UserData& user = PlayingUser();
+    std::vector<std::int32_t> weapons;
+    for (const auto& [id, row] : MasterData::Instance().Equipment()) {
+        if (id / 10000 == 2) {
+            weapons.push_back(id);
+            if (!user.EquipmentData().HasEquipment(id))
+                user.EquipmentData().AddOrUpdateEquipment(NewEquipmentData(id, 8, 0, 90, {}));
+        }
+    }
+    ASSERT_GE(weapons.size(), 20u);
+    std::sort(weapons.begin(), weapons.end());
+    const std::int32_t index = 19;
+    user.EquipmentData().ChangeEquipment(EquipmentPosition::Weapon, weapons[index]);
+    EquipmentView& view = Open();
+    engine::Scroller& list = view.ListScroller();
+    ASSERT_GT(list.ViewLength(), 0.0f);
+    EXPECT_EQ(list.NumberOfCells(), static_cast<int>(weapons.size()));
+    EXPECT_NEAR(
+        list.NormalizedScrollPosition(),
+        EquipmentScene::CalcNormalizedScrollPosition(static_cast<std::int32_t>(weapons.size()),
+                                                     index, view.CellViewSize(), list.ViewLength()),
+        1e-4);
+    EquipmentScrollListCell* cell = CellOf(view, weapons[index]);
+    ASSERT_NE(cell, nullptr) << "the equipped row is in view";
+    EXPECT_TRUE(cell->_selectedMark->ActiveSelf());
+    // Equipping another row keeps the list where it is.
+    const float before = list.ScrollPosition();
+    EquipmentScrollListCell* other = CellOf(view, weapons[index + 1]);
+    ASSERT_NE(other, nullptr);
+    Tap(*other->SelectButton);
+    EXPECT_EQ(EquippedWeapon(), weapons[index + 1]);
+    EXPECT_FLOAT_EQ(list.ScrollPosition(), before);
 }
 
 TEST_F(EquipmentScreenTest, TheFirstRunLiftsTheUnequippedRowAndItsChoiceEndsTheTutorial) {
