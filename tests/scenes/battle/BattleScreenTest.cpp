@@ -13,6 +13,8 @@
 
 #include "app/SceneLoader.h"
 #include "app/ScriptTrace.h"
+#include "core/Constant.h"
+#include "core/Decimal.h"
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
 #include "data/random/SeededRandomGenerator.h"
@@ -23,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "player/UserData.h"
+#include "player/records/UserItemData.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/bonus/BattleBonusCubeData.h"
 #include "scenes/battle/bonus/BattleBonusEggData.h"
@@ -36,8 +39,10 @@
 #include "support/BattleTestSupport.h"
 #include "support/PlayerTestSupport.h"
 #include "support/UiTestWorld.h"
+#include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
 #include "ui/popup/PopupBase.h"
+#include "ui/popup/TipsPopup.h"
 
 namespace quorbit::test {
 namespace {
@@ -276,6 +281,347 @@ TEST_F(BattleScreenTest, UnloadingAtAnyFrameLeavesNoCallbackAndNoBlocker) {
             ScriptTrace::Start(tracePath.string());
         }
     }
+}
+
+// The back key in each situation: an open item panel only closes; waiting, it escapes;
+// with auto mode on, it only switches auto mode off; while the player moves, nothing.
+TEST_F(BattleScreenTest, TheBackKeyDoesWhatTheSituationAllows) {
+    struct Case {
+        const char* name;
+        bool openPanel;
+        bool autoOn;
+        bool moving;
+        const char* scene;
+        bool autoAfter;
+    };
+    const Case cases[] = {
+        {"item panel open", true, false, false, "Battle", false},
+        {"waiting", false, false, false, "StageSelect", false},
+        {"auto on", false, true, false, "Battle", false},
+        {"moving", false, false, true, "Battle", false},
+    };
+    UserData::Instance().ItemData().ChangeCount(UserItemData::AutoAttackTicketItemId, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (UserData::Instance().IsAutoModeOn())
+            UserData::Instance().ToggleIsAutoModeOn();
+        BattleView* view = OpenBattle(1001);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(State(), PlayerState::Waiting);
+        if (c.openPanel) {
+            Tap(*view->InputUi->ShowItemUiButton);
+            ASSERT_TRUE(view->IsItemUiShown());
+        }
+        if (c.autoOn) {
+            Tap(*view->InputUi->AutoModeToggleButton);
+            ASSERT_TRUE(Battle()->GetStateModel().IsAutoMode());
+        }
+        if (c.moving) {
+            world.Tap(Centre(*view->InputUi->AttackButton));
+            ASSERT_EQ(State(), PlayerState::MovingToAttack);
+        }
+        world.Back();
+        world.Frames(3);
+        EXPECT_EQ(TopName(), c.scene);
+        if (TopName() == "Battle") {
+            EXPECT_EQ(Battle()->GetStateModel().IsAutoMode(), c.autoAfter);
+            EXPECT_FALSE(View()->IsItemUiShown());
+        }
+        world.Frames(60);
+    }
+}
+
+// The item panel shows one button per heal item and hides the rest; a list longer than
+// the panel is refused; its button opens it only while waiting.
+TEST_F(BattleScreenTest, TheItemPanelHidesUnusedButtonsRefusesALongListAndOpensOnlyWhileWaiting) {
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    BattleScene::ItemUi& items = *view->ItemUi;
+    ASSERT_EQ(items._buttonUiList.size(),
+              static_cast<std::size_t>(Constant::Battle::HealItemButtonCount));
+    const std::vector<std::int32_t>& shipped = Battle()->GetItemModel().HealItemIdList();
+    for (std::size_t i = 0; i < items._buttonUiList.size(); ++i)
+        EXPECT_EQ(items._buttonUiList[i]->GetObject().ActiveSelf(), i < shipped.size()) << i;
+    ASSERT_FALSE(shipped.empty());
+    items.ReloadHealItemList({shipped[0]});
+    EXPECT_TRUE(items._buttonUiList[0]->GetObject().ActiveSelf());
+    EXPECT_FALSE(items._buttonUiList[1]->GetObject().ActiveSelf());
+    EXPECT_EQ(items._buttonUiList[0]->_nameText->GetText(), LocalizeUtil::GetItemName(shipped[0]));
+    EXPECT_TRUE(items._buttonUiList[0]->_grayedOutCover->ActiveSelf()) << "none owned";
+    const std::vector<std::int32_t> seven(7, shipped[0]);
+    EXPECT_THROW(items.ReloadHealItemList(seven), engine::InvalidOperationException);
+
+    world.Tap(Centre(*view->InputUi->AttackButton));
+    ASSERT_EQ(State(), PlayerState::MovingToAttack);
+    Tap(*view->InputUi->ShowItemUiButton);
+    EXPECT_FALSE(view->IsItemUiShown()) << "inert while moving";
+    world.Frames(40);
+    ASSERT_EQ(State(), PlayerState::Waiting);
+    Tap(*view->InputUi->ShowItemUiButton);
+    EXPECT_TRUE(view->IsItemUiShown());
+    world.Press(Centre(*items.HideItemUiButton));
+    EXPECT_FALSE(view->IsItemUiShown()) << "a press on the hide button closes it";
+}
+
+// Using a heal item: the bar rises without a trail, only that button's count changes and
+// the rising "+n" copy is made; a refusal toasts.
+TEST_F(BattleScreenTest, AHealRaisesTheBarAtOnceAndARefusalToasts) {
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    const std::int32_t item = Battle()->GetItemModel().HealItemIdList().at(0);
+    Battle()->GetItemModel().UseHealItem(0);
+    EXPECT_EQ(view->_messageUiSpawner->GetObject().ChildCount(), 1u) << "not possessed";
+    UserData::Instance().ItemData().ChangeCount(item, 2);
+    view->PlayerUi->OnChangePlayerHp(10, -90);
+    Battle()->GetUnitModel().ChangePlayerHp(-90);
+    Battle()->GetItemModel().UseHealItem(0);
+    const auto* hpBar = view->PlayerUi->_playerHpSlider;
+    EXPECT_GT(hpBar->FillAmount(), 0.1f);
+    EXPECT_FLOAT_EQ(view->PlayerUi->_playerDamageSlider->FillAmount(), hpBar->FillAmount());
+    EXPECT_EQ(view->ItemUi->_buttonUiList[0]->_currentCountText->GetText(), "1");
+    EXPECT_EQ(view->ItemUi->_usedItemUiBeginPos->ChildCount(), 2u) << "template and one copy";
+}
+
+// After a level-up the maximum grows while the HP stays: the bar is drawn against the new
+// maximum at once, instead of staying full.
+TEST_F(BattleScreenTest, ALevelUpRedrawsTheHpBarAgainstTheNewMaximum) {
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    UserBattleBaseData& battle = UserData::Instance().BattleBaseData();
+    const std::int64_t max = battle.HpMax();
+    view->PlayerUi->OnChangePlayerHp(max, 0);
+    EXPECT_FLOAT_EQ(view->PlayerUi->_playerHpSlider->FillAmount(), 1.0f);
+    battle.SetHpMax(max * 2);
+    view->PlayerUi->OnLevelUp();
+    EXPECT_FLOAT_EQ(view->PlayerUi->_playerHpSlider->FillAmount(), 0.5f);
+    EXPECT_EQ(view->PlayerUi->_playerHpMaxText->GetText(), std::to_string(max * 2));
+    EXPECT_EQ(view->PlayerUi->_playerHpText->GetText(), std::to_string(max));
+}
+
+// The message lines of an exchange and of a kill, and their rebuild in the other
+// language; a line never written stays as it is.
+TEST_F(BattleScreenTest, TheMessageLinesFollowTheRecordsAndTheLanguage) {
+    const std::int32_t monster = 1001001;
+    const std::string name = LocalizeUtil::GetMonsterName(monster);
+    const BattleScene::AttackResultData missAndHoly{{false, std::int64_t{12}, std::nullopt},
+                                                    {monster, std::nullopt, 0, std::nullopt},
+                                                    std::int32_t{5},
+                                                    true,
+                                                    true,
+                                                    50,
+                                                    55,
+                                                    20,
+                                                    40};
+    EXPECT_EQ(BattleScene::MessageUi::UpperAttackResultText(missAndHoly),
+              LocalizedString::Replace(Text("battle_holy_recover"), "value", std::int64_t{5}) +
+                  "\n" +
+                  LocalizedString::Replace(Text("battle_player_dodge"), "monster_name", name));
+    const BattleScene::DefeatMonsterRewardData levelUp{monster, 7, 9, LevelUpDiffData(1, 2, 3),
+                                                       BattleScene::DropItemData{10001, true}};
+    // Only the level-up line, then the drop line; no victory line.
+    std::string expected = Text("battle_level_up");
+    expected =
+        LocalizedString::Replace(expected, "level", UserData::Instance().BattleBaseData().Level());
+    expected = LocalizedString::Replace(expected, "atk", std::int64_t{1});
+    expected = LocalizedString::Replace(expected, "def", std::int64_t{2});
+    expected = LocalizedString::Replace(expected, "hp_max", std::int64_t{3});
+    expected += "\n" + LocalizedString::Replace(Text("battle_drop_item_overlimit"), "item_name",
+                                                LocalizeUtil::GetItemName(10001));
+    EXPECT_EQ(BattleScene::MessageUi::LowerGainRewardText(levelUp), expected);
+
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    view->_messageUi->ShowAttackResultText(missAndHoly);
+    const std::string before = view->_messageUi->_upperText->GetText();
+    UserData::Instance().SetSelectedLanguage(
+        LocalizedString::Instance().CurrentLanguage() == "ja" ? "en" : "ja");
+    MasterData::Instance().ReloadTextSetting();
+    Battle()->OnChangeLocalizedSetting();
+    EXPECT_NE(view->_messageUi->_upperText->GetText(), before);
+    EXPECT_EQ(view->_messageUi->_upperText->GetText(),
+              BattleScene::MessageUi::UpperAttackResultText(missAndHoly));
+    EXPECT_EQ(view->MonsterUi->MonsterNameText->GetText(),
+              LocalizeUtil::GetMonsterName(*view->MonsterUi->DisplayedNameMonsterId()));
+}
+
+// In power-save mode the numbers, effects and balloon stay away; the bars still move.
+TEST_F(BattleScreenTest, PowerSaveSkipsNumbersAndEffectsButMovesTheBars) {
+    const BattleScene::AttackResultData hit{{false, std::int64_t{12}, std::int64_t{4}},
+                                            {1001001, std::int64_t{9}, 6, std::int64_t{3}},
+                                            std::int32_t{2},
+                                            true,
+                                            true,
+                                            100,
+                                            96,
+                                            14,
+                                            30};
+    for (bool powerSave : {false, true}) {
+        SCOPED_TRACE(powerSave ? "power-save" : "normal");
+        UserData::Instance().SetIsPowerSaveMode(powerSave);
+        BattleView* view = OpenBattle(1001);
+        ASSERT_NE(view, nullptr);
+        engine::Object& playerNumbers = view->PlayerUi->_playerDamageText->GetObject();
+        engine::Object& monsterNumbers = view->MonsterUi->_baseDamageText->GetObject();
+        const std::size_t playerBefore = playerNumbers.Parent()->ChildCount();
+        const std::size_t monsterBefore = monsterNumbers.Parent()->ChildCount();
+        view->OnFinishAttack(hit);
+        // Damage and holy numbers for the player, damage and fire numbers for the monster.
+        EXPECT_EQ(playerNumbers.Parent()->ChildCount() - playerBefore, powerSave ? 0u : 2u);
+        EXPECT_EQ(monsterNumbers.Parent()->ChildCount() - monsterBefore, powerSave ? 0u : 2u);
+        EXPECT_EQ(view->PlayerUi->_waterEffect->PlayCount(), powerSave ? 0 : 1);
+        EXPECT_EQ(view->MonsterUi->_fireEffect->PlayCount(), powerSave ? 0 : 1);
+        EXPECT_FLOAT_EQ(view->MonsterUi->MonsterHpSlider->FillAmount(), 14.0f / 30.0f);
+        world.Frames(90);
+    }
+}
+
+// No ticket spent shows no "-0"; three spent rise as "-3".
+TEST_F(BattleScreenTest, TheTicketCountRisesOnlyWhenTicketsWereSpent) {
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    BattleScene::InputUi& input = *view->InputUi;
+    input.OnConsumeAutoAttackItem(0);
+    EXPECT_FALSE(input._consumedAutoAttackAnimationRoot->GetObject().ActiveSelf());
+    input.OnConsumeAutoAttackItem(3);
+    EXPECT_TRUE(input._consumedAutoAttackAnimationRoot->GetObject().ActiveSelf());
+    EXPECT_EQ(input._consumedAutoItemText->GetText(), "-3");
+    const float y = input._consumedAutoAttackAnimationRoot->Transform().AnchoredPosition().y;
+    world.Frames(61);
+    EXPECT_NEAR(input._consumedAutoAttackAnimationRoot->Transform().AnchoredPosition().y - y, 150,
+                0.01);
+    EXPECT_NEAR(input._consumedAutoAttackAnimationRoot->Alpha(), 0, 1e-4);
+}
+
+// The clock shows local "HH:mm" and turns from 09:59 to 10:00 within a second and a frame.
+TEST_F(BattleScreenTest, TheClockTurnsTheMinuteWithinASecondAndAFrame) {
+    std::tm local{};
+    local.tm_year = 126;
+    local.tm_mon = 0;
+    local.tm_mday = 5;
+    local.tm_hour = 9;
+    local.tm_min = 59;
+    local.tm_sec = 59;
+    local.tm_isdst = -1;
+    const double start = static_cast<double>(std::mktime(&local)) + 0.5;
+    const std::int64_t startFrame = engine::Time::FrameCount();
+    BattleView::DeviceClock = [start, startFrame] {
+        return start + static_cast<double>(engine::Time::FrameCount() - startFrame) / 60.0;
+    };
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(BattleView::FormatLocalTime(start), "09:59");
+    int frames = 0;
+    while (view->_currentTimeText->GetText() != "10:00" && frames < 120) {
+        world.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(view->_currentTimeText->GetText(), "10:00");
+    EXPECT_LE(engine::Time::FrameCount() - startFrame, 61 + 40) << "opening took some frames";
+    EXPECT_LE(frames, 61);
+}
+
+// ---- the bonus screen
+
+class BattleBonusScreenTest : public BattleScreenTest {
+protected:
+    BattleBonusScene::BattleBonusView* OpenBonus() {
+        SceneLoader::Instance().TransitionScene("BattleBonus", [](Model& model) {
+            dynamic_cast<BattleBonusScene::BattleBonusModel&>(model).InitInfoFromBattleForBonus(
+                false, 1001);
+        });
+        for (int i = 0; i < 30 && (SceneLoader::Instance().IsBusy() || TopName() != "BattleBonus");
+             ++i)
+            world.Frame();
+        world.Frame();
+        engine::Scene* top = world.Top();
+        return top ? top->FindRootComponent<BattleBonusScene::BattleBonusView>() : nullptr;
+    }
+    StageSettingData StageWith(std::int32_t cubes, std::int32_t gems) const {
+        StageSettingData stage = MasterData::Instance().Stage().Get(1001);
+        stage.bonus_cube_count_min = stage.bonus_cube_count_max = cubes;
+        stage.bonus_gem_count_min = stage.bonus_gem_count_max = gems;
+        return stage;
+    }
+    static std::vector<std::size_t> IconsPerRow(const BattleBonusScene::BattleBonusView& view) {
+        std::vector<std::size_t> out;
+        for (const engine::Object* row : view.Rows())
+            out.push_back(row->ChildCount());
+        return out;
+    }
+};
+
+TEST_F(BattleBonusScreenTest, TwelveCubesMakeRowsOfFiveFiveAndTwoGrowingAndFiftyGemsOneCount) {
+    UserData& user = UserData::Instance();
+    {
+        BattleBonusScene::BattleBonusView* view = OpenBonus();
+        ASSERT_NE(view, nullptr);
+        const StageSettingData stage = StageWith(12, 50);
+        BattleBonusScene::BattleBonusCubeData cubes(user, MasterData::Instance(), stage);
+        view->OnClickOpenBoxButton(cubes, nullptr);
+        EXPECT_EQ(IconsPerRow(*view), (std::vector<std::size_t>{5, 5, 2}));
+        ASSERT_EQ(view->Rows().size(), 3u);
+        EXPECT_FLOAT_EQ(view->Rows()[0]->Transform().LocalScale().x, 0.9f);
+        EXPECT_FLOAT_EQ(view->Rows()[2]->Transform().LocalScale().x, 1.1f);
+        EXPECT_EQ(view->_messageText->GetText(), Text("bb_cube"));
+        EXPECT_TRUE(view->TransitionToNextButton->GetObject().ActiveSelf());
+        EXPECT_FALSE(view->OpenBoxButton->GetObject().ActiveSelf());
+    }
+    {
+        BattleBonusScene::BattleBonusView* view = OpenBonus();
+        ASSERT_NE(view, nullptr);
+        BattleBonusScene::BattleBonusGemData gems(user, StageWith(12, 50));
+        view->OnClickOpenBoxButton(gems, nullptr);
+        EXPECT_EQ(IconsPerRow(*view), (std::vector<std::size_t>{1}));
+        EXPECT_TRUE(view->_countText->GetObject().ActiveSelf());
+        EXPECT_EQ(view->_countText->GetText(),
+                  LocalizedString::Replace(Text("bb_item_count"), "count", std::int64_t{50}));
+    }
+}
+
+TEST_F(BattleBonusScreenTest, TheDiffPercentAlwaysHasTwoDecimals) {
+    EXPECT_EQ(BattleBonusScene::BattleBonusView::FormatDiffPercent(Decimal::Parse("0")), "0.00");
+    EXPECT_EQ(BattleBonusScene::BattleBonusView::FormatDiffPercent(Decimal::Parse("1.5")), "1.50");
+    EXPECT_EQ(BattleBonusScene::BattleBonusView::FormatDiffPercent(Decimal::Parse("2.345")),
+              "2.35");
+    EXPECT_EQ(BattleBonusScene::BattleBonusView::FormatDiffPercent(Decimal::Parse("12")), "12.00");
+}
+
+// The back key opens the closed box and then goes on, once, exactly as the two buttons.
+TEST_F(BattleBonusScreenTest, TheBackKeyOpensTheBoxThenGoesOnOnce) {
+    BattleBonusScene::BattleBonusView* view = OpenBonus();
+    ASSERT_NE(view, nullptr);
+    world.Back();
+    EXPECT_TRUE(view->IsOpened());
+    EXPECT_EQ(TopName(), "BattleBonus");
+    world.Back();
+    world.Back();
+    world.Frames(5);
+    EXPECT_EQ(TopName(), "StageSelect");
+    int goes = 0;
+    for (const Event& e : Events())
+        goes += e.what == "TransitionToNext" ? 1 : 0;
+    EXPECT_EQ(goes, 1);
+    EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+}
+
+// In the tutorial the first weapon's next button opens the tip once, however often it is
+// tapped.
+TEST_F(BattleBonusScreenTest, TwoTapsOnNextInTheTutorialOpenTheTipOnce) {
+    UserData::Instance().SetHasFinishedInitialTutorial(false);
+    BattleBonusScene::BattleBonusView* view = OpenBonus();
+    ASSERT_NE(view, nullptr);
+    Tap(*view->OpenBoxButton);
+    ASSERT_TRUE(view->IsOpened());
+    view->TransitionToNextButton->GetObject();
+    Tap(*view->TransitionToNextButton);
+    Tap(*view->TransitionToNextButton);
+    world.Frames(3);
+    std::vector<TipsPopup*> open;
+    for (TipsPopup* p : FrontCanvas::ForefrontParent().GetComponentsInChildren<TipsPopup>())
+        if (!p->GetObject().IsDestroyRequested())
+            open.push_back(p);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->TipsText()->GetText(), Text("tu_bb_1_1"));
 }
 
 }  // namespace
