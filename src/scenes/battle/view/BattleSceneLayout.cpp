@@ -88,9 +88,9 @@ VnButton* ShapedButton(engine::Object& parent, const std::string& name, const ch
     auto sprite = holder ? holder->Find(SpriteAtlasHolder::Sheet::Ui,
                                         std::string("button_") + kind + "_normal")
                          : nullptr;
-    const engine::Vec2 size = sprite ? sprite->NativeSize() : engine::Vec2{112, 112};
-    engine::Object* o = UiFactory::Centered(parent, name, size, at);
-    o->Transform().SetLocalScale(scale);
+    const engine::Vec2 native = sprite ? sprite->NativeSize() : engine::Vec2{112, 112};
+    // Sized rather than scaled: the press animation returns the button to scale 1.
+    engine::Object* o = UiFactory::Centered(parent, name, {native.x * scale, native.y * scale}, at);
     auto* image = o->AddComponent<engine::Image>();
     if (sprite)
         image->SetSprite(sprite);
@@ -143,7 +143,7 @@ PlayerUi* BuildPlayer(engine::Object& canvas, engine::Object& field) {
     ui->_holyEffect = BattleEffect::Create(*moveRoot, "_holyEffect", "effect_holy", {0, 45}, 0.8f);
     ui->_levelUpAnimator =
         BattleEffect::Create(*moveRoot, "_levelUpAnimator", "effect_level_up", {0, 45}, 0.9f);
-    ui->_playerDamageText = NumberTemplate(*moveRoot, "_playerDamageText", {0, 95}, 34);
+    ui->_playerDamageText = NumberTemplate(*moveRoot, "_playerDamageText", {-24, 92}, 34);
     ui->_holyRecoverText = NumberTemplate(*moveRoot, "_holyRecoverText", {0, 60}, 30);
 
     // The status block at the top left.
@@ -250,7 +250,7 @@ InputUi* BuildInput(engine::Object& canvas) {
     ui->AutoModeToggleButton->ChangeSe(VnButton::SeType::Common);
 
     engine::Object* ticket =
-        UiFactory::Centered(*o, "_consumedAutoAttackAnimationRoot", {140, 40}, {-196, 300});
+        UiFactory::Centered(*o, "_consumedAutoAttackAnimationRoot", {140, 40}, {-170, 150});
     ui->_consumedAutoAttackAnimationRoot = ticket->AddComponent<engine::CanvasGroup>();
     engine::Object* ticketIcon = UiFactory::Centered(*ticket, "Icon", {34, 34}, {-30, 0});
     auto* ticketImage = ticketIcon->AddComponent<engine::Image>();
@@ -323,10 +323,10 @@ ItemUi* BuildItems(engine::Object& canvas) {
         style.autoSize = true;
         style.minFontSize = 11;
         button->_nameText->SetStyle(style);
-        button->_currentCountText = Label(plate, "_currentCountText", {50, 30}, {10, 14}, 24,
+        button->_currentCountText = Label(plate, "_currentCountText", {44, 30}, {-12, 14}, 24,
                                           UiPalette::BodyText, engine::TextAlign::MiddleRight);
-        Label(plate, "Slash", {16, 30}, {26, 14}, 20, UiPalette::BodyText)->SetText("/");
-        button->_limitCountText = Label(plate, "_limitCountText", {46, 30}, {56, 12}, 18,
+        Label(plate, "Slash", {14, 30}, {18, 14}, 20, UiPalette::BodyText)->SetText("/");
+        button->_limitCountText = Label(plate, "_limitCountText", {46, 30}, {50, 12}, 18,
                                         UiPalette::BodyText, engine::TextAlign::MiddleLeft);
         engine::Object* cover = UiFactory::Stretched(plate, "_grayedOutCover", 4, 4, 4, 4);
         UiFactory::AddRect(*cover, engine::Color(0.2f, 0.2f, 0.25f, 0.55f), false);
