@@ -26,7 +26,9 @@
 #include "engine/tween/Tweens.h"
 #include "player/UserData.h"
 #include "player/records/UserItemData.h"
+#include "scenes/battle/BattleDriver.h"
 #include "scenes/battle/BattleModel.h"
+#include "scenes/battle/HeadlessBattleEnvironment.h"
 #include "scenes/battle/bonus/BattleBonusCubeData.h"
 #include "scenes/battle/bonus/BattleBonusEggData.h"
 #include "scenes/battle/bonus/BattleBonusEquipmentData.h"
@@ -518,6 +520,48 @@ TEST_F(BattleScreenTest, TheClockTurnsTheMinuteWithinASecondAndAFrame) {
     EXPECT_EQ(view->_currentTimeText->GetText(), "10:00");
     EXPECT_LE(engine::Time::FrameCount() - startFrame, 61 + 40) << "opening took some frames";
     EXPECT_LE(frames, 61);
+}
+
+// An auto clear on screen goes through the same states as the headless driver with the
+// same seed: the screen paces the battle and its looks draw from their own stream.
+TEST_F(BattleScreenTest, AnAutoClearOnScreenPassesTheDriversStates) {
+    // Each run starts from the same fresh player: the first run's save is removed.
+    const auto prepare = [this] {
+        for (const std::string& name : files->Names())
+            files->Remove(name);
+        UserData::ResetForTesting();
+        UserData& user = UserData::Instance();
+        user.InitIfNeeded();
+        user.SetHasFinishedInitialTutorial(true);
+        user.ItemData().ChangeCount(UserItemData::AutoAttackTicketItemId, 10);
+        if (!user.IsAutoModeOn())
+            user.ToggleIsAutoModeOn();
+        DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(21));
+    };
+    prepare();
+    BattleScene::HeadlessBattleEnvironment environment;
+    BattleScene::BattleDriver driver(environment);
+    BattleScene::BattleDriver::Options options;
+    options.stageId = 1001;
+    options.autoMode = true;
+    options.recordStates = true;
+    const BattleScene::BattleDriver::Result expected = driver.Run(options);
+    ASSERT_EQ(expected.outcome, BattleScene::BattleDriver::Outcome::Cleared);
+
+    prepare();
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 60 * 60 && TopName() != "BattleBonus"; ++i)
+        world.Frame();
+    ASSERT_EQ(TopName(), "BattleBonus");
+    std::vector<std::string> states;
+    for (const Event& e : Events())
+        if (e.what.rfind("OnChangePlayerState ", 0) == 0)
+            states.push_back(e.what.substr(20));
+    std::vector<std::string> driverStates;
+    for (PlayerState state : expected.states)
+        driverStates.push_back(BattleScene::PlayerStateName(state));
+    EXPECT_EQ(states, driverStates);
 }
 
 // ---- the bonus screen
