@@ -29,6 +29,7 @@
 #include "scenes/battle/BattleDriver.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/HeadlessBattleEnvironment.h"
+#include "scenes/battle/bonus/AdditiveEggData.h"
 #include "scenes/battle/bonus/BattleBonusCubeData.h"
 #include "scenes/battle/bonus/BattleBonusEggData.h"
 #include "scenes/battle/bonus/BattleBonusEquipmentData.h"
@@ -564,6 +565,24 @@ TEST_F(BattleScreenTest, AnAutoClearOnScreenPassesTheDriversStates) {
     EXPECT_EQ(states, driverStates);
 }
 
+// A monster drawn as the player's double wears the player's avatar, mirrored at the
+// player's size; the next ordinary monster is a monster again at 1.2.
+TEST_F(BattleScreenTest, ThePlayersDoubleIsTheMirroredAvatarAndTheNextMonsterIsAMonsterAgain) {
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    BattleScene::MonsterUi& monster = *view->MonsterUi;
+    monster.ReloadMonster(3001011, 500);
+    const engine::Vec2 doubled = monster.MonsterSkeleton->GetObject().Transform().LocalScale();
+    EXPECT_FLOAT_EQ(doubled.x, -0.6f);
+    EXPECT_FLOAT_EQ(doubled.y, 0.6f);
+    EXPECT_EQ(monster.MonsterSkeleton->SkeletonDataPointer(), monster._playerSkeletonData);
+    EXPECT_EQ(monster.MonsterNameText->GetText(), LocalizeUtil::GetMonsterName(3001011));
+    monster.ReloadMonster(1001001, 30);
+    EXPECT_FLOAT_EQ(monster.MonsterSkeleton->GetObject().Transform().LocalScale().x, 1.2f);
+    EXPECT_EQ(monster.MonsterSkeleton->SkeletonDataPointer(), monster._monsterSkeletonData);
+    EXPECT_FLOAT_EQ(monster.MonsterHpSlider->FillAmount(), 1.0f);
+}
+
 // ---- the bonus screen
 
 class BattleBonusScreenTest : public BattleScreenTest {
@@ -666,6 +685,26 @@ TEST_F(BattleBonusScreenTest, TwoTapsOnNextInTheTutorialOpenTheTipOnce) {
             open.push_back(p);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0]->TipsText()->GetText(), Text("tu_bb_1_1"));
+}
+
+// With every pet slot taken, the egg box says it is full and the extra egg's strip says
+// it found no room.
+TEST_F(BattleBonusScreenTest, AFullPetListShowsTheFullEggAndTheInvalidExtraEgg) {
+    UserData& user = UserData::Instance();
+    for (std::int32_t i = 0; i < user.PetData().PetSlotCount(); ++i)
+        user.PetData().AddPet(1001001);
+    BattleBonusScene::BattleBonusView* view = OpenBonus();
+    ASSERT_NE(view, nullptr);
+    BattleBonusScene::BattleBonusEggData egg(user, 1001, false);
+    BattleBonusScene::AdditiveEggData extra(user, 1001, false);
+    ASSERT_FALSE(egg.IsAcquirable());
+    ASSERT_FALSE(extra.IsAcquirable());
+    view->OnClickOpenBoxButton(egg, &extra);
+    EXPECT_EQ(view->_messageText->GetText(), Text("bb_egg_full"));
+    EXPECT_TRUE(view->_eggRoot->ActiveSelf());
+    EXPECT_TRUE(view->_additiveEggRoot->ActiveSelf());
+    EXPECT_EQ(view->_additiveEggBonusMessageUi->MessageText()->GetText(),
+              Text("bb_chip_egg_invalid"));
 }
 
 }  // namespace
