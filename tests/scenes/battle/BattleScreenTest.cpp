@@ -274,6 +274,9 @@ TEST_F(BattleScreenTest, UnloadingAtAnyFrameLeavesNoCallbackAndNoBlocker) {
                 world.Frame();
             ASSERT_EQ(TopName(), "Empty");
             const std::int64_t gone = engine::Time::FrameCount();
+            world.Frame();
+            EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0) << "a frame after";
+            EXPECT_EQ(TouchBlockerCounter::LoadingCount(), 0) << "a frame after";
             world.Release({0, 0});
             world.Frames(200);
             EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
