@@ -11,6 +11,8 @@
 //   start-battle STAGE  sets the game clock the same way and loads the battle of STAGE as
 //                     stage select does (a single load; the stage handed over before the
 //                     battle's own set-up)
+//   start-bonus STAGE  sets the game clock the same way and opens the bonus of STAGE as a
+//                     cleared battle does
 //   set-language ja|en  switches the texts as the settings popup does: the player's
 //                     choice is stored, the table reloaded and every loaded screen told
 #include <ctime>
@@ -79,6 +81,13 @@ int main(int argc, char** argv) {
                         throw engine::ScriptFailure("start-battle: the Battle scene has no battle");
                     battle->InitStageInfo(stageId);
                 });
+            return engine::ScriptRunner::Status::Done;
+        });
+        script.Register("start-bonus", 1, [](const engine::ScriptRunner::Line& line, int) {
+            quorbit::ServerTime::Instance().SetServerTime(
+                static_cast<std::int64_t>(std::time(nullptr)));
+            quorbit::BattleScene::GameBattleEnvironment::Instance().TransitionToBattleBonus(
+                false, std::stoi(line.args[0]));
             return engine::ScriptRunner::Status::Done;
         });
         script.Register("set-language", 1, [](const engine::ScriptRunner::Line& line, int) {

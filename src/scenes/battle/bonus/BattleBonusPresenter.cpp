@@ -74,7 +74,7 @@ void Build(engine::Scene& scene) {
     Parts::SkinnedImage(*background, "panel_dark", true, UiPalette::TitleBand)
         ->SetRaycastTarget(false);
 
-    engine::Object* effects = UiFactory::Centered(*canvas, "_effectRoot", {0, 0}, {0, 150});
+    engine::Object* effects = UiFactory::Centered(*canvas, "_effectRoot", {0, 0}, {0, 200});
     view->_effectRoot = effects;
     for (int i = 0; i < 3; ++i) {
         engine::Object* e =
@@ -90,22 +90,22 @@ void Build(engine::Scene& scene) {
         view->_effectList.push_back(graphic);
     }
 
-    engine::Object* box = UiFactory::Centered(*canvas, "_boxImage", {240, 210}, {0, 150});
+    engine::Object* box = UiFactory::Centered(*canvas, "_boxImage", {240, 210}, {0, 200});
     view->_boxImage = box->AddComponent<engine::Image>();
     view->_boxImage->SetRaycastTarget(false);
     view->_boxImage->SetPreserveAspect(true);
-    engine::Object* open = UiFactory::Centered(*canvas, "OpenBoxButton", {300, 280}, {0, 150});
+    engine::Object* open = UiFactory::Centered(*canvas, "OpenBoxButton", {300, 280}, {0, 200});
     UiFactory::AddRect(*open, engine::Color(1, 1, 1, 0), true);
     view->OpenBoxButton = open->AddComponent<VnButton>();
     view->OpenBoxButton->ChangeSe(VnButton::SeType::None);
 
-    engine::Object* coin = UiFactory::Centered(*canvas, "_coinRoot", {160, 120}, {0, -60});
+    engine::Object* coin = UiFactory::Centered(*canvas, "_coinRoot", {160, 120}, {0, -30});
     auto* coinImage = coin->AddComponent<engine::Image>();
     coinImage->SetRaycastTarget(false);
     if (auto sprite = picture("bonus_coin"))
         coinImage->SetSprite(sprite);
     view->_coinRoot = coin;
-    engine::Object* egg = UiFactory::Centered(*canvas, "_eggRoot", {120, 140}, {0, -60});
+    engine::Object* egg = UiFactory::Centered(*canvas, "_eggRoot", {120, 140}, {0, -30});
     auto* eggImage = egg->AddComponent<engine::Image>();
     eggImage->SetRaycastTarget(false);
     if (auto sprite = picture("bonus_egg"))
@@ -113,7 +113,7 @@ void Build(engine::Scene& scene) {
     view->_eggRoot = egg;
 
     engine::Object* equipment =
-        UiFactory::Centered(*canvas, "_equipmentRoot", {180, 180}, {0, -60});
+        UiFactory::Centered(*canvas, "_equipmentRoot", {180, 180}, {0, -20});
     Parts::SkinnedImage(*equipment, "icon_base", true, UiPalette::Panel)->SetRaycastTarget(false);
     engine::Object* fit = UiFactory::Centered(*equipment, "_equipmentIconFitRect", {150, 150});
     view->_equipmentIconFitRect = &fit->Transform();
@@ -128,18 +128,18 @@ void Build(engine::Scene& scene) {
     view->_equipmentNewMark = newMark;
     view->_equipmentRoot = equipment;
 
-    engine::Object* list = UiFactory::Centered(*canvas, "_itemListRoot", {500, 0}, {0, 0});
+    engine::Object* list = UiFactory::Centered(*canvas, "_itemListRoot", {500, 0}, {0, 30});
     view->_itemListRoot = list;
     view->_itemIconSpriteProvider = list->AddComponent<ItemIconSpriteProvider>();
-    view->_rowTemplate = UiFactory::Centered(*list, "RowTemplate", {480, 84});
-    engine::Object* icon = UiFactory::Centered(*view->_rowTemplate, "IconTemplate", {84, 84});
+    view->_rowTemplate = UiFactory::Centered(*list, "RowTemplate", {480, 70});
+    engine::Object* icon = UiFactory::Centered(*view->_rowTemplate, "IconTemplate", {70, 70});
     view->_iconTemplate = icon->AddComponent<engine::Image>();
     view->_iconTemplate->SetRaycastTarget(false);
-    engine::Object* count = UiFactory::Centered(*canvas, "_countText", {200, 50}, {90, 0});
+    engine::Object* count = UiFactory::Centered(*canvas, "_countText", {200, 50}, {90, 30});
     view->_countText = UiFactory::AddLabel(*count, "", 34, engine::Color::White(),
                                            engine::TextAlign::MiddleLeft, false);
 
-    engine::Object* message = UiFactory::Centered(*canvas, "Message", {500, 200}, {0, -250});
+    engine::Object* message = UiFactory::Centered(*canvas, "Message", {500, 170}, {0, -272});
     Parts::SkinnedImage(*message, "message_window", true, UiPalette::TitleBand)
         ->SetRaycastTarget(false);
     engine::Object* text = UiFactory::Stretched(*message, "_messageText", 24, 14, 24, 14);
@@ -167,7 +167,7 @@ void Build(engine::Scene& scene) {
     view->_additiveEggBonusMessageUi = ItemMessageUi::Create(*extraEgg);
 
     view->TransitionToNextButton =
-        Parts::Button(*canvas, "TransitionToNextButton", {260, 80}, {0, -400}, "green", "");
+        Parts::Button(*canvas, "TransitionToNextButton", {260, 80}, {0, -420}, "green", "");
     engine::Object* next =
         UiFactory::Centered(view->TransitionToNextButton->GetObject(), "Label", {240, 60});
     UiFactory::AddLabel(*next, "", 30, UiPalette::ButtonText, engine::TextAlign::MiddleCenter,
