@@ -586,6 +586,49 @@ TEST_F(BattleScreenTest, ThePlayersDoubleIsTheMirroredAvatarAndTheNextMonsterIsA
     EXPECT_FLOAT_EQ(monster.MonsterHpSlider->FillAmount(), 1.0f);
 }
 
+// Every model event has its one subscriber and every view input its model operation
+// once the battle has set itself up.
+TEST_F(BattleScreenTest, EveryEventAndInputIsWired) {
+    BattleView* view = OpenBattle(1001);
+    ASSERT_NE(view, nullptr);
+    BattleModel& m = *Battle();
+    const bool events[] = {static_cast<bool>(m.OnChangeLocalizedSettingCallback),
+                           static_cast<bool>(m.OnChangeInfiniteTrialBgm),
+                           static_cast<bool>(m.GetUnitModel().OnFinishAttack),
+                           static_cast<bool>(m.GetUnitModel().OnChangeMonsterId),
+                           static_cast<bool>(m.GetStateModel().OnConsumeAutoAttackItem),
+                           static_cast<bool>(m.GetStateModel().OnGainReward),
+                           static_cast<bool>(m.GetStateModel().OnChangePlayerState),
+                           static_cast<bool>(m.GetStateModel().OnChangeIsAutoMode),
+                           static_cast<bool>(m.GetStateModel().OnPlayerDropCoinWhenLose),
+                           static_cast<bool>(m.GetWaveModel().OnChangeWaveProgress),
+                           static_cast<bool>(m.GetWaveModel().OnMonsterLevelUp),
+                           static_cast<bool>(m.GetItemModel().OnUseItem),
+                           static_cast<bool>(m.GetItemModel().OnFailUseItem),
+                           static_cast<bool>(m.GetItemModel().OnReloadHealItemList)};
+    for (std::size_t i = 0; i < std::size(events); ++i)
+        EXPECT_TRUE(events[i]) << "model event " << i + 1;
+    BattleScene::InputUi& input = *view->InputUi;
+    const bool inputs[] = {
+        static_cast<bool>(view->OnPushBackKeyCallback),
+        static_cast<bool>(input.EscapeButton->OnPointerClickCallback()),
+        static_cast<bool>(input.AutoModeToggleButton->OnPointerClickCallback()),
+        static_cast<bool>(input.StorageButton->OnPointerClickCallback()),
+        static_cast<bool>(input.SettingButton->OnPointerClickCallback()),
+        static_cast<bool>(input.ShareButton->OnPointerClickCallback()),
+        static_cast<bool>(input.TurnOffFullAutoButton->OnPointerClickCallback()),
+        static_cast<bool>(input.ChangeInfiniteTrialBgmButton->OnPointerClickCallback()),
+        static_cast<bool>(view->PlayerUi->OnFinishMoveToAttackPoint),
+        static_cast<bool>(view->PlayerUi->OnFinishMoveToWaitPoint),
+        static_cast<bool>(view->PlayerUi->OnFinishLosingAnim),
+        static_cast<bool>(view->MonsterUi->OnFinishDefeatedMonster),
+        static_cast<bool>(view->MonsterUi->OnFinishAppearMonster),
+        static_cast<bool>(view->ItemUi->OnSelectItem),
+        static_cast<bool>(view->ItemUi->OnDesireShowItemDetail)};
+    for (std::size_t i = 0; i < std::size(inputs); ++i)
+        EXPECT_TRUE(inputs[i]) << "view input " << i;
+}
+
 // ---- the bonus screen
 
 class BattleBonusScreenTest : public BattleScreenTest {
