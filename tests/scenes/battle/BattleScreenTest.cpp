@@ -154,10 +154,12 @@ TEST_F(BattleScreenTest, EachAnimationOfAHeldClearCallsBackOnceAfterItsFrames) {
     BattleView* view = OpenBattle(1001);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(State(), PlayerState::Waiting);
-    world.Press(Centre(*view->InputUi->AttackButton));
+    // The button goes with the battle: its place is taken first.
+    const engine::Vec2 attack = Centre(*view->InputUi->AttackButton);
+    world.Press(attack);
     for (int i = 0; i < 60 * 60 && TopName() != "BattleBonus"; ++i)
         world.Frame();
-    world.Release(Centre(*view->InputUi->AttackButton));
+    world.Release(attack);
     ASSERT_EQ(TopName(), "BattleBonus") << "the held button cleared the stage";
     EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 
