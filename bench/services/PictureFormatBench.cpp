@@ -1,16 +1,15 @@
-// Decoding the holder's atlas pages, losslessly, three ways: PNG through SDL_image (what
-// the game does today), PNG through libspng, and the same pixels stored as QOI. Each
-// reads the file, decodes to RGBA and uploads a texture; the sizes on disk are counted.
+// Decoding the holder's atlas pages, losslessly, four ways: the PNG pages of the format
+// before through SDL_image (the floor) and through libspng, and the QOI pages the art build
+// writes now through the reference decoder and through the game's own loader (strict, and
+// decoding straight into the texture's layout). Each reads the file, decodes and uploads a
+// texture; the sizes on disk are counted.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <spng.h>
 
-#define QOI_IMPLEMENTATION
-#define QOI_NO_STDIO
+// The reference decoder's code is compiled into the art tool's library (its QOI writer).
 #include <qoi.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +21,8 @@
 
 #include "bench/common/BenchMain.h"
 #include "bench/engine/HeadlessHarness.h"
-#include "engine/sdl/AtlasIndexData.h"
+#include "bench/services/PngPages.h"
+#include "engine/sdl/AtlasLoader.h"
 #include "services/sprites/SpriteAtlasHolder.h"
 
 namespace {
@@ -30,27 +30,15 @@ namespace {
 namespace fs = std::filesystem;
 using quorbit::SpriteAtlasHolder;
 
-const std::string kArt = std::string(QUORBIT_DATA_OUT) + "/art";
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-const std::vector<std::string>& PngPages() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < SpriteAtlasHolder::SheetCount; ++i) {
-            const std::string path =
-                kArt + "/" +
-                SpriteAtlasHolder::AtlasName(static_cast<SpriteAtlasHolder::Sheet>(i)) +
-                ".atlas.json";
-            for (const auto& page : engine::AtlasIndexData::Parse(ReadFile(path), path).pages)
-                out.push_back(kArt + "/" + page.file);
-        }
-        return out;
-    }();
-    return files;
+std::int64_t DiskBytes(const std::vector<std::string>& files) {
+    std::int64_t bytes = 0;
+    for (const auto& file : files) bytes += static_cast<std::int64_t>(fs::file_size(file));
+    return bytes;
 }
 
 std::vector<unsigned char> SpngDecode(const std::string& bytes, std::uint32_t& width,
@@ -85,13 +73,11 @@ void Upload(SDL_Renderer* renderer, const void* pixels, int width, int height) {
 }
 
 void BM_PagesPngSdlImage(benchmark::State& state) {
+    const auto& files = quorbit::bench::HolderPagesAsPng();
     quorbit::bench::HeadlessHarness harness;
     IMG_Init(IMG_INIT_PNG);
-    std::int64_t bytes = 0;
-    for (const auto& file : PngPages())
-        bytes += static_cast<std::int64_t>(fs::file_size(file));
     for (auto _ : state) {
-        for (const auto& file : PngPages()) {
+        for (const auto& file : files) {
             SDL_Surface* surface = IMG_Load(file.c_str());
             SDL_Texture* texture = SDL_CreateTextureFromSurface(harness.Renderer(), surface);
             benchmark::DoNotOptimize(texture);
@@ -99,15 +85,16 @@ void BM_PagesPngSdlImage(benchmark::State& state) {
             SDL_FreeSurface(surface);
         }
     }
-    state.counters["pages"] = static_cast<double>(PngPages().size());
-    state.counters["disk_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["pages"] = static_cast<double>(files.size());
+    state.counters["disk_kb"] = static_cast<double>(DiskBytes(files)) / 1024.0;
 }
 BENCHMARK(BM_PagesPngSdlImage)->Unit(benchmark::kMillisecond);
 
 void BM_PagesPngLibspng(benchmark::State& state) {
+    const auto& files = quorbit::bench::HolderPagesAsPng();
     quorbit::bench::HeadlessHarness harness;
     for (auto _ : state) {
-        for (const auto& file : PngPages()) {
+        for (const auto& file : files) {
             std::uint32_t w = 0, h = 0;
             const auto pixels = SpngDecode(ReadFile(file), w, h);
             Upload(harness.Renderer(), pixels.data(), static_cast<int>(w), static_cast<int>(h));
@@ -116,44 +103,42 @@ void BM_PagesPngLibspng(benchmark::State& state) {
 }
 BENCHMARK(BM_PagesPngLibspng)->Unit(benchmark::kMillisecond);
 
-void BM_PagesQoi(benchmark::State& state) {
+void BM_PagesQoiReference(benchmark::State& state) {
+    const auto& files = quorbit::bench::HolderPages();
     quorbit::bench::HeadlessHarness harness;
-    // The same pixels written as QOI files once, outside the timing.
-    const fs::path folder =
-        fs::temp_directory_path() / ("quorbit-bench-qoi-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    std::vector<std::string> files;
-    std::int64_t bytes = 0;
-    for (const auto& png : PngPages()) {
-        std::uint32_t w = 0, h = 0;
-        const auto pixels = SpngDecode(ReadFile(png), w, h);
-        const qoi_desc desc{w, h, 4, QOI_SRGB};
-        int length = 0;
-        void* encoded = qoi_encode(pixels.data(), &desc, &length);
-        files.push_back((folder / (fs::path(png).stem().string() + ".qoi")).string());
-        std::ofstream(files.back(), std::ios::binary)
-            .write(static_cast<const char*>(encoded), length);
-        std::free(encoded);
-        bytes += length;
-    }
     for (auto _ : state) {
         for (const auto& file : files) {
             const std::string encoded = ReadFile(file);
             qoi_desc desc{};
             void* pixels = qoi_decode(encoded.data(), static_cast<int>(encoded.size()), &desc, 4);
+            if (!pixels) throw std::runtime_error(file + ": not QOI");
             Upload(harness.Renderer(), pixels, static_cast<int>(desc.width),
                    static_cast<int>(desc.height));
             std::free(pixels);
         }
     }
-    fs::remove_all(folder);
-    state.counters["disk_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["disk_kb"] = static_cast<double>(DiskBytes(files)) / 1024.0;
 }
-BENCHMARK(BM_PagesQoi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesQoiReference)->Unit(benchmark::kMillisecond);
+
+// What the game does: every page of the holder's atlases through SpriteAtlas.
+void BM_PagesQoiGameLoader(benchmark::State& state) {
+    quorbit::bench::HeadlessHarness harness;
+    const engine::AtlasLoader loader(harness.Renderer(), quorbit::bench::ArtFolder());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < SpriteAtlasHolder::SheetCount; ++i) {
+            auto atlas = loader.Load(SpriteAtlasHolder::AtlasName(static_cast<SpriteAtlasHolder::Sheet>(i)));
+            atlas->LoadAllPages();
+            benchmark::DoNotOptimize(atlas->LoadedPageCount());
+        }
+    }
+}
+BENCHMARK(BM_PagesQoiGameLoader)->Unit(benchmark::kMillisecond);
 
 const bool kFormats = [] {
     quorbit::bench::CompareWithFloor("BM_PagesPngLibspng", "BM_PagesPngSdlImage", "<= 0.7");
-    quorbit::bench::CompareWithFloor("BM_PagesQoi", "BM_PagesPngSdlImage", "<= 0.7");
+    quorbit::bench::CompareWithFloor("BM_PagesQoiReference", "BM_PagesPngSdlImage", "<= 0.7");
+    quorbit::bench::CompareWithFloor("BM_PagesQoiGameLoader", "BM_PagesPngSdlImage", "<= 0.7");
     return true;
 }();
 

@@ -1,7 +1,8 @@
 // The services' costs on the software renderer: a frame of 200 reward icons (five to a
 // row) and a counting coin header against a budget of 0.15 of the 16.7 ms frame; and
-// opening the holder's and the item atlases with every page loaded, beside a raw
-// IMG_Load and texture upload of the same pictures (goal: at most 1.2 times).
+// opening the holder's atlases with every page loaded (QOI pages), beside a raw IMG_Load
+// and texture upload of the same pictures as the PNG pages they were before (goal: at most
+// 0.7 times).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "bench/common/BenchMain.h"
 #include "bench/engine/HeadlessHarness.h"
+#include "bench/services/PngPages.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 #include "engine/core/Object.h"
@@ -91,20 +93,9 @@ void BM_LoadHolderAtlases(benchmark::State& state) {
 BENCHMARK(BM_LoadHolderAtlases)->Unit(benchmark::kMillisecond);
 
 void BM_RawImgLoadOfTheSamePictures(benchmark::State& state) {
+    const std::vector<std::string>& files = quorbit::bench::HolderPagesAsPng();
     quorbit::bench::HeadlessHarness harness;
     IMG_Init(IMG_INIT_PNG);
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < SpriteAtlasHolder::SheetCount; ++i) {
-        const std::string name =
-            SpriteAtlasHolder::AtlasName(static_cast<SpriteAtlasHolder::Sheet>(i));
-        const std::string path = kArt + "/" + name + ".atlas.json";
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        std::string text(static_cast<std::size_t>(SDL_RWsize(rw)), '\0');
-        SDL_RWread(rw, text.data(), 1, text.size());
-        SDL_RWclose(rw);
-        for (const auto& page : engine::AtlasIndexData::Parse(text, path).pages)
-            files.push_back(kArt + "/" + page.file);
-    }
     for (auto _ : state) {
         for (const auto& file : files) {
             SDL_Surface* surface = IMG_Load(file.c_str());
@@ -120,7 +111,7 @@ BENCHMARK(BM_RawImgLoadOfTheSamePictures)->Unit(benchmark::kMillisecond);
 const bool kFloors = [] {
     quorbit::bench::CompareWithBudget("BM_RewardIconsFrame", 0.15 * 16.7, "goal <= 1");
     quorbit::bench::CompareWithFloor("BM_LoadHolderAtlases", "BM_RawImgLoadOfTheSamePictures",
-                                     "goal <= 1.2");
+                                     "goal <= 0.7");
     return true;
 }();
 

@@ -51,6 +51,29 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Renderer* renderer, SDL_
     return result;
 }
 
+std::shared_ptr<SdlTexture> SdlTexture::FromPixels(SDL_Renderer* renderer,
+                                                   const std::uint32_t* pixels, int width,
+                                                   int height, Uint32 format, int alphaShift,
+                                                   bool keepAlpha) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    if (SDL_UpdateTexture(texture, nullptr, pixels, width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto result = std::make_shared<SdlTexture>(texture, width, height);
+    if (keepAlpha) {
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::vector<std::uint8_t> alpha(count);
+        for (std::size_t i = 0; i < count; ++i)
+            alpha[i] = static_cast<std::uint8_t>(pixels[i] >> alphaShift);
+        result->KeepAlpha(std::move(alpha));
+    }
+    return result;
+}
+
 std::shared_ptr<SdlTexture> SdlTexture::LoadPng(SDL_Renderer* renderer, const std::string& path,
                                                 std::string* error, bool keepAlpha) {
     SDL_Surface* surface = IMG_Load(path.c_str());

@@ -36,6 +36,12 @@ public:
     // Makes a texture from an RGBA surface (any format is converted).
     static std::shared_ptr<SdlTexture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
                                                    bool keepAlpha = false);
+    // Makes a texture of `format` from 32-bit pixels already in that format's layout, rows
+    // top to bottom; alphaShift says where alpha sits in a pixel (for keepAlpha). Null, with
+    // SDL's error, when the renderer cannot make it.
+    static std::shared_ptr<SdlTexture> FromPixels(SDL_Renderer* renderer, const std::uint32_t* pixels,
+                                                  int width, int height, Uint32 format,
+                                                  int alphaShift, bool keepAlpha = false);
     // Loads a PNG file.
     static std::shared_ptr<SdlTexture> LoadPng(SDL_Renderer* renderer, const std::string& path,
                                                std::string* error, bool keepAlpha = false);

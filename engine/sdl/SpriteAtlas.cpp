@@ -1,7 +1,5 @@
 #include "engine/sdl/SpriteAtlas.h"
 
-#include <SDL_image.h>
-
 #include <cstring>
 #include <filesystem>
 
@@ -35,18 +33,66 @@ std::vector<std::string> SpriteAtlas::SpriteNames() const {
     return names;
 }
 
+std::string SpriteAtlas::PagePath(int page) const {
+    return (std::filesystem::path(_folder) / _index.pages[static_cast<std::size_t>(page)].file)
+        .string();
+}
+
+std::vector<std::uint32_t> SpriteAtlas::DecodePage(int page, const PixelLayout& layout) const {
+    const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
+    const std::string path = PagePath(page);
+    try {
+        return QoiPicture::Decode(QoiPicture::ReadFile(path), info.width, info.height, layout,
+                                  path);
+    } catch (const Exception& e) {
+        throw Exception("atlas " + _index.name + ": page " + e.what());
+    }
+}
+
+// Pages are made in the format SDL itself picks for an RGBA picture on this renderer (what
+// SDL_CreateTextureFromSurface gives), so that drawing them blends exactly as before, and
+// decoded straight into it.
+void SpriteAtlas::ChoosePageFormat() {
+    if (_pageFormat != 0) return;
+    _pageFormat = SDL_PIXELFORMAT_RGBA32;
+    _pageLayout = RgbaByteLayout();
+    SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!probe) return;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, probe);
+    SDL_FreeSurface(probe);
+    if (!texture) return;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    SDL_DestroyTexture(texture);
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) != SDL_TRUE || bpp != 32 ||
+        r == 0 || g == 0 || b == 0 || a == 0) {
+        return;
+    }
+    const auto shift = [](Uint32 mask) {
+        int n = 0;
+        while ((mask & 1u) == 0) {
+            mask >>= 1;
+            ++n;
+        }
+        return n;
+    };
+    _pageFormat = format;
+    _pageLayout = PixelLayout{shift(r), shift(g), shift(b), shift(a)};
+}
+
 const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     auto& slot = _pages[static_cast<std::size_t>(page)];
     if (slot) return slot;
     const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
-    const std::string path = (std::filesystem::path(_folder) / info.file).string();
-    std::string error;
-    slot = SdlTexture::LoadPng(_renderer, path, &error, _keepAlpha);
-    if (!slot) throw Exception("atlas " + _index.name + ": page " + error);
-    if (slot->Width() != info.width || slot->Height() != info.height) {
-        slot.reset();
-        throw Exception("atlas " + _index.name + ": " + path + " is not the " + std::to_string(info.width) + "x" +
-                        std::to_string(info.height) + " page its index names");
+    ChoosePageFormat();
+    const std::vector<std::uint32_t> pixels = DecodePage(page, _pageLayout);
+    slot = SdlTexture::FromPixels(_renderer, pixels.data(), info.width, info.height, _pageFormat,
+                                  _pageLayout.alpha, _keepAlpha);
+    if (!slot) {
+        throw Exception("atlas " + _index.name + ": page " + PagePath(page) +
+                        ": cannot make its texture: " + SDL_GetError());
     }
     PageLoadLog().push_back(_index.name + "/" + info.file);
     return slot;
@@ -96,34 +142,24 @@ std::optional<RgbaImage> SpriteAtlas::ReadSpriteRgba(const std::string& spriteNa
         return std::nullopt;
     const AtlasIndexData::SpriteEntry& e = it->second;
     const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(e.page)];
-    const std::string path = (std::filesystem::path(_folder) / info.file).string();
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded)
-        throw Exception("atlas " + _index.name + ": page " + path + ": " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        throw Exception("atlas " + _index.name + ": page " + path + ": " + SDL_GetError());
-    if (e.x < 0 || e.y < 0 || e.width < 0 || e.height < 0 || e.x + e.width > rgba->w ||
-        e.y + e.height > rgba->h) {
-        SDL_FreeSurface(rgba);
+    const std::vector<std::uint32_t> page = DecodePage(e.page, RgbaByteLayout());
+    if (e.x < 0 || e.y < 0 || e.width < 0 || e.height < 0 || e.x + e.width > info.width ||
+        e.y + e.height > info.height) {
         throw Exception("atlas " + _index.name + ": sprite \"" + spriteName + "\" lies outside " +
-                        path);
+                        PagePath(e.page));
     }
     RgbaImage image;
     image.width = e.width;
     image.height = e.height;
     image.pixels.resize(static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4);
-    SDL_LockSurface(rgba);
     for (int y = 0; y < e.height; ++y) {
-        const auto* row =
-            static_cast<const std::uint8_t*>(rgba->pixels) + (e.y + y) * rgba->pitch + e.x * 4;
+        const std::uint32_t* row =
+            page.data() + static_cast<std::size_t>(e.y + y) * static_cast<std::size_t>(info.width) +
+            static_cast<std::size_t>(e.x);
         std::memcpy(image.pixels.data() +
                         static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width) * 4,
                     row, static_cast<std::size_t>(e.width) * 4);
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return image;
 }
 

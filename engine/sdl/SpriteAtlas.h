@@ -18,6 +18,7 @@
 #include "engine/sdl/SdlTexture.h"
 #include "engine/ui/BoxBlur.h"
 #include "engine/ui/Draw.h"
+#include "engine/ui/QoiPicture.h"
 
 namespace engine {
 
@@ -63,11 +64,17 @@ public:
 
 private:
     const std::shared_ptr<SdlTexture>& Page(int page);
+    std::string PagePath(int page) const;
+    // The page's pixels decoded in `layout`; throws engine::Exception naming the file.
+    std::vector<std::uint32_t> DecodePage(int page, const PixelLayout& layout) const;
+    void ChoosePageFormat();
 
     SDL_Renderer* _renderer;
     std::string _folder;
     AtlasIndexData _index;
     bool _keepAlpha;
+    Uint32 _pageFormat = 0;  // the renderer's texture format for pages, chosen on first use
+    PixelLayout _pageLayout;
     std::vector<std::shared_ptr<SdlTexture>> _pages;
     std::map<std::string, std::shared_ptr<const Sprite>> _sprites;
     std::shared_ptr<const Sprite> _placeholder;

@@ -1,14 +1,18 @@
 // The packer and the atlas builder: every sprite lands inside a page without touching
 // another, aliases share a rectangle, borders and scales reach the index, and bad
 // recipes are refused with the file and the sprite named.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "ArtTestSupport.h"
 #include "engine/core/Exception.h"
 #include "engine/sdl/AtlasIndexData.h"
+#include "engine/ui/QoiPicture.h"
 #include "src/AtlasBuilder.h"
 #include "src/AtlasRecipe.h"
 #include "src/RectPacker.h"
@@ -89,7 +93,7 @@ TEST(AtlasBuilder, WritesPagesAndAnIndexTheEngineReads) {
     EXPECT_EQ(index.pages[static_cast<std::size_t>(bigPage)].group, "g2");
 
     // The pixels are where the index says, and the colour reaches the padding.
-    const RgbaImage page = RgbaImage::ReadPng((dir / "out" / index.pages[static_cast<std::size_t>(red.page)].file).string());
+    const RgbaImage page = RgbaImage::ReadPicture((dir / "out" / index.pages[static_cast<std::size_t>(red.page)].file).string());
     const std::uint8_t* p = page.Pixel(red.x + 5, red.y + 5);
     EXPECT_EQ(p[0], 255);
     EXPECT_EQ(p[2], 0);
@@ -97,6 +101,42 @@ TEST(AtlasBuilder, WritesPagesAndAnIndexTheEngineReads) {
     if (red.x > 0) {
         EXPECT_EQ(page.Pixel(red.x - 1, red.y + 5)[0], 255) << "edge extruded into the padding";
     }
+}
+
+// Pages were PNG files written through cairo; as QOI they must put the very same pixels on
+// screen. Both files of one picture, the PNG decoded as the game did (SDL_image), the QOI
+// by the game's page decoder.
+TEST(AtlasBuilder, AQoiPageHoldsThePixelsItsPngHeld) {
+    const auto dir = ScratchFolder("qoi-page");
+    RgbaImage image(29, 7);
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            std::uint8_t* p = image.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 9), p[1] = static_cast<std::uint8_t>(200 - x * 5);
+            p[2] = static_cast<std::uint8_t>(y * 30 + x);
+            p[3] = static_cast<std::uint8_t>(y == 0 ? 0 : y == 6 ? 255 : x * 9 + y);  // every alpha kind
+        }
+    }
+    image.WritePng((dir / "page.png").string());
+    image.WriteQoi((dir / "page.qoi").string());
+    SDL_Surface* loaded = IMG_Load((dir / "page.png").c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const std::string qoiPath = (dir / "page.qoi").string();
+    const auto qoi = engine::QoiPicture::Decode(engine::QoiPicture::ReadFile(qoiPath), 29, 7,
+                                                engine::RgbaByteLayout(), qoiPath);
+    for (int y = 0; y < 7; ++y) {
+        ASSERT_EQ(std::memcmp(static_cast<const std::uint8_t*>(png->pixels) + y * png->pitch,
+                              qoi.data() + y * 29, 29 * 4),
+                  0)
+            << "row " << y;
+    }
+    SDL_FreeSurface(png);
+    // The tools read it back as it was written.
+    EXPECT_EQ(RgbaImage::ReadQoi(qoiPath).Bytes(),
+              std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(qoi.data()),
+                                        reinterpret_cast<const std::uint8_t*>(qoi.data() + qoi.size())));
 }
 
 TEST(AtlasBuilder, RefusesBadRecipesNamingTheFault) {

@@ -1,11 +1,11 @@
 #include "ui/util/SpriteUtil.h"
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 
+#include "../../support/QoiPage.h"
 #include "../../support/SoftwareRenderer.h"
 #include "engine/core/Exception.h"
 
@@ -66,15 +66,10 @@ protected:
         folder = std::filesystem::path(::testing::TempDir()) / "sprite-util-atlas";
         std::filesystem::create_directories(folder);
         // A 2x1 page: red at x 0, translucent blue at x 1.
-        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
-        auto* px = static_cast<std::uint8_t*>(page->pixels);
-        const std::uint8_t bytes[8] = {255, 0, 0, 255, 0, 0, 255, 100};
-        std::copy(bytes, bytes + 8, px);
-        ASSERT_EQ(IMG_SavePNG(page, (folder / "p0.png").c_str()), 0);
-        SDL_FreeSurface(page);
+        test::WriteQoiPage((folder / "p0.qoi").string(), {255, 0, 0, 255, 0, 0, 255, 100}, 2, 1);
         engine::AtlasIndexData index;
         index.name = "test";
-        index.pages.push_back({"p0.png", 2, 1, ""});
+        index.pages.push_back({"p0.qoi", 2, 1, ""});
         index.sprites["red"] = {0, 0, 0, 1, 1, 2.0f, {0, 0, 0, 0}};
         index.sprites["blue"] = {0, 1, 0, 1, 1, 1.0f, {0, 0, 0, 0}};
         atlas =

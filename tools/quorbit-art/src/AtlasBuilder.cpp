@@ -164,8 +164,8 @@ AtlasBuildResult AtlasBuilder::Build(const AtlasRecipe& recipe, const std::strin
             page.Blit(*s.image, s.x, s.y);
             page.ExtrudeEdges(s.x, s.y, s.image->Width(), s.image->Height(), std::min(pad, 1));
         }
-        const std::string file = recipe.name + "_" + std::to_string(p) + ".png";
-        page.WritePng((std::filesystem::path(outDir) / file).string());
+        const std::string file = recipe.name + "_" + std::to_string(p) + ".qoi";
+        page.WriteQoi((std::filesystem::path(outDir) / file).string());
         result.textureBytes += static_cast<std::int64_t>(page.Width()) * page.Height() * 4;
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("file", rapidjson::Value(file.c_str(), alloc), alloc);
@@ -175,10 +175,15 @@ AtlasBuildResult AtlasBuilder::Build(const AtlasRecipe& recipe, const std::strin
         pageList.PushBack(entry, alloc);
     }
     index.AddMember("pages", pageList, alloc);
-    // Pages of an earlier, larger build of this atlas would only mislead.
+    // Pages of an earlier, larger build of this atlas, and the PNG pages of the format
+    // before, would only mislead.
     for (std::size_t p = pages.size();; ++p) {
-        const auto stale = std::filesystem::path(outDir) / (recipe.name + "_" + std::to_string(p) + ".png");
+        const auto stale = std::filesystem::path(outDir) / (recipe.name + "_" + std::to_string(p) + ".qoi");
         if (!std::filesystem::remove(stale)) break;
+    }
+    for (std::size_t p = 0;; ++p) {
+        const auto old = std::filesystem::path(outDir) / (recipe.name + "_" + std::to_string(p) + ".png");
+        if (!std::filesystem::remove(old)) break;
     }
 
     struct Entry {

@@ -1,4 +1,4 @@
-// A PNG file loaded as a cairo surface, for drawing parts of atlas pages.
+// An atlas page (QOI, or a PNG) loaded as a cairo surface, for drawing parts of atlas pages.
 #pragma once
 
 #include <cairo.h>

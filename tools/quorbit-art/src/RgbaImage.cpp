@@ -2,8 +2,16 @@
 
 #include <cairo.h>
 
+#define QOI_IMPLEMENTATION
+#define QOI_NO_STDIO
+#include <qoi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace quorbit::art {
@@ -114,6 +122,50 @@ RgbaImage RgbaImage::ReadPng(const std::string& path) {
     }
     cairo_surface_destroy(argb);
     return image;
+}
+
+void RgbaImage::WriteQoi(const std::string& path) const {
+    std::vector<std::uint8_t> pixels(_pixels.size());
+    for (std::size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+        const std::uint32_t a = _pixels[i + 3];
+        pixels[i + 3] = static_cast<std::uint8_t>(a);
+        for (std::size_t c = 0; c < 3; ++c) {
+            // premultiplied as the PNG writer's cairo surface held it, then back
+            const std::uint32_t premultiplied = (_pixels[i + c] * a + 127) / 255;
+            pixels[i + c] =
+                a == 0 ? 0 : static_cast<std::uint8_t>((premultiplied * 255 + a / 2) / a);
+        }
+    }
+    const qoi_desc desc{static_cast<unsigned int>(_width), static_cast<unsigned int>(_height), 4,
+                        QOI_SRGB};
+    int length = 0;
+    const std::unique_ptr<void, void (*)(void*)> encoded(qoi_encode(pixels.data(), &desc, &length),
+                                                         &std::free);
+    if (!encoded) {
+        throw std::runtime_error(path + ": cannot encode a " + std::to_string(_width) + "x" +
+                                 std::to_string(_height) + " picture");
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(encoded.get()), length);
+    if (!out.flush()) throw std::runtime_error(path + ": cannot be written");
+}
+
+RgbaImage RgbaImage::ReadQoi(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    qoi_desc desc{};
+    const std::unique_ptr<void, void (*)(void*)> decoded(
+        qoi_decode(bytes.data(), static_cast<int>(bytes.size()), &desc, 4), &std::free);
+    if (!decoded) throw std::runtime_error(path + ": not a QOI picture");
+    RgbaImage image(static_cast<int>(desc.width), static_cast<int>(desc.height));
+    std::memcpy(image._pixels.data(), decoded.get(), image._pixels.size());
+    return image;
+}
+
+RgbaImage RgbaImage::ReadPicture(const std::string& path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) return ReadQoi(path);
+    return ReadPng(path);
 }
 
 }  // namespace quorbit::art

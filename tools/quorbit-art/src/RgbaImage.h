@@ -33,6 +33,15 @@ public:
     // Reads a PNG file; throws std::runtime_error naming the path on failure.
     static RgbaImage ReadPng(const std::string& path);
 
+    // Writes an atlas page as a QOI file (what the game decodes). Its pixels are those the
+    // page's PNG held when pages were PNG: colours pass through premultiplied alpha, so a
+    // fully transparent pixel is 0, 0, 0, 0. Throws std::runtime_error naming the path.
+    void WriteQoi(const std::string& path) const;
+    // Reads a QOI file; throws std::runtime_error naming the path on failure.
+    static RgbaImage ReadQoi(const std::string& path);
+    // Reads a page picture by its file's ending (.qoi, else PNG).
+    static RgbaImage ReadPicture(const std::string& path);
+
 private:
     std::size_t Index(int x, int y) const {
         return (static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
