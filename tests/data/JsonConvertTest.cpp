@@ -277,5 +277,36 @@ TEST(JsonParserTest, NumbersAreConvertedExactlyWhateverTheirForm) {
     EXPECT_EQ(big[2].GetInt64(), INT64_MIN);
 }
 
+// The master-data tables are parsed in their own bytes: the same documents, the same
+// refusals at the same byte with the same words, whatever the text holds (escapes that
+// shrink in place, numbers right after them, a NUL of its own).
+TEST(JsonParserTest, ParsingInPlaceGivesWhatParsingGives) {
+    const std::string cases[] = {
+        R"([{"id":1,"name":"a\u00e9\n\"b\"","v":[12,-3.5e2,0,18446744073709551615]},{"k":"\ud83d\ude00x"}])",
+        R"({"a":"\t\t\t\t","b":1e-400,"c":[true,false,null]} )",
+        std::string("[\"a\", 1]") + std::string(1, '\0') + "[2]",
+        std::string("[\"a") + std::string(1, '\0') + "b\"]",
+        "{",
+        "[1,]",
+        "{} x",
+        "[\"\xff\"]",
+        "[00e5]",
+        "[1e400]",
+        "",
+        std::string(3000, '[') + std::string(3000, ']'),
+    };
+    for (const std::string& text : cases) {
+        rapidjson::Document copied;
+        const auto expected = JsonParser::Parse(copied, text);
+        std::string bytes = text;
+        rapidjson::Document inPlace;
+        const auto result = JsonParser::ParseInPlace(inPlace, bytes);
+        EXPECT_EQ(result.ok, expected.ok) << text;
+        EXPECT_EQ(result.offset, expected.offset) << text;
+        EXPECT_EQ(result.message, expected.message) << text;
+        EXPECT_TRUE(inPlace == copied) << text;
+    }
+}
+
 }  // namespace
 }  // namespace quorbit

@@ -82,6 +82,18 @@ public:
         reader.Read(value, out);
     }
 
+    // As Parse, in the text's own bytes: the document's strings point into `text`, which
+    // it changes and which must outlive the document.
+    static rapidjson::Document ParseInPlace(std::string& text) {
+        rapidjson::Document document;
+        const auto result = JsonParser::ParseInPlace(document, text);
+        if (!result.ok) {
+            throw JsonError({}, "invalid JSON at byte " + std::to_string(result.offset) + ": " +
+                                    result.message);
+        }
+        return document;
+    }
+
     // Parses strictly (see JsonParser): valid UTF-8, one value, nothing after it.
     static rapidjson::Document Parse(std::string_view text) {
         rapidjson::Document document;

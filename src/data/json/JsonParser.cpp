@@ -95,7 +95,47 @@ struct Generator {
     }
 };
 
+// In the text's bytes: the stream ends at the string's terminating NUL, so a text that
+// holds a NUL of its own is parsed the copying way instead.
+struct InPlaceGenerator {
+    char* text;
+    rapidjson::ParseResult result;
+    std::string numberError;
+
+    template <class Handler>
+    bool operator()(Handler& handler) {
+        ExactNumbers<Handler> exact(handler);
+        rapidjson::InsituStringStream stream(text);
+        rapidjson::Reader reader;
+        result = reader.Parse<kFlags | rapidjson::kParseInsituFlag>(stream, exact);
+        numberError = exact.error;
+        return !result.IsError();
+    }
+};
+
+template <class G>
+JsonParser::Result Finish(rapidjson::Document& document, const G& generator) {
+    if (!generator.result.IsError())
+        return {};
+    JsonParser::Result out;
+    out.ok = false;
+    out.offset = generator.result.Offset();
+    out.message = !generator.numberError.empty()
+                      ? generator.numberError
+                      : rapidjson::GetParseError_En(generator.result.Code());
+    document.SetNull();
+    return out;
+}
+
 }  // namespace
+
+JsonParser::Result JsonParser::ParseInPlace(rapidjson::Document& document, std::string& text) {
+    if (text.find('\0') != std::string::npos)
+        return Parse(document, text);
+    InPlaceGenerator generator{text.data(), {}, {}};
+    document.Populate(generator);
+    return Finish(document, generator);
+}
 
 JsonParser::Result JsonParser::Parse(rapidjson::Document& document, std::string_view text) {
     Generator generator{text, {}, {}};

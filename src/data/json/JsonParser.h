@@ -22,6 +22,10 @@ public:
     };
     // Parses into the document (replacing its content); on failure the result says where.
     static Result Parse(rapidjson::Document& document, std::string_view text);
+    // The same parse (the same checks, errors and offsets) done in the text's own bytes:
+    // the document's strings point into `text`, which it changes and which must outlive
+    // the document. Saves copying every string, for the master-data tables.
+    static Result ParseInPlace(rapidjson::Document& document, std::string& text);
 };
 
 }  // namespace quorbit

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <stdexcept>
 
 #include "data/json/JsonConvert.h"
@@ -26,14 +28,15 @@ const std::vector<std::string>& ColumnsOf() {
 }
 
 // Reads one file of rows of T, checking every row's columns against T's: an unknown or
-// missing column is an error, because a misspelt column would silently read as 0.
+// missing column is an error, because a misspelt column would silently read as 0. The
+// text is parsed in place (and so changed).
 template <class T>
-std::vector<T> ReadRows(const std::string& where, const std::string& text, ValidationReport& report,
+std::vector<T> ReadRows(const std::string& where, std::string& text, ValidationReport& report,
                         std::vector<int>* positions) {
     std::vector<T> rows;
     rapidjson::Document document;
     try {
-        document = JsonConvert::Parse(text);
+        document = JsonConvert::ParseInPlace(text);
     } catch (const JsonError& e) {
         report.AddFileIssue(where, e.Problem());
         return rows;
@@ -43,6 +46,9 @@ std::vector<T> ReadRows(const std::string& where, const std::string& text, Valid
         return rows;
     }
     const auto& columns = ColumnsOf<T>();
+    rows.reserve(document.Size());
+    if (positions)
+        positions->reserve(positions->size() + document.Size());
     for (rapidjson::SizeType i = 0; i < document.Size(); ++i) {
         const int position = static_cast<int>(i) + 1;
         const rapidjson::Value& element = document[i];
@@ -115,7 +121,8 @@ std::vector<T> ReadRows(const std::string& where, const std::string& text, Valid
 // the number of keys.
 std::size_t CheckTextRows(const std::string& where, const std::vector<LocalizedStringData>& rows,
                           const std::vector<int>& positions, ValidationReport& report) {
-    std::set<std::string> keys;
+    std::unordered_set<std::string_view> keys;
+    keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         if (!row.key || row.key->empty())
@@ -123,7 +130,7 @@ std::size_t CheckTextRows(const std::string& where, const std::vector<LocalizedS
         if (!keys.insert(*row.key).second) {
             report.Add(
                 {where, positions[i], std::nullopt, "key", "key '" + *row.key + "' appears twice"});
-        } else if (!LocalizeUtil::IsValid(row.AllTextList())) {
+        } else if (!LocalizeUtil::IsValid({&row.ja, &row.en})) {
             report.Add({where, positions[i], std::nullopt,
                         (row.ja && !row.ja->empty()) ? "en" : "ja",
                         "key '" + *row.key + "' has a text in only one language"});
@@ -135,7 +142,8 @@ std::size_t CheckTextRows(const std::string& where, const std::vector<LocalizedS
 std::size_t ReadAndIndexTexts(const std::string& where, const std::string& text,
                               ValidationReport& report) {
     std::vector<int> positions;
-    const auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
+    std::string parsed = text;
+    const auto rows = ReadRows<LocalizedStringData>(where, parsed, report, &positions);
     return CheckTextRows(where, rows, positions, report);
 }
 
@@ -143,7 +151,8 @@ template <class T>
 std::size_t ReadAndIndex(const std::string& where, const std::string& text,
                          ValidationReport& report) {
     std::vector<int> positions;
-    auto rows = ReadRows<T>(where, text, report, &positions);
+    std::string parsed = text;
+    auto rows = ReadRows<T>(where, parsed, report, &positions);
     std::map<std::int32_t, int> seen;
     std::vector<T> unique;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -267,13 +276,17 @@ Datatable<T> MasterData::LoadTable(const std::string& table, const std::vector<s
         }
         std::vector<int> positions;
         auto rows = ReadRows<T>(where, text, report, &positions);
+        const auto fileIndex = static_cast<std::uint32_t>(_originFiles.size());
+        _originFiles.push_back(where);
+        origins.reserve(origins.size() + rows.size());
+        all.reserve(all.size() + rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::int32_t id = rows[i].Key();
-            if (!origins.emplace(id, RowOrigin{where, positions[i]}).second) {
-                const auto& first = origins.at(id);
-                report.Add(
-                    {where, positions[i], id, "id",
-                     "id already used by row " + std::to_string(first.row) + " of " + first.file});
+            if (const auto [at, added] = origins.emplace(id, RowPlace{fileIndex, positions[i]});
+                !added) {
+                report.Add({where, positions[i], id, "id",
+                            "id already used by row " + std::to_string(at->second.row) + " of " +
+                                _originFiles[at->second.file]});
                 continue;
             }
             all.push_back(std::move(rows[i]));
@@ -302,7 +315,7 @@ void MasterData::LoadTexts(ValidationReport& report) {
     if (!report.Ok())
         return;
     try {
-        LocalizedString::Instance().Init(files);
+        LocalizedString::Instance().Init(std::move(files));
     } catch (const std::exception& e) {
         report.AddFileIssue("text", e.what());
     }
@@ -376,7 +389,7 @@ MasterData::RowOrigin MasterData::OriginOf(const std::string& table, std::int32_
     if (t != _origins.end()) {
         const auto r = t->second.find(id);
         if (r != t->second.end())
-            return r->second;
+            return RowOrigin{_originFiles[r->second.file], r->second.row};
     }
     return RowOrigin{table, 0};
 }

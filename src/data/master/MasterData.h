@@ -143,7 +143,14 @@ private:
     IMasterDataSource* _source = nullptr;
     std::unique_ptr<IMasterDataSource> _ownedSource;
     ContentManifest _manifest;
-    std::map<std::string, std::unordered_map<std::int32_t, RowOrigin>> _origins;
+    // Where each table's rows came from, for the validator's issues: the file (once, in
+    // _originFiles) and the row's position in it.
+    struct RowPlace {
+        std::uint32_t file = 0;
+        int row = 0;
+    };
+    std::vector<std::string> _originFiles;
+    std::map<std::string, std::unordered_map<std::int32_t, RowPlace>> _origins;
 
     Datatable<GeneralSettingData> _general;
     Datatable<ItemSettingData> _item;

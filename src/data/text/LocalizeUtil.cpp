@@ -53,6 +53,16 @@ bool LocalizeUtil::IsValid(const std::vector<std::optional<std::string>>& allLoc
     return empty == 0 || empty == allLocalizedValueList.size();
 }
 
+bool LocalizeUtil::IsValid(
+    std::initializer_list<const std::optional<std::string>*> allLocalizedValues) {
+    std::size_t empty = 0;
+    for (const auto* text : allLocalizedValues) {
+        if (!*text || (*text)->empty())
+            ++empty;
+    }
+    return empty == 0 || empty == allLocalizedValues.size();
+}
+
 void LocalizeUtil::SetPlayerLevelProvider(PlayerLevelProvider provider) {
     LevelProvider() = std::move(provider);
 }

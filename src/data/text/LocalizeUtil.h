@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
     // True when every text is empty (an absent text counts as empty) or every text is
     // filled; false when only some are empty.
     static bool IsValid(const std::vector<std::optional<std::string>>& allLocalizedValueList);
+    // The same rule for texts left where they are (no copies).
+    static bool IsValid(std::initializer_list<const std::optional<std::string>*> allLocalizedValues);
 
     // The player's current level for monster descriptions. The player state installs it
     // at start-up (the data layer does not know the player); without one the level is 1.

@@ -1,6 +1,8 @@
 #include "data/text/LocalizedString.h"
 
 #include <charconv>
+#include <string_view>
+#include <unordered_set>
 
 #include "data/DataException.h"
 #include "data/json/JsonConvert.h"
@@ -67,26 +69,36 @@ void LocalizedString::Init(const std::vector<TextFile>& files) {
     }
 }
 
-void LocalizedString::Init(const std::vector<ParsedFile>& files) {
+void LocalizedString::Init(std::vector<ParsedFile> files) {
     _data.clear();
     ++_generation;
     _language = ResolveLanguage();
+    std::size_t rows = 0;
     for (const auto& file : files)
+        rows += file.rows.size();
+    _data.reserve(rows);
+    for (auto& file : files)
         Merge(file.name, file.rows);
 }
 
-void LocalizedString::Merge(const std::string& name, const std::vector<LocalizedStringData>& rows) {
-    std::unordered_map<std::string, std::optional<std::string>> fileMap;
+void LocalizedString::Merge(const std::string& name, std::vector<LocalizedStringData>& rows) {
+    // A key twice in one file adds nothing of the file.
+    std::unordered_set<std::string_view> keys;
+    keys.reserve(rows.size());
     for (const auto& row : rows) {
         if (!row.key || row.key->empty())
             continue;
-        if (!fileMap.emplace(*row.key, row.GetByLanguage(_language)).second) {
+        if (!keys.insert(*row.key).second)
             throw DataException(name + ": key '" + *row.key + "' appears twice");
-        }
     }
+    keys.clear();
+    const bool japanese = _language == "ja";
     // A key that an earlier file gave keeps that file's text.
-    for (auto& [key, text] : fileMap)
-        _data.try_emplace(key, std::move(text));
+    for (auto& row : rows) {
+        if (!row.key || row.key->empty())
+            continue;
+        _data.try_emplace(std::move(*row.key), std::move(japanese ? row.ja : row.en));
+    }
 }
 
 std::string LocalizedString::Get(std::string_view key) const {

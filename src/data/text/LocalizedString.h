@@ -38,7 +38,8 @@ public:
         std::string name;
         std::vector<LocalizedStringData> rows;
     };
-    void Init(const std::vector<ParsedFile>& files);
+    // (given as a temporary, the rows' texts are moved into the table, not copied).
+    void Init(std::vector<ParsedFile> files);
 
     std::string Get(std::string_view key) const;
     bool HasKey(std::string_view key) const;
@@ -61,7 +62,8 @@ public:
 private:
     LocalizedString() = default;
     static std::string ResolveLanguage();
-    void Merge(const std::string& name, const std::vector<LocalizedStringData>& rows);
+    // Takes the keys and texts out of the rows.
+    void Merge(const std::string& name, std::vector<LocalizedStringData>& rows);
 
     std::unordered_map<std::string, std::optional<std::string>> _data;
     std::string _language = "en";
