@@ -47,6 +47,7 @@ public:
         _draw = std::make_unique<engine::SdlDrawContext>(_renderer, 960.0f);
         // As the application: glyph quads become blits on the software renderer only.
         _draw->SetBlitAxisAlignedQuads(!_windowed);
+        if (!_windowed) _draw->SetOpaqueFrameTarget(_target);
         static bool said = false;
         if (!said) {
             said = true;

@@ -9,7 +9,85 @@ namespace {
 
 SDL_Color ToSdl(Color c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 
+// The format without alpha whose colour channels sit where the target's do, so that SDL
+// blends it with the target by its fast same-layout path; 0 for other targets.
+Uint32 OpaqueTwinOf(Uint32 target) {
+    switch (target) {
+    case SDL_PIXELFORMAT_ABGR8888:
+        return SDL_PIXELFORMAT_XBGR8888;
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGB888:
+        return SDL_PIXELFORMAT_RGB888;
+    case SDL_PIXELFORMAT_XBGR8888:
+        return SDL_PIXELFORMAT_XBGR8888;
+    default:
+        return 0;
+    }
+}
+
+bool IsWhole(float v) { return v == std::floor(v); }
+
+constexpr std::size_t kFillTextureLimit = 4;
+constexpr float kFillBlitMinimumArea = 128 * 128;
+
 }  // namespace
+
+SdlDrawContext::~SdlDrawContext() {
+    for (const FillTexture& fill : _fillTextures) SDL_DestroyTexture(fill.texture);
+}
+
+bool SdlDrawContext::TryFillAsBlit(const SDL_FRect& rect, Color color) {
+    if (!_opaqueFrame || SDL_GetRenderTarget(_renderer) != _opaqueFrame ||
+        rect.w * rect.h < kFillBlitMinimumArea || !IsWhole(rect.x) || !IsWhole(rect.y) ||
+        !IsWhole(rect.w) || !IsWhole(rect.h)) {
+        return false;
+    }
+    int width = 0, height = 0;
+    Uint32 targetFormat = 0;
+    SDL_QueryTexture(_opaqueFrame, &targetFormat, nullptr, &width, &height);
+    const Uint32 format = OpaqueTwinOf(targetFormat);
+    if (format == 0 || rect.w > static_cast<float>(width) || rect.h > static_cast<float>(height))
+        return false;
+    const Uint8 r = color.R8(), g = color.G8(), b = color.B8();
+    FillTexture* fill = nullptr;
+    for (FillTexture& f : _fillTextures) {
+        if (f.format == format && f.r == r && f.g == g && f.b == b && f.width >= width &&
+            f.height >= height) {
+            fill = &f;
+            break;
+        }
+    }
+    if (!fill) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!texture) return false;
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+        if (!pixels) {
+            SDL_DestroyTexture(texture);
+            return false;
+        }
+        SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, r, g, b));
+        SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch);
+        SDL_FreeSurface(pixels);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (_fillTextures.size() >= kFillTextureLimit) {
+            auto oldest = _fillTextures.begin();
+            for (auto it = _fillTextures.begin(); it != _fillTextures.end(); ++it) {
+                if (it->lastUse < oldest->lastUse) oldest = it;
+            }
+            SDL_DestroyTexture(oldest->texture);
+            _fillTextures.erase(oldest);
+        }
+        _fillTextures.push_back({texture, format, r, g, b, width, height, 0});
+        fill = &_fillTextures.back();
+    }
+    fill->lastUse = ++_fillUses;
+    ++_fillBlits;
+    SDL_SetTextureAlphaMod(fill->texture, color.A8());
+    const SDL_Rect source{0, 0, static_cast<int>(rect.w), static_cast<int>(rect.h)};
+    SDL_RenderCopyF(_renderer, fill->texture, &source, &rect);
+    return true;
+}
 
 void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
                               const std::array<Vec2, 4>& c, Color color) {
@@ -27,6 +105,7 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         if (right <= left || bottom <= top) return;
         const SDL_FRect dst{left, top, right - left, bottom - top};
         if (!sdlTexture) {
+            if (color.A8() < 255 && TryFillAsBlit(dst, color)) return;
             // Opaque fills need no blending, and the software renderer fills them far faster.
             SDL_SetRenderDrawBlendMode(_renderer, color.A8() == 255 ? SDL_BLENDMODE_NONE
                                                                     : SDL_BLENDMODE_BLEND);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/ui/Draw.h"
@@ -14,6 +15,10 @@ class SdlDrawContext final : public DrawContext {
 public:
     SdlDrawContext(SDL_Renderer* renderer, float logicalHeight)
         : _renderer(renderer), _height(logicalHeight) {}
+    // Frees its own textures: destroy it before the renderer.
+    ~SdlDrawContext() override;
+    SdlDrawContext(const SdlDrawContext&) = delete;
+    SdlDrawContext& operator=(const SdlDrawContext&) = delete;
 
     void DrawQuad(const Texture* texture, const Rect& uvPixels, const std::array<Vec2, 4>& corners,
                   Color color) override;
@@ -25,15 +30,41 @@ public:
     // The software renderer blits axis-aligned glyph quads far faster than it rasterises
     // triangles, so on it geometry made of such quads is drawn as blits.
     void SetBlitAxisAlignedQuads(bool enabled) { _blitQuads = enabled; }
+    // The software renderer blends a translucent fill pixel by pixel (a full-screen popup
+    // dim costs about 4 ms); a texture of the fill's colour without alpha, drawn with the
+    // fill's opacity, goes through its two-pixels-at-a-time blitter, about 15 times as
+    // fast, and differs from the fill by at most 1 in a colour channel. That blitter makes
+    // every pixel opaque, so only fills into `frame`, a target that is cleared opaque each
+    // frame, with whole-pixel edges and a large area are drawn that way. Null turns it off.
+    void SetOpaqueFrameTarget(SDL_Texture* frame) { _opaqueFrame = frame; }
 
     // Number of draw calls issued since the last reset (benchmarks and tests).
     int DrawCalls() const { return _drawCalls; }
-    void ResetStats() { _drawCalls = 0; }
+    // Of them, the translucent fills drawn as blits (see SetOpaqueFrameTarget).
+    int FillBlits() const { return _fillBlits; }
+    void ResetStats() {
+        _drawCalls = 0;
+        _fillBlits = 0;
+    }
 
 private:
     void ApplyClip();
     bool TryBlitQuads(const class SdlTexture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices);
+    bool TryFillAsBlit(const SDL_FRect& rect, Color color);
+
+    // Opaque textures of one colour each, as large as the target, for TryFillAsBlit.
+    struct FillTexture {
+        SDL_Texture* texture = nullptr;
+        Uint32 format = 0;
+        Uint8 r = 0, g = 0, b = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<FillTexture> _fillTextures;
+    std::uint64_t _fillUses = 0;
+    int _fillBlits = 0;
+    SDL_Texture* _opaqueFrame = nullptr;
 
     SDL_Renderer* _renderer;
     float _height;
