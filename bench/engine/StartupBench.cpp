@@ -1,6 +1,6 @@
 // Start-up to the first drawn frame, headless, beside a floor of what every start must
-// do anyway: SDL initialisation with a software renderer, finding and opening the font
-// and a plain parse of the master data.
+// do anyway: SDL initialisation with a software renderer, finding and opening the font,
+// a plain parse of the master data and decoding the pictures of the title's first frame.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +19,8 @@
 #include "core/AssetPaths.h"
 #include "engine/sdl/Application.h"
 #include "engine/sdl/FontLocator.h"
+#include "engine/sdl/SpriteAtlas.h"
+#include "engine/ui/QoiPicture.h"
 #include "scenes/SceneCatalog.h"
 
 namespace {
@@ -75,9 +77,49 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
+// The page files the title's first frame loads (one start, counted), with their sizes.
+struct PageFile {
+    std::string path;
+    int width = 0, height = 0;
+};
+std::vector<PageFile> TitlePages() {
+    quorbit::AssetPaths::SetRoot(QUORBIT_DATA_OUT);
+    engine::AppOptions options;
+    options.headless = true;
+    options.frames = 1;
+    options.dataFolder = (fs::temp_directory_path() / "quorbit-bench-startup").string();
+    engine::AppHooks hooks;
+    hooks.beforeFirstScene = [] {
+        quorbit::SceneCatalog::RegisterAll();
+        quorbit::AppDelegate::OnInitializeBeforeSceneLoad();
+    };
+    hooks.firstScene = "Title";
+    hooks.afterFirstScene = [] { quorbit::AppDelegate::OnInitializeAfterSceneLoad(); };
+    engine::SpriteAtlas::ClearPageLoads();
+    engine::Application app;
+    app.Run(options, hooks);
+    std::vector<PageFile> pages;
+    for (const std::string& load : engine::SpriteAtlas::PageLoads()) {
+        const std::string path = std::string(QUORBIT_DATA_OUT) + "/art/" +
+                                 load.substr(load.find('/') + 1);
+        const std::string bytes = engine::QoiPicture::ReadFile(path);
+        // The size is in the picture's header (big-endian, after "qoif").
+        const auto be = [&](std::size_t at) {
+            return (static_cast<unsigned char>(bytes[at]) << 24) |
+                   (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+                   (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                   static_cast<unsigned char>(bytes[at + 3]);
+        };
+        pages.push_back({path, be(4), be(8)});
+    }
+    return pages;
+}
+
 // What every start must do anyway: SDL with a software renderer, finding and opening the
-// font, and a plain parse of the master data's JSON (the title shows no picture).
+// font, a plain parse of the master data's JSON, and reading, decoding and uploading the
+// pages the title's first frame shows.
 void BM_FloorSdlFontAndPlainParse(benchmark::State& state) {
+    const std::vector<PageFile> pages = TitlePages();
     const std::string content = std::string(QUORBIT_SOURCE_DIR) + "/content";
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(content)) {
@@ -105,6 +147,16 @@ void BM_FloorSdlFontAndPlainParse(benchmark::State& state) {
             document.Parse(text.data(), text.size());
             benchmark::DoNotOptimize(document.IsArray());
         }
+        for (const PageFile& page : pages) {
+            const auto pixels =
+                engine::QoiPicture::Decode(engine::QoiPicture::ReadFile(page.path), page.width,
+                                           page.height, engine::RgbaByteLayout(), page.path);
+            SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                                     SDL_TEXTUREACCESS_STATIC, page.width,
+                                                     page.height);
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), page.width * 4);
+            SDL_DestroyTexture(texture);
+        }
         TTF_CloseFont(font);
         TTF_Quit();
         SDL_DestroyRenderer(renderer);
@@ -113,6 +165,7 @@ void BM_FloorSdlFontAndPlainParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FloorSdlFontAndPlainParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 
 const bool registered = [] {
     quorbit::bench::CompareWithFloor("BM_StartupToFirstFrame", "BM_FloorSdlFontAndPlainParse",

@@ -1,5 +1,6 @@
 // The services' costs on the software renderer: a frame of 200 reward icons (five to a
-// row) and a counting coin header against a budget of 0.15 of the 16.7 ms frame; and
+// row) and a counting coin header against a budget of 0.15 of the 16.7 ms frame and
+// against its raw floor (the same draw calls issued straight to the renderer); and
 // opening the holder's atlases with every page loaded (QOI pages), beside a raw IMG_Load
 // and texture upload of the same pictures as the PNG pages they were before (goal: at most
 // 0.7 times).
@@ -21,6 +22,8 @@
 #include "engine/sdl/AtlasIndexData.h"
 #include "engine/sdl/AtlasLoader.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FrameRecording.h"
+#include "engine/ui/UiTree.h"
 #include "services/sprites/AtlasSpriteSheet.h"
 #include "services/sprites/SpriteAtlasHolder.h"
 #include "ui/UiFactory.h"
@@ -43,8 +46,8 @@ void OpenAtlases(SpriteAtlasHolder& holder, SDL_Renderer* renderer, bool loadPag
     }
 }
 
-void BM_RewardIconsFrame(benchmark::State& state) {
-    quorbit::bench::HeadlessHarness harness;
+// 200 reward icons, five to a row, and the counting coin header; returns the header.
+quorbit::UserResourceUi* BuildIconsScreen(quorbit::bench::HeadlessHarness& harness) {
     engine::Runtime::Reset();
     quorbit::MasterData::Init(std::make_unique<quorbit::MasterDataFileSource>(
         QUORBIT_DATA_OUT, quorbit::MasterDataFileSource::Form::Packed));
@@ -68,6 +71,12 @@ void BM_RewardIconsFrame(benchmark::State& state) {
     }
     auto* header = quorbit::UserResourceUi::Create(*canvas);
     engine::Runtime::Instance().Step(1.0f / 60);
+    return header;
+}
+
+void BM_RewardIconsFrame(benchmark::State& state) {
+    quorbit::bench::HeadlessHarness harness;
+    auto* header = BuildIconsScreen(harness);
     std::int64_t coins = 0;
     for (auto _ : state) {
         header->CoinCountText()->SetText(std::to_string(coins += 37));
@@ -79,6 +88,25 @@ void BM_RewardIconsFrame(benchmark::State& state) {
     quorbit::MasterData::Reset();
 }
 BENCHMARK(BM_RewardIconsFrame)->Unit(benchmark::kMillisecond);
+
+// Its raw floor: the draw calls of one such frame, recorded once, issued straight to the
+// renderer with no object tree, layout, text or event work.
+void BM_RewardIconsFrameRawFloor(benchmark::State& state) {
+    quorbit::bench::HeadlessHarness harness;
+    auto* header = BuildIconsScreen(harness);
+    header->CoinCountText()->SetText("37");
+    engine::Runtime::Instance().Step(1.0f / 60);
+    harness.DrawFrame();
+    engine::FrameRecording calls;
+    engine::UiTree::DrawAll(calls);
+    for (auto _ : state) {
+        harness.Replay(calls);
+        benchmark::DoNotOptimize(harness.ReadPixel());
+    }
+    engine::Runtime::Reset();
+    quorbit::MasterData::Reset();
+}
+BENCHMARK(BM_RewardIconsFrameRawFloor)->Unit(benchmark::kMillisecond);
 
 void BM_LoadHolderAtlases(benchmark::State& state) {
     quorbit::bench::HeadlessHarness harness;
@@ -110,6 +138,8 @@ BENCHMARK(BM_RawImgLoadOfTheSamePictures)->Unit(benchmark::kMillisecond);
 
 const bool kFloors = [] {
     quorbit::bench::CompareWithBudget("BM_RewardIconsFrame", 0.15 * 16.7, "goal <= 1");
+    quorbit::bench::CompareWithFloor("BM_RewardIconsFrame", "BM_RewardIconsFrameRawFloor",
+                                     "engine overhead <= 1.3");
     quorbit::bench::CompareWithFloor("BM_LoadHolderAtlases", "BM_RawImgLoadOfTheSamePictures",
                                      "goal <= 0.7");
     return true;
