@@ -290,6 +290,9 @@ TEST(JsonParserTest, ParsingInPlaceGivesWhatParsingGives) {
         "[1,]",
         "{} x",
         "[\"\xff\"]",
+        "[\"\xe3\x82",
+        "[\"\xf0\x9f",
+        "[\"\xe3",
         "[00e5]",
         "[1e400]",
         "",
@@ -305,6 +308,12 @@ TEST(JsonParserTest, ParsingInPlaceGivesWhatParsingGives) {
         EXPECT_EQ(result.offset, expected.offset) << text;
         EXPECT_EQ(result.message, expected.message) << text;
         EXPECT_TRUE(inPlace == copied) << text;
+        // Each case in a buffer of its own size, so that the address sanitizer sees any
+        // read past the text's end.
+        std::string exact(text.begin(), text.end());
+        exact.shrink_to_fit();
+        rapidjson::Document again;
+        EXPECT_EQ(JsonParser::ParseInPlace(again, exact).ok, expected.ok) << text;
     }
 }
 

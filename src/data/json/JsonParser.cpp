@@ -132,9 +132,17 @@ JsonParser::Result Finish(rapidjson::Document& document, const G& generator) {
 JsonParser::Result JsonParser::ParseInPlace(rapidjson::Document& document, std::string& text) {
     if (text.find('\0') != std::string::npos)
         return Parse(document, text);
+    // The in-place stream knows no end but the NUL: its UTF-8 check takes the up to three
+    // bytes of a character without looking, so a text cut inside one would be read past.
+    // NULs after the text stop every read there, as the copying parse's end does.
+    const std::size_t size = text.size();
+    text.append(4, '\0');
     InPlaceGenerator generator{text.data(), {}, {}};
     document.Populate(generator);
-    return Finish(document, generator);
+    Result result = Finish(document, generator);
+    if (result.offset > size)
+        result.offset = size;
+    return result;
 }
 
 JsonParser::Result JsonParser::Parse(rapidjson::Document& document, std::string_view text) {
