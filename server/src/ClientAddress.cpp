@@ -4,16 +4,10 @@
 
 #include <cstring>
 
+#include "server/src/HeaderText.h"
+
 namespace quorbit::server {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool IsPort(std::string_view text) {
     return !text.empty() && text.size() <= 5 &&
@@ -93,7 +87,7 @@ std::string TrustedProxies::ClientOf(const std::string& peer,
         while (true) {
             const std::size_t comma = rest.rfind(',');
             const std::string_view entry =
-                Trim(comma == std::string_view::npos ? rest : rest.substr(comma + 1));
+                TrimHeaderSpace(comma == std::string_view::npos ? rest : rest.substr(comma + 1));
             // An empty line or entry ("a, , b") is a broken header, not a hop to skip.
             const auto address = EntryAddress(entry);
             if (!address)

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "engine/core/Exception.h"
+#include "server/src/HeaderText.h"
 
 namespace quorbit::server {
 namespace {
@@ -43,14 +44,6 @@ std::string AddressText(const sockaddr_storage& address, int& port) {
     if (result.starts_with("::ffff:") && result.find('.') != std::string::npos)
         result.erase(0, 7);
     return result;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -354,8 +347,8 @@ RequestFrame RequestFrame::Of(const std::string& buffer, std::size_t maxHeadByte
         const std::string_view line(buffer.data() + lineBegin, lineEnd - lineBegin);
         const std::size_t colon = line.find(':');
         if (colon != std::string_view::npos) {
-            const auto name = Trim(line.substr(0, colon));
-            const auto value = Trim(line.substr(colon + 1));
+            const auto name = TrimHeaderSpace(line.substr(0, colon));
+            const auto value = TrimHeaderSpace(line.substr(colon + 1));
             if (EqualsNoCase(name, "Content-Length")) {
                 ++lengthHeaders;
                 lengthValid = lengthValid && !value.empty() && value.size() <= 18 &&
