@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "core/AssetPaths.h"
 #include "engine/core/Exception.h"
@@ -37,6 +38,12 @@ Settings& Settings::Instance() {
     if (!slot)
         Load(DefaultPath());
     return *slot;
+}
+
+Settings::Restorer::Restorer() : _kept(std::move(Slot())) {}
+
+Settings::Restorer::~Restorer() {
+    Slot() = std::move(_kept);
 }
 
 std::string Settings::DefaultPath() {

@@ -25,6 +25,21 @@ public:
     // <asset root>/settings.json.
     static std::string DefaultPath();
 
+    // Keeps the settings loaded when it is made (or that none are loaded yet) and puts
+    // them back when it goes, whatever was loaded in between. For tests that load their
+    // own small settings text, so the tests after them in the same process read the
+    // settings they would read alone.
+    class Restorer {
+    public:
+        Restorer();
+        ~Restorer();
+        Restorer(const Restorer&) = delete;
+        Restorer& operator=(const Restorer&) = delete;
+
+    private:
+        std::unique_ptr<Settings> _kept;
+    };
+
     bool Has(std::string_view path) const;
     std::string GetString(std::string_view path) const;
     std::int64_t GetInt(std::string_view path) const;

@@ -18,6 +18,7 @@ TEST(PlatformCallsTest, AndroidOnlyReadsThrowOnTheDesktop) {
 }
 
 TEST(PlatformCallsTest, AReviewPageThatCannotOpenIsReportedAndNeverThrows) {
+    const Settings::Restorer restoreSettings;
     Settings::LoadFromText(R"({"store":{"review_page_url":"http://127.0.0.1:1/review"}})");
     auto platform = std::make_shared<engine::TestPlatform>();
     engine::Platform::Install(platform);
