@@ -7,6 +7,7 @@
 
 #include "ServicesTestSupport.h"
 #include "data/LocalSaveData.h"
+#include "data/master/MasterDataValidator.h"
 #include "engine/core/Runtime.h"
 #include "player/UserData.h"
 #include "services/sprites/ItemIconSpriteProvider.h"
@@ -77,6 +78,9 @@ protected:
     }
     void TearDown() override { MasterData::Reset(); }
 
+    // The two added interiors are refused by the content rules that an earlier test in the
+    // same process may have registered; the widgets must show them all the same.
+    MasterDataValidator::SetAside contentRulesSetAside;
     UiTestWorld world;
     SpriteAtlasHolder* holder = nullptr;
     engine::Object* slot = nullptr;

@@ -433,6 +433,14 @@ void MasterDataValidator::Register(const std::string& name, Check check) {
     Registry().emplace_back(name, std::move(check));
 }
 
+MasterDataValidator::SetAside::SetAside() : _kept(std::move(Registry())) {
+    Registry().clear();
+}
+
+MasterDataValidator::SetAside::~SetAside() {
+    Registry() = std::move(_kept);
+}
+
 void MasterDataValidator::Run(const MasterData& data, ValidationReport& report) {
     Checker c(data, report);
     CheckGeneral(c);

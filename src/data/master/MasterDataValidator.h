@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/master/ValidationReport.h"
 
@@ -28,6 +30,21 @@ public:
     static void Register(const std::string& name, Check check);
     // Runs the built-in checks, then the registered ones, adding problems to the report.
     static void Run(const MasterData& data, ValidationReport& report);
+
+    // Sets the registered checks aside while it lives, so only the built-in ones run, and
+    // puts exactly those checks back when it goes (checks registered in between are
+    // dropped). For tests and tools that load rows the registered content rules refuse on
+    // purpose, whatever ran before them in the same process.
+    class SetAside {
+    public:
+        SetAside();
+        ~SetAside();
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+
+    private:
+        std::vector<std::pair<std::string, Check>> _kept;
+    };
 };
 
 }  // namespace quorbit
