@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "app/GameSaveStoreHost.h"
 #include "core/Constant.h"
 #include "data/LocalSaveData.h"
 #include "data/TransferBlob.h"
 #include "data/save/LocalSaveDataFileName.h"
+#include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
 #include "engine/core/Platform.h"
@@ -53,6 +55,8 @@ engine::Task<void> ThrowNextFrame(std::string message) {
 class FatalErrorHandlerTest : public ::testing::Test {
 protected:
     FatalErrorHandlerTest() {
+        // The popups show their text keys: no texts may be left from an earlier test.
+        LocalizedString::Instance().Init(std::vector<LocalizedString::TextFile>{});
         platform = std::make_shared<engine::TestPlatform>();
         platform->dataFolder = world.folder.string();
         engine::Platform::Install(platform);

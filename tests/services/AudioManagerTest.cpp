@@ -48,6 +48,7 @@ protected:
         engine::AudioDevice::Install(nullptr);
         engine::Time::SetTimeScale(1);
         UserData::ResetForTesting();
+        MasterData::Reset();
         std::filesystem::remove_all(folder);
     }
     void Frames(int n) {
