@@ -181,6 +181,19 @@ TEST_F(RewardWidgetsTest, TheHeaderCountsFromWhatItShowsToThePlayersCoins) {
 namespace quorbit::testing {
 namespace {
 
+// How wide the plate is drawn depends on the font; the popups' screenshot shows it.
+TEST_F(RewardWidgetsTest, ACountSitsOnADarkPlateAsWideAsItsTextAndNoCountHasNone) {
+    icon->Init(GlobalRewardType::Coin, 0, 1234567, false);
+    ASSERT_TRUE(icon->CountPlate()->GetObject().ActiveSelf());
+    const float wide = icon->CountPlate()->GetObject().Transform().GetRect().width;
+    EXPECT_GE(wide, icon->CountText()->PreferredSize().x);
+    EXPECT_LE(wide, 96.0f) << "never wider than the icon";
+    EXPECT_LT(icon->CountPlate()->GetColor().r, 0.2f);
+
+    icon->Init(GlobalRewardType::PersonalityAvatar, 2, std::nullopt, false);
+    EXPECT_FALSE(icon->CountPlate()->GetObject().ActiveSelf());
+}
+
 TEST_F(RewardWidgetsTest, TheBoosterStripShowsTheItemsOwnIconInsideItsFrame) {
     ItemMessageUi* strip = ItemMessageUi::Create(world.TopCanvas());
     strip->SetBoostedSourceItemId(ItemMessageUi::EnhanceExplorationRewardItemId);

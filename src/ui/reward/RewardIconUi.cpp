@@ -1,5 +1,7 @@
 #include "ui/reward/RewardIconUi.h"
 
+#include <algorithm>
+
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "services/sprites/ItemIconSpriteProvider.h"
@@ -27,6 +29,13 @@ RewardIconUi* RewardIconUi::Create(engine::Object& parent) {
     ui->_personalityIcon->SetPreserveAspect(true);
     ui->_personalityIcon->SetRaycastTarget(false);
     ui->_interiorIconUi = InteriorIconUi::Create(*root);
+    // A dark plate under the count keeps the white number readable on light panels too.
+    engine::Object* plate = engine::Object::Create("CountPlate", root);
+    plate->Transform().AnchorAt({1, 0}, {0, CountPlateHeight}, {1, 0});
+    plate->Transform().SetAnchoredPosition({-3, 1});
+    ui->_countPlate = UiFactory::AddRect(*plate, engine::Color(0, 0, 0, 0.45f));
+    ui->_countPlate->SetRaycastTarget(false);
+    plate->SetActive(false);
     engine::Object* count = UiFactory::Stretched(*root, "CountText", 2, 0, 6, 0);
     count->Transform().SetAnchors({0, 0}, {1, 0});
     count->Transform().SetPivot({0.5f, 0});
@@ -71,7 +80,15 @@ void RewardIconUi::Init(GlobalRewardType globalRewardType, std::int32_t id,
             break;
     }
     _countText->SetColor(isBoosted ? BoostedCountColor : engine::Color::White());
-    _countText->SetText(RewardIconSlot::CountText(count));
+    const std::string countText = RewardIconSlot::CountText(count);
+    _countText->SetText(countText);
+    engine::Object& plate = _countPlate->GetObject();
+    plate.SetActive(!countText.empty());
+    if (!countText.empty()) {
+        const float room = GetObject().Transform().GetRect().width - 4;
+        const float width = _countText->PreferredSize().x + 8;
+        plate.Transform().SetSizeDelta({std::max(0.0f, std::min(width, room)), CountPlateHeight});
+    }
 }
 
 void RewardIconUi::Init(const GlobalRewardData& rewardData, bool isBoosted) {

@@ -36,6 +36,8 @@ public:
     engine::CanvasGroup* RootCanvasGroup() const { return _rootCanvasGroup; }
     engine::Image* DefaultIcon() const { return _defaultIcon; }
     engine::Text* CountText() const { return _countText; }
+    // Shown under a count, as wide as its text; hidden when there is no count.
+    engine::Image* CountPlate() const { return _countPlate; }
     engine::Object* PersonalityRoot() const { return _personalityRoot; }
     engine::Image* PersonalityIcon() const { return _personalityIcon; }
     InteriorIconUi* InteriorIcon() const { return _interiorIconUi; }
@@ -49,6 +51,8 @@ private:
     engine::RectTransform* _iconFitRect = nullptr;
     engine::Image* _defaultIcon = nullptr;
     engine::Text* _countText = nullptr;
+    engine::Image* _countPlate = nullptr;
+    static constexpr float CountPlateHeight = 24.0f;
     engine::Object* _personalityRoot = nullptr;
     engine::Image* _personalityIcon = nullptr;
     InteriorIconUi* _interiorIconUi = nullptr;
