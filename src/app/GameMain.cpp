@@ -75,7 +75,7 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
             extras.registerScenes();
         AppDelegate::OnInitializeBeforeSceneLoad();
     };
-    hooks.firstScene = "Title";
+    hooks.firstScene = extras.firstScene.empty() ? std::string("Title") : extras.firstScene;
     hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
     // Colour-changed sprites are textures of their own, freed before the renderer.
     hooks.beforeShutdown = [] { SpriteUtil::ClearCache(); };

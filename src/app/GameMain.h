@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class ScriptRunner;
@@ -10,9 +11,10 @@ class ScriptRunner;
 namespace quorbit {
 
 // What a test binary adds to the game's own start-up: scenes registered after the
-// catalog, and script commands after the game's.
+// catalog, script commands after the game's, and another first scene than the title.
 struct GameMainExtras {
     std::function<void()> registerScenes;
+    std::string firstScene;  // empty: "Title"
     std::function<void(engine::ScriptRunner&)> registerScriptCommands;
 };
 
