@@ -188,13 +188,21 @@ bool Application::Init(std::string* error, int* code) {
         _fixedClock = std::make_shared<ManualClock>(system.RealtimeSeconds(), system.UnixSeconds());
         Clock::Install(_fixedClock);
     }
+    // Text input runs only while a text field holds the focus.
     SDL_StopTextInput();
+    EventSystem::InstallTextInputSwitch([](bool active) {
+        if (active)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    });
     return true;
 }
 
 void Application::Shutdown() {
     if (!_sdlStarted) return;
     Runtime::Reset();
+    EventSystem::InstallTextInputSwitch(nullptr);
     TextEngine::Install(nullptr);
     Image::SetAlphaReader(nullptr);
     FrameCapture::Install(nullptr);
@@ -295,7 +303,29 @@ void Application::PumpEvents() {
                 if (!e.key.repeat &&
                     (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                     events.Enqueue({InputEventType::Back, {}});
+                } else if (events.IsTextInputActive()) {
+                    const SDL_Keycode key = e.key.keysym.sym;
+                    if (key == SDLK_BACKSPACE) {
+                        events.Enqueue({InputEventType::TextBackspace});
+                    } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
+                        events.Enqueue({InputEventType::TextSubmit});
+                    } else if (key == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) &&
+                               !e.key.repeat && SDL_HasClipboardText()) {
+                        // A paste arrives as typed text; the field keeps what fits its line.
+                        if (char* clip = SDL_GetClipboardText()) {
+                            events.Enqueue({InputEventType::TextInput, {}, clip});
+                            SDL_free(clip);
+                        }
+                    }
                 }
+                break;
+            case SDL_TEXTINPUT:
+                if (events.IsTextInputActive())
+                    events.Enqueue({InputEventType::TextInput, {}, e.text.text});
+                break;
+            case SDL_TEXTEDITING:
+                if (events.IsTextInputActive())
+                    events.Enqueue({InputEventType::TextComposition, {}, e.edit.text});
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

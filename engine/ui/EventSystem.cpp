@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -44,7 +45,64 @@ template Object* FindEventHandler<IPointerClickHandler>(Object*);
 template Object* FindEventHandler<IPointerDownHandler>(Object*);
 template Object* FindEventHandler<IDragHandler>(Object*);
 
+std::function<void(bool)>& EventSystem::TextInputSwitch() {
+    static std::function<void(bool)> onSwitch;
+    return onSwitch;
+}
+
+EventSystem::~EventSystem() {
+    // The platform's text input must not outlive the runtime that owned the focus.
+    SetTextInputActive(false);
+}
+
+void EventSystem::SetTextInputActive(bool active) {
+    if (active == _textInputActive)
+        return;
+    _textInputActive = active;
+    if (const auto& onSwitch = TextInputSwitch())
+        onSwitch(active);
+}
+
+void EventSystem::SetTextFocus(Component* receiver) {
+    if (receiver && !dynamic_cast<ITextInputHandler*>(receiver))
+        receiver = nullptr;
+    Component* old = _textFocus.GetIfExists();
+    if (old == receiver && receiver) {
+        SetTextInputActive(true);
+        return;
+    }
+    _textFocus = receiver;
+    SetTextInputActive(receiver != nullptr);
+    if (old) {
+        if (auto* handler = dynamic_cast<ITextInputHandler*>(old))
+            RunGuarded([&] { handler->OnTextFocusLost(); });
+    }
+}
+
+void EventSystem::DropLostTextFocus() {
+    if (!_textInputActive)
+        return;
+    Component* focus = _textFocus.GetIfExists();
+    if (focus && focus->IsActiveAndEnabled())
+        return;
+    _textFocus.Reset();
+    SetTextInputActive(false);
+    if (focus) {
+        if (auto* handler = dynamic_cast<ITextInputHandler*>(focus))
+            RunGuarded([&] { handler->OnTextFocusLost(); });
+    }
+}
+
+template <class Fn>
+void EventSystem::DeliverText(Fn&& fn) {
+    DropLostTextFocus();
+    Component* focus = _textFocus.GetIfExists();
+    if (auto* handler = focus ? dynamic_cast<ITextInputHandler*>(focus) : nullptr)
+        RunGuarded([&] { fn(*handler); });
+}
+
 void EventSystem::Reset() {
+    SetTextFocus(nullptr);
     _queue.clear();
     _data = {};
     _enter.Reset();
@@ -62,6 +120,7 @@ Object* EventSystem::RaycastOrBlocker(Vec2 p, bool& blocked) const {
 
 void EventSystem::ProcessQueued() {
     _frame = Time::FrameCount();
+    DropLostTextFocus();
     while (!_queue.empty()) {
         const InputEvent e = _queue.front();
         _queue.pop_front();
@@ -77,6 +136,18 @@ void EventSystem::ProcessQueued() {
                 break;
             case InputEventType::FocusGained:
                 if (OnFocusChanged) OnFocusChanged(true);
+                break;
+            case InputEventType::TextInput:
+                DeliverText([&](ITextInputHandler& h) { h.OnTextInput(e.text); });
+                break;
+            case InputEventType::TextComposition:
+                DeliverText([&](ITextInputHandler& h) { h.OnTextComposition(e.text); });
+                break;
+            case InputEventType::TextBackspace:
+                DeliverText([](ITextInputHandler& h) { h.OnTextBackspace(); });
+                break;
+            case InputEventType::TextSubmit:
+                DeliverText([](ITextInputHandler& h) { h.OnTextSubmit(); });
                 break;
         }
     }
@@ -128,6 +199,14 @@ void EventSystem::HandleDown(Vec2 p) {
     _data.eligibleForClick = hit != nullptr;
     _rawPress = hit;
     _data.rawPointerPress = hit;
+    // A press anywhere but on the focused text field takes its focus away.
+    if (Component* focus = _textFocus.GetIfExists()) {
+        bool inside = false;
+        for (Object* o = hit; o && !inside; o = o->Parent())
+            inside = o == &focus->GetObject();
+        if (!inside)
+            SetTextFocus(nullptr);
+    }
 
     Object* downTarget = FindEventHandler<IPointerDownHandler>(hit);
     Execute<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(_data); });

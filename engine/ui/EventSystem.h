@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -13,13 +14,30 @@
 
 namespace engine {
 
+class Component;
 class Object;
 
-enum class InputEventType { PointerDown, PointerMove, PointerUp, Back, FocusLost, FocusGained };
+enum class InputEventType {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Back,
+    FocusLost,
+    FocusGained,
+    // Text for the component holding the text focus (the text is in `text`).
+    TextInput,
+    TextComposition,
+    TextBackspace,
+    TextSubmit,
+};
 
 struct InputEvent {
+    InputEvent(InputEventType type, Vec2 position = {}, std::string text = {})
+        : type(type), position(position), text(std::move(text)) {}
+
     InputEventType type;
-    Vec2 position;  // logical world coordinates (y up)
+    Vec2 position;     // logical world coordinates (y up)
+    std::string text;  // TextInput and TextComposition
 };
 
 class EventSystem {
@@ -54,9 +72,28 @@ public:
     // under way gets its end-drag first.
     void ClearPointerDrag();
 
+    // The text focus: at most one component (implementing ITextInputHandler) takes the
+    // text events; the platform's text input (the on-screen keyboard, the input method)
+    // runs exactly while one holds it. A press outside the focused object, a new focus
+    // or nullptr takes it away (the old one hears OnTextFocusLost); so does the focused
+    // component going away or being disabled, noticed at the next frame's events.
+    void SetTextFocus(Component* receiver);
+    Component* TextFocus() const { return _textFocus.GetIfExists(); }
+    bool IsTextInputActive() const { return _textInputActive; }
+    // Starts (true) or stops (false) the platform's text input; the SDL layer installs it.
+    static void InstallTextInputSwitch(std::function<void(bool active)> onSwitch) {
+        TextInputSwitch() = std::move(onSwitch);
+    }
+
     void Reset();
+    ~EventSystem();
 
 private:
+    static std::function<void(bool)>& TextInputSwitch();
+    void SetTextInputActive(bool active);
+    void DropLostTextFocus();
+    template <class Fn>
+    void DeliverText(Fn&& fn);
     void HandleDown(Vec2 p);
     void HandleMove(Vec2 p);
     void HandleUp(Vec2 p);
@@ -71,6 +108,8 @@ private:
     Handle<Object> _press;
     Handle<Object> _rawPress;
     Handle<Object> _drag;
+    Handle<Component> _textFocus;
+    bool _textInputActive = false;
     bool _held = false;
     std::int64_t _frame = 0;
     std::int64_t _downFrame = -1;

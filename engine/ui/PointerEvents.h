@@ -3,6 +3,8 @@
 // a component implementing the handler.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -68,6 +70,21 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+// Text typed while a component holds the text focus (EventSystem::SetTextFocus). Only
+// the focused component receives these.
+class ITextInputHandler {
+public:
+    virtual ~ITextInputHandler() = default;
+    // Committed text: typed characters, an input method's result or a paste.
+    virtual void OnTextInput(const std::string& text) = 0;
+    // The input method's text still being composed; empty when composing ended.
+    virtual void OnTextComposition(const std::string& text) = 0;
+    virtual void OnTextBackspace() = 0;
+    virtual void OnTextSubmit() = 0;
+    // The focus moved elsewhere (a press outside, another field, or it was cleared).
+    virtual void OnTextFocusLost() = 0;
 };
 
 }  // namespace engine
