@@ -512,6 +512,17 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
             Fail(line, "the battle is in state " + state);
         return Status::Continue;
     });
+    script.Register("expect-battle-state-now", 1, [](const Line& line, int) {
+        auto* battle =
+            dynamic_cast<BattleScene::BattleModel*>(SceneLoader::Instance().CurrentSceneModel());
+        if (!battle)
+            Fail(line, "the scene on top is not a battle");
+        const std::string state =
+            BattleScene::PlayerStateName(battle->GetStateModel().CurrentPlayerState());
+        if (state != line.args[0])
+            Fail(line, "the battle is in state " + state);
+        return Status::Done;
+    });
 }
 
 }  // namespace quorbit
