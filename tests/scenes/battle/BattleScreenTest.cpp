@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,15 +21,20 @@
 #include "data/random/SeededRandomGenerator.h"
 #include "data/text/LocalizeUtil.h"
 #include "data/text/LocalizedString.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "player/UserData.h"
+#include "player/equipment/EquipmentUtil.h"
+#include "player/equipment/UserEquipmentData.h"
 #include "player/records/UserItemData.h"
+#include "player/reward/NewEquipmentData.h"
 #include "scenes/battle/BattleDriver.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/HeadlessBattleEnvironment.h"
+#include "scenes/battle/IChooseEquipmentModel.h"
 #include "scenes/battle/bonus/AdditiveEggData.h"
 #include "scenes/battle/bonus/BattleBonusCubeData.h"
 #include "scenes/battle/bonus/BattleBonusEggData.h"
@@ -39,6 +45,8 @@
 #include "scenes/battle/bonus/BattleBonusView.h"
 #include "scenes/battle/view/BattleSceneLayout.h"
 #include "scenes/battle/view/BattleView.h"
+#include "services_ui/share/ScreenCapture.h"
+#include "services_ui/share/ShareSheet.h"
 #include "support/BattleTestSupport.h"
 #include "support/PlayerTestSupport.h"
 #include "support/UiTestWorld.h"
@@ -631,6 +639,176 @@ TEST_F(BattleScreenTest, EveryEventAndInputIsWired) {
         EXPECT_TRUE(inputs[i]) << "view input " << i;
 }
 
+// A share sheet that answers at once, as if the player shared; the picture is a stand-in.
+class AnsweringShareSheet final : public ShareSheet {
+public:
+    void Share(const std::string&, const std::string&, const std::string&,
+               Callback callback) override {
+        ++shares;
+        if (callback)
+            callback(true, "test");
+    }
+    int shares = 0;
+};
+
+class BattlePopupTest : public BattleScreenTest {
+protected:
+    void SetUp() override {
+        BattleScreenTest::SetUp();
+        ShareSheet::Install(sheet);
+        ScreenCapture::SetWriter([](const std::string& path, std::string*) {
+            std::ofstream(path) << "png";
+            return true;
+        });
+        UserData::Instance().ItemData().ChangeCount(UserItemData::AutoAttackTicketItemId, 20);
+    }
+    void TearDown() override {
+        ShareSheet::Install(nullptr);
+        ScreenCapture::SetWriter(nullptr);
+        BattleScreenTest::TearDown();
+    }
+    std::vector<PopupBase*> OpenPopups() const {
+        std::vector<PopupBase*> out;
+        BattleView* view = View();
+        if (!view)
+            return out;
+        for (PopupBase* p : view->UiCanvas()->GetObject().GetComponentsInChildren<PopupBase>())
+            if (!p->GetObject().IsDestroyRequested())
+                out.push_back(p);
+        return out;
+    }
+    // Opens the share-complete popup through the share button, or an item's detail as a
+    // long press in the item panel asks for it; returns the popup on top.
+    PopupBase* OpenPopup(BattleView& view, bool share) {
+        if (share)
+            Tap(*view.InputUi->ShareButton);
+        else
+            view.ItemUi->OnDesireShowItemDetail(0);
+        world.Frames(30);
+        const std::vector<PopupBase*> popups = OpenPopups();
+        return popups.size() == 1 ? popups[0] : nullptr;
+    }
+    std::shared_ptr<AnsweringShareSheet> sheet = std::make_shared<AnsweringShareSheet>();
+};
+
+// Auto mode goes on under the share popup and an item's detail popup: the battle clears
+// while the popup is open, and the popup goes with the battle.
+TEST_F(BattlePopupTest, AutoModeClearsTheStageUnderASharePopupOrAnItemDetail) {
+    for (bool share : {true, false}) {
+        SCOPED_TRACE(share ? "share popup" : "item detail");
+        if (!UserData::Instance().IsAutoModeOn())
+            UserData::Instance().ToggleIsAutoModeOn();
+        BattleView* view = OpenBattle(1001);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(Battle()->GetStateModel().IsAutoMode());
+        PopupBase* popup = OpenPopup(*view, share);
+        ASSERT_NE(popup, nullptr);
+        const engine::Handle<PopupBase> handle(popup);
+        const std::int64_t opened = engine::Time::FrameCount();
+        for (int i = 0; i < 60 * 60 && TopName() != "BattleBonus"; ++i)
+            world.Frame();
+        ASSERT_EQ(TopName(), "BattleBonus") << "the battle went on under the popup";
+        int kills = 0;
+        for (const Event& e : Events())
+            if (e.frame > opened && e.what == "OnFinishDefeatedMonster")
+                ++kills;
+        EXPECT_GT(kills, 0);
+        world.Frame();
+        EXPECT_FALSE(handle.Exists()) << "the popup went with the battle";
+        EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+        ScriptTrace::Start(tracePath.string());
+    }
+    EXPECT_EQ(sheet->shares, 1);
+}
+
+// The back key with a share popup or an item's detail on top closes only the popup: the
+// battle stays, auto mode stays as it was; the next back key is the battle's again.
+TEST_F(BattlePopupTest, TheBackKeyUnderAPopupClosesOnlyThePopup) {
+    struct Case {
+        const char* name;
+        bool share;
+        bool autoOn;
+    };
+    // The first share's reward would follow in a popup of its own.
+    UserData::Instance().SetHasGainedShareReward(true);
+    const Case cases[] = {
+        {"share, waiting", true, false},
+        {"share, auto on", true, true},
+        {"item detail, waiting", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (UserData::Instance().IsAutoModeOn() != c.autoOn)
+            UserData::Instance().ToggleIsAutoModeOn();
+        BattleView* view = OpenBattle(1001);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(Battle()->GetStateModel().IsAutoMode(), c.autoOn);
+        ASSERT_NE(OpenPopup(*view, c.share), nullptr);
+        world.Back();
+        world.Frames(30);
+        EXPECT_TRUE(OpenPopups().empty()) << "the popup closed";
+        ASSERT_EQ(TopName(), "Battle");
+        EXPECT_EQ(Battle()->GetStateModel().IsAutoMode(), c.autoOn);
+        if (!c.autoOn) {
+            ASSERT_EQ(State(), PlayerState::Waiting) << "no escape under the popup";
+            world.Back();
+            world.Frames(5);
+            EXPECT_EQ(TopName(), "StageSelect") << "the battle's own back key again";
+        } else {
+            world.Back();
+            world.Frames(3);
+            EXPECT_FALSE(Battle()->GetStateModel().IsAutoMode()) << "the battle's own back key";
+        }
+        world.Frames(60);
+    }
+}
+
+// Passing the last wave of the infinite trial on screen: the monsters grow, the waves
+// start over and the first wave's monster fades in, in that order and in one frame.
+TEST_F(BattleScreenTest, TheInfiniteTrialWrapsToItsFirstWaveWithStrongerMonsters) {
+    UserBattleBaseData& battle = UserData::Instance().BattleBaseData();
+    battle.SetAtk(1000000);
+    battle.SetHpMax(100000000);
+    BattleView* view = OpenBattle(3001);
+    ASSERT_NE(view, nullptr);
+    const engine::Vec2 attack = Centre(*view->InputUi->AttackButton);
+    world.Press(attack);
+    const auto wrapped = [] {
+        for (const Event& e : Events())
+            if (e.what == "OnMonsterLevelUp")
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 60 * 60 && !wrapped(); ++i)
+        world.Frame();
+    world.Frames(10);
+    world.Release(attack);
+    ASSERT_TRUE(wrapped());
+    const std::vector<Event> events = Events();
+    std::size_t at = 0;
+    while (events[at].what != "OnMonsterLevelUp")
+        ++at;
+    ASSERT_LE(at + 4, events.size());
+    const std::vector<std::string> expected = {
+        "OnMonsterLevelUp", "OnChangeWaveProgress 0",
+        "OnChangePlayerState WaitingMonsterAppearingAnimation"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[at + i].what, expected[i]);
+        EXPECT_EQ(events[at + i].frame, events[at].frame);
+    }
+    EXPECT_EQ(events[at + 3].what.rfind("OnChangeMonsterId ", 0), 0u) << events[at + 3].what;
+    EXPECT_EQ(events[at + 3].frame, events[at].frame);
+    // Ten waves were passed on the way: the tenth kill comes before the wrap.
+    int kills = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        kills += events[i].what == "OnFinishDefeatedMonster" ? 1 : 0;
+    EXPECT_EQ(kills, 10);
+    EXPECT_EQ(Battle()->GetWaveModel().CurrentWaveIndex(), 0);
+    EXPECT_EQ(Battle()->GetWaveModel().CurrentInfiniteTrialRound().value_or(-1), 1);
+    EXPECT_EQ(TopName(), "Battle") << "the trial never clears";
+    EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+}
+
 // ---- the bonus screen
 
 class BattleBonusScreenTest : public BattleScreenTest {
@@ -687,6 +865,123 @@ TEST_F(BattleBonusScreenTest, TwelveCubesMakeRowsOfFiveFiveAndTwoGrowingAndFifty
         EXPECT_EQ(view->_countText->GetText(),
                   LocalizedString::Replace(Text("bb_item_count"), "count", std::int64_t{50}));
     }
+}
+
+// The box drawn for each kind when the stage gives only that kind a weight: its text, its
+// part of the screen and its sound picture, then on to stage select with both counts at 0.
+TEST_F(BattleBonusScreenTest, EachKindOfBoxOpensWithItsOwnTextAndPart) {
+    struct Case {
+        const char* weight;
+        const char* key;
+        std::size_t rows;  // of icons; 0 for the kinds with their own part
+    };
+    const Case cases[] = {
+        {"bonus_coin_weight", "bb_coin", 0},       {"bonus_cube_weight", "bb_cube", 1},
+        {"bonus_crystal_weight", "bb_crystal", 1}, {"bonus_equipment_weight", "bb_equipment", 0},
+        {"bonus_egg_weight", "bb_egg", 0},         {"bonus_gem_weight", "bb_gem", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        LoadMasterData([&c](OverlayMasterDataSource& source) {
+            for (const char* weight :
+                 {"bonus_coin_weight", "bonus_cube_weight", "bonus_crystal_weight",
+                  "bonus_equipment_weight", "bonus_egg_weight", "bonus_gem_weight"})
+                SetColumn(source, "master/Stage.json", 1001, weight,
+                          std::string(weight) == c.weight ? "10" : "0");
+        });
+        BattleBonusScene::BattleBonusView* view = OpenBonus();
+        ASSERT_NE(view, nullptr);
+        Tap(*view->OpenBoxButton);
+        ASSERT_TRUE(view->IsOpened());
+        const std::string text = view->_messageText->GetText();
+        const std::string key = c.key;
+        if (key == "bb_coin" || key == "bb_equipment") {
+            // Both fill in a count or a name: the text before the first placeholder.
+            const std::string head = Text(key).substr(0, Text(key).find("${"));
+            EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+        } else {
+            EXPECT_EQ(text, Text(key));
+        }
+        EXPECT_EQ(view->_coinRoot->ActiveSelf(), key == "bb_coin");
+        EXPECT_EQ(view->_equipmentRoot->ActiveSelf(), key == "bb_equipment");
+        EXPECT_EQ(view->_eggRoot->ActiveSelf(), key == "bb_egg");
+        EXPECT_EQ(std::min<std::size_t>(view->Rows().size(), 1), c.rows);
+        Tap(*view->TransitionToNextButton);
+        world.Frames(5);
+        EXPECT_EQ(TopName(), "StageSelect") << "a first piece or any other box goes on";
+        EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+        EXPECT_EQ(TouchBlockerCounter::LoadingCount(), 0);
+        ASSERT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+    }
+}
+
+// The duplicate choice's stand-in: it keeps what the bonus handed over.
+class ChooseEquipmentStandIn : public Model, public BattleScene::IChooseEquipmentModel {
+public:
+    void Init() override {}
+    void InitInfo(const NewEquipmentData& data, std::int32_t stage) override {
+        equipmentIds.push_back(data.EquipmentId());
+        stageId = stage;
+    }
+    std::vector<std::int32_t> equipmentIds;
+    std::int32_t stageId = 0;
+};
+class ChooseEquipmentStandInPresenter
+    : public Presenter<ChooseEquipmentStandIn, quorbit::testing::PlainView> {
+protected:
+    void Init() override {}
+    void SubscribeModel() override {}
+    void SubscribeView() override {}
+};
+
+// A weapon the player already owns, drawn from the equipment box, is not added again: the
+// next button hands it, once, to the duplicate choice with the stage.
+TEST_F(BattleBonusScreenTest, ADuplicateWeaponFromTheBoxReachesTheDuplicateChoice) {
+    engine::Runtime::Instance().Scenes().Register("ChooseEquipment", [](engine::Scene& scene) {
+        engine::Object* root = engine::Object::CreateRoot("ChooseEquipmentScene", scene);
+        root->AddComponent<ChooseEquipmentStandIn>();
+        auto* view = root->AddComponent<quorbit::testing::PlainView>();
+        root->AddComponent<BackKeyActionRegister>();
+        root->AddComponent<ChooseEquipmentStandInPresenter>();
+        engine::Object* canvas = engine::Object::CreateRoot("Canvas", scene);
+        view->SetUiCanvas(canvas->AddComponent<engine::Canvas>());
+    });
+    LoadMasterData([](OverlayMasterDataSource& source) {
+        for (const char* weight : {"bonus_coin_weight", "bonus_cube_weight", "bonus_crystal_weight",
+                                   "bonus_egg_weight", "bonus_gem_weight"})
+            SetColumn(source, "master/Stage.json", 1001, weight, "0");
+    });
+    UserData& user = UserData::Instance();
+    // Every piece is owned, so whatever the box draws is a duplicate.
+    for (const std::int32_t id : MasterData::Instance().Equipment().Ids())
+        if (!user.EquipmentData().HasEquipment(id))
+            user.EquipmentData().AddOrUpdateEquipment(NewEquipmentData(id, 1, 0, 50, {}));
+    const std::size_t owned = user.EquipmentData().WeaponList().size();
+    bool weapon = false;
+    for (std::uint64_t seed = 1; seed < 40 && !weapon; ++seed) {
+        DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(seed));
+        BattleBonusScene::BattleBonusView* view = OpenBonus();
+        ASSERT_NE(view, nullptr);
+        Tap(*view->OpenBoxButton);
+        const std::string text = view->_messageText->GetText();
+        Tap(*view->TransitionToNextButton);
+        Tap(*view->TransitionToNextButton);
+        world.Frames(5);
+        ASSERT_EQ(TopName(), "ChooseEquipment") << "seed " << seed;
+        auto* choice = world.Top()->FindRootComponent<ChooseEquipmentStandIn>();
+        ASSERT_NE(choice, nullptr);
+        ASSERT_EQ(choice->equipmentIds.size(), 1u) << "handed over once";
+        const std::int32_t id = choice->equipmentIds[0];
+        EXPECT_EQ(choice->stageId, 1001);
+        EXPECT_EQ(text, LocalizeUtil::ReplaceEquipmentNameWithColorTag(Text("bb_equipment"),
+                                                                       "colored_name", id))
+            << "the box showed the piece it handed over";
+        weapon = EquipmentUtil::CalcPosition(id) == EquipmentPosition::Weapon;
+        EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+    }
+    EXPECT_TRUE(weapon) << "a seed drew a weapon";
+    EXPECT_EQ(user.EquipmentData().WeaponList().size(), owned) << "nothing added twice";
+    EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 }
 
 TEST_F(BattleBonusScreenTest, TheDiffPercentAlwaysHasTwoDecimals) {
