@@ -175,7 +175,8 @@ void InputField::OnDisable() {
 }
 
 void InputField::OnPointerClick(PointerEventData&) {
-    ActivateInputField();
+    if (_focusOnClick)
+        ActivateInputField();
 }
 
 void InputField::Insert(std::string_view text) {

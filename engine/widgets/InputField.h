@@ -52,6 +52,10 @@ public:
     void SetPlaceholder(Object* placeholder);
     void SetCaret(Object* caret);
 
+    // Whether a tap on the field focuses it (on by default); a game whose own button
+    // decides which taps count turns it off and calls ActivateInputField itself.
+    void SetFocusOnClick(bool value) { _focusOnClick = value; }
+
     bool IsFocused() const { return _focused; }
     const std::string& Composition() const { return _composition; }
     // Takes the text focus (as a tap does) and gives it up (raising OnEndEdit).
@@ -99,6 +103,7 @@ private:
     std::string _composition;
     std::size_t _limit = 0;
     bool _interactable = true;
+    bool _focusOnClick = true;
     bool _focused = false;
     double _focusTime = 0;
     Handle<Text> _label;

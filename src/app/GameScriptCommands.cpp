@@ -523,6 +523,15 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
             Fail(line, "the battle is in state " + state);
         return Status::Done;
     });
+    // Types into the text field that holds the focus, as the keyboard's committed text.
+    script.Register("type-text", 1,
+                    Eventually(TapTimeout, [](const Line& line) -> std::optional<std::string> {
+                        auto& events = engine::Runtime::Instance().Events();
+                        if (!events.TextFocus())
+                            return "no text field has the focus";
+                        events.Enqueue({engine::InputEventType::TextInput, {}, line.args[0]});
+                        return std::nullopt;
+                    }));
 }
 
 }  // namespace quorbit

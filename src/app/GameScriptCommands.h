@@ -22,6 +22,7 @@
 //   wait-battle-state S T    waits up to T seconds until the battle on top is in state S
 //   expect-battle-state-now S  the battle on top is in state S on this very frame (no
 //                            polling: a state that only comes later fails)
+//   type-text TEXT           types TEXT into the focused text field (waits up to 5 s for one)
 // A KEY or TEXT that names a text key is compared in the current language. The expect-
 // commands poll for up to 1 s before they fail the run.
 #pragma once

@@ -9,6 +9,8 @@
 #include "app/GameScriptCommands.h"
 #include "app/ScriptTrace.h"
 #include "engine/core/ScriptRunner.h"
+#include "engine/ui/Text.h"
+#include "engine/widgets/InputField.h"
 #include "support/UiTestWorld.h"
 #include "ui/UiFactory.h"
 #include "ui/button/VnButton.h"
@@ -95,6 +97,27 @@ TEST_F(ScriptCommandsTest, TheTraceRecordsEventsCountsAndTheSceneByFrame) {
         << "the same frame";
     EXPECT_NE(lines.back().find(": counts 0 0"), std::string::npos) << lines.back();
     EXPECT_THROW(Run("trace /no/such/folder/trace.txt\n"), engine::ScriptFailure);
+}
+
+// A name field is tapped through its button and typed into as the keyboard would.
+TEST_F(ScriptCommandsTest, TypedTextGoesToTheFocusedFieldAsWritten) {
+    engine::Object* o = engine::Object::Create("NameInput", &world.TopCanvas());
+    o->Transform().AnchorAt({0, 0}, {300, 60});
+    o->Transform().SetAnchoredPosition({200, 200});
+    UiFactory::AddRect(*o, engine::Color::White(), true);
+    auto* field = o->AddComponent<engine::InputField>();
+    field->SetFocusOnClick(false);
+    field->SetCharacterLimit(15);
+    auto* tap = o->AddComponent<VnButton>();
+    tap->SetOnPointerClickCallback([field] { field->ActivateInputField(); });
+    engine::Object* text = engine::Object::Create("Text", o);
+    field->SetTextComponent(UiFactory::AddLabel(*text, "", 20, engine::Color::White()));
+
+    EXPECT_THROW(Run("type-text Pip\n"), engine::ScriptFailure) << "no field has the focus";
+    Run("tap-button NameInput\ntype-text \"<color=red>Pip</color> and co\"\n");
+    world.Frame();
+    EXPECT_EQ(field->GetText(), "<color=red>Pip<");
+    EXPECT_TRUE(field->IsFocused());
 }
 
 }  // namespace

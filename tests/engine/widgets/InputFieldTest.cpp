@@ -164,6 +164,14 @@ TEST_F(InputFieldTest, AFieldNotInteractableTakesNoFocusAndGivesUpItsOwn) {
     EXPECT_EQ(switches, (std::vector<bool>{true, false}));
 }
 
+TEST_F(InputFieldTest, AFieldLeftToItsOwnersButtonIgnoresTaps) {
+    field->SetFocusOnClick(false);
+    Focus();
+    EXPECT_FALSE(field->IsFocused());
+    field->ActivateInputField();
+    EXPECT_TRUE(field->IsFocused());
+}
+
 TEST_F(InputFieldTest, TheCaretBlinksOnlyWhileFocused) {
     EXPECT_FALSE(caret->ActiveSelf());
     Focus();
