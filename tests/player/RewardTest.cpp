@@ -2,6 +2,7 @@
 // leaderboard reports.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "core/CheckedMath.h"
@@ -224,6 +225,60 @@ TEST_F(RewardTest, OneMoreTestsAndAddableCounts) {
     EXPECT_EQ(GlobalRewardUtil::GetAddableCount(T::InteriorDeco, 1),
               std::optional<std::int64_t>(1));
     EXPECT_FALSE(GlobalRewardUtil::IsAddable(T::InteriorDeco, 0));
+}
+
+// The obtainable count is exactly CanObtain's edge: that many pass, one more is refused.
+TEST_F(RewardTest, TheObtainableCountIsTheMostCanObtainAccepts) {
+    constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t max32 = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        std::function<void(UserData&)> hold;
+        T type;
+        std::int32_t id;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"an item below its row limit", [](UserData& u) { u.ItemData().ChangeCount(10001, 7); },
+         T::Item, 10001, 3},
+        {"an item at its row limit", [](UserData& u) { u.ItemData().ChangeCount(10001, 10); },
+         T::Item, 10001, 0},
+        {"a ticket held to its table, its row without a limit",
+         [](UserData& u) { u.ItemData().ChangeCount(40002, 4); }, T::Item, 40002, 1},
+        {"a ticket whose row limit is below its table's",
+         [](UserData& u) { u.ItemData().ChangeCount(40003, 1); }, T::Item, 40003, 2},
+        {"the auto ticket at 100", [](UserData& u) { u.ItemData().ChangeCount(40001, 100); },
+         T::Item, 40001, 0},
+        {"an item without any limit", [](UserData& u) { u.ItemData().ChangeCount(20001, 5); },
+         T::Item, 20001, max64 - 5},
+        {"coins near the top", [](UserData& u) { u.ChangeCoinCount(max64 - 5); }, T::Coin, 0, 5},
+        {"gems", [](UserData&) {}, T::Gem, 0, max64},
+        {"pet slots (3 to start)", [](UserData&) {}, T::PetSlot, 0, max32 - 3},
+        {"ability points at the top",
+         [](UserData& u) {
+             u.ObtainReward({T::ChallengeAbilityPoint, 0, max32});
+         },
+         T::ChallengeAbilityPoint, 0, 0},
+        {"an interior not owned", [](UserData&) {}, T::InteriorDeco, 1, 1},
+        {"an interior owned from the start", [](UserData&) {}, T::InteriorDeco, 0, 0},
+        {"a personality owned from the start", [](UserData&) {}, T::PersonalityAvatar, 2, 0},
+        {"an unknown type", [](UserData&) {}, static_cast<T>(0), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserData::ResetForTesting();
+        c.hold(User());
+        const std::int64_t n = GlobalRewardUtil::GetObtainableCount(c.type, c.id);
+        EXPECT_EQ(n, c.expected);
+        if (n > 0) {
+            EXPECT_TRUE(GlobalRewardUtil::CanObtain({c.type, c.id, n}));
+        }
+        // A personality or an interior is granted whole, whatever the count.
+        const bool whole = c.type == T::InteriorDeco || c.type == T::PersonalityAvatar;
+        if (n < max64 && !whole) {
+            EXPECT_FALSE(GlobalRewardUtil::CanObtain({c.type, c.id, n + 1}));
+        }
+    }
 }
 
 TEST_F(RewardTest, ItemIdArithmeticAndTheTicketTable) {

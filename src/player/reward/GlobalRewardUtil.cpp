@@ -1,10 +1,12 @@
 #include "player/reward/GlobalRewardUtil.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "core/Constant.h"
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
 #include "player/reward/ItemUtil.h"
@@ -58,6 +60,44 @@ std::optional<std::int64_t> GlobalRewardUtil::GetAddableCount(GlobalRewardType t
         }
         default:
             throw engine::InvalidOperationException("判定が不要なはずのタイプです");
+    }
+}
+
+std::int64_t GlobalRewardUtil::GetObtainableCount(GlobalRewardType type, std::int32_t rewardId) {
+    constexpr std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t max32 = std::numeric_limits<std::int32_t>::max();
+    // What a non-negative holding leaves below a ceiling.
+    const auto left = [](std::int64_t ceiling, std::int64_t held) {
+        return held >= ceiling ? 0 : ceiling - std::max<std::int64_t>(held, 0);
+    };
+    const UserData& user = UserData::Instance();
+    switch (type) {
+        case GlobalRewardType::Coin:
+            return left(max64, user.Coin());
+        case GlobalRewardType::Gem:
+            return left(max64, user.Gem());
+        case GlobalRewardType::PetSlot:
+            return left(max32, user.PetData().PetSlotCount());
+        case GlobalRewardType::ChallengeAbilityPoint:
+            return left(max32, user.ChallengeData().AbilityData().AbilityPoint());
+        case GlobalRewardType::InteriorDeco:
+            return user.InteriorData().HasInterior(rewardId) ? 0 : 1;
+        case GlobalRewardType::PersonalityAvatar:
+            return user.PersonalityData().HasPersonality(rewardId) ? 0 : 1;
+        case GlobalRewardType::Item: {
+            std::int64_t ceiling = ItemUtil::LimitOfPossession(rewardId);
+            if (ceiling == 0)
+                ceiling = max64;
+            if (ItemUtil::IsTicket(rewardId)) {
+                const auto& tickets = Constant::Item::TicketAddableLimitDic();
+                const auto it = tickets.find(rewardId);
+                // A ticket the table lacks cannot be held at all (CanObtain refuses it).
+                ceiling = it == tickets.end() ? 0 : std::min(ceiling, it->second);
+            }
+            return left(ceiling, user.ItemData().GetItemCount(rewardId));
+        }
+        default:
+            return 0;
     }
 }
 

@@ -29,6 +29,12 @@ public:
     static bool CanObtain(const GlobalRewardData& reward);
     // The same for a list granted in order: two rewards of one item count together.
     static bool CanObtainAll(const std::vector<GlobalRewardData>& rewards);
+    // The most units of one reward that CanObtain accepts, never below 0: an item up to
+    // the smaller of its row limit and its ticket limit (what its 64-bit count leaves
+    // when it has neither), a personality or interior 1 when not owned, a currency or
+    // point what its integer range leaves; 0 for an unknown type. The shops cap their
+    // counts with it, so a trade never pays for units the player cannot hold.
+    static std::int64_t GetObtainableCount(GlobalRewardType type, std::int32_t rewardId);
 };
 
 }  // namespace quorbit
