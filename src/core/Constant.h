@@ -108,6 +108,12 @@ struct Constant {
     };
     struct LabShop {
         static constexpr std::int32_t PurchaseCountMin = 1;
+        // The shop shows its table in a fixed grid of 3 x 5 cells, one row each.
+        static constexpr std::int32_t CellCount = 15;
+    };
+    struct Storage {
+        // The consumables tab shows the heal items in a fixed row of slots, one each.
+        static constexpr std::int32_t HealItemSlotCount = 6;
     };
 
     struct Math {

@@ -7,6 +7,7 @@
 #include "player/challenge/ChallengeMasterDataChecks.h"
 #include "player/equipment/EquipmentMasterDataChecks.h"
 #include "player/battle/BattleMasterDataChecks.h"
+#include "player/ShopMasterDataChecks.h"
 
 namespace quorbit {
 namespace {
@@ -46,6 +47,7 @@ void PlayerMasterDataChecks::Register() {
     EquipmentMasterDataChecks::Register();
     ChallengeMasterDataChecks::Register();
     BattleMasterDataChecks::Register();
+    ShopMasterDataChecks::Register();
 }
 
 }  // namespace quorbit

@@ -44,6 +44,54 @@ TEST_F(PlayerMasterDataChecksTest, RefusesTablesThePlayerRulesCannotTake) {
                "required_gem": 50, "purchase_limit": -1}])");
          },
          "column purchase_limit: must not be negative"},
+        {"a tradable item sold at a negative price",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/Item.json", R"([{"id": 20001, "display_order": 7,
+               "limit_of_possession": 0, "is_tradable": 1, "price_buy": 40, "price_sell": -1,
+               "effect_value": 0, "pet_fullness_recover": 0}])");
+         },
+         "(id 20001) column price_sell: must not be negative"},
+        {"a tradable item bought for nothing",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/Item.json", R"([{"id": 20002, "display_order": 8,
+               "limit_of_possession": 0, "is_tradable": 1, "price_buy": 0, "price_sell": 0,
+               "effect_value": 0, "pet_fullness_recover": 0}])");
+         },
+         "(id 20002) column price_buy: a tradable item must cost more than 0"},
+        {"a lab shop one row short of its cells",
+         [](OverlayMasterDataSource& s) { s.RemoveRow("master/LabShopItem.json", 15); },
+         "LabShopItem.json: must have exactly 15 rows (one per cell of the lab shop), not 14"},
+        {"a lab shop row for no gems",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/LabShopItem.json", R"([{"id": 3, "reward_type": 2,
+               "reward_id": 40003, "is_unavailable_until_infinite_trial": 0,
+               "required_gem": 0, "purchase_limit": 30}])");
+         },
+         "(id 3) column required_gem: must be greater than 0"},
+        {"a lab shop row granting an interior",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/LabShopItem.json", R"([{"id": 4, "reward_type": 7,
+               "reward_id": 1, "is_unavailable_until_infinite_trial": 0,
+               "required_gem": 30, "purchase_limit": 1}])");
+         },
+         "(id 4) column reward_type: the lab shop shows only"},
+        {"a heal item more than the storage's slots",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/Item.json", R"([{"id": 10007, "display_order": 7,
+               "limit_of_possession": 10, "is_tradable": 0, "price_buy": 0, "price_sell": 0,
+               "effect_value": 10, "pet_fullness_recover": 0}])");
+         },
+         "Item.json: must have exactly 6 heal items (one per heal slot of the storage), not 7"},
+        {"a storage stage without a helm",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/Equipment.json", R"([{"id": 10011,
+               "appeared_stage_number": [1002, 1003, 1004, 1005], "cube_color": 4,
+               "atk_base": 0, "def_base": 3, "agi_base": 0, "fire_element_rate": 8,
+               "water_element_rate": 8, "wind_element_rate": 8, "holy_element_rate": 8,
+               "earth_element_rate": 8, "dark_element_rate": 8}])");
+         },
+         "(id 1001) column is_displayed_equipment_in_storage: the storage shows the "
+         "stage, but no piece of position 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
