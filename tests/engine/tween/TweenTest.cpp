@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 namespace {
@@ -253,6 +255,54 @@ TEST_F(TweenTest, ASequenceRejectsTweensThatAlreadyRunAndGrowingAfterItStarted) 
     seq->AppendInterval(1);
     Frames(1);
     EXPECT_THROW(seq->AppendInterval(1), InvalidOperationException);
+}
+
+TEST_F(TweenTest, AColourTweenMovesEveryChannelAlphaIncludedFromItsFirstUpdate) {
+    auto* image = box->AddComponent<Image>();
+    auto tween = Tweens::ColorTo(*image, Color(0, 0, 0, 0), 1.0f);
+    image->SetColor(Color(1, 0.5f, 0, 1));  // set after creation: the start is taken later
+    Frames(30);
+    const Color half = image->GetColor();
+    EXPECT_NEAR(half.r, 0.5f, 0.01f);
+    EXPECT_NEAR(half.g, 0.25f, 0.01f);
+    EXPECT_NEAR(half.a, 0.5f, 0.01f);
+    Frames(31);
+    EXPECT_EQ(image->GetColor(), Color(0, 0, 0, 0));
+    EXPECT_FALSE(tween->IsAlive());
+}
+
+TEST_F(TweenTest, AShakeStaysWithinItsStrengthFadesOutAndEndsWhereItStarted) {
+    box->Transform().SetLocalPosition({10, 20});
+    // A fixed stream of draws, so the same shake replays.
+    auto draws = [] {
+        return [n = 0u]() mutable { return static_cast<float>((n++ * 37u) % 100u) / 100.0f; };
+    };
+    std::vector<Vec2> path;
+    Tweens::ShakePosition(box->Transform(), 1.0f, 30, 10, 90, true, draws());
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        path.push_back(box->Transform().LocalPosition());
+    }
+    Frames(1);
+    EXPECT_EQ(box->Transform().LocalPosition(), (Vec2{10, 20}));
+    float early = 0, late = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const float d = std::hypot(path[i].x - 10, path[i].y - 20);
+        EXPECT_LE(d, 30.001f) << "frame " << i;
+        if (i < 20)
+            early = std::max(early, d);
+        else if (i >= 40)
+            late = std::max(late, d);
+    }
+    EXPECT_GT(early, 20.0f) << "the first legs reach near the full strength";
+    EXPECT_LT(late, early * 0.6f) << "the last third has faded";
+
+    Object* twin = Object::Create("Twin", canvas);
+    Tweens::ShakePosition(twin->Transform(), 1.0f, 30, 10, 90, true, draws());
+    Frames(17);
+    const Vec2 replayed = twin->Transform().LocalPosition() + Vec2{10, 20};
+    EXPECT_NEAR(replayed.x, path[16].x, 1e-3f) << "the same draws shake the same way";
+    EXPECT_NEAR(replayed.y, path[16].y, 1e-3f);
 }
 
 }  // namespace
