@@ -59,8 +59,8 @@ std::shared_ptr<Tween> Move(RectTransform& t, Vec2 value, float duration, bool r
 // The legs of a position shake, drawn at its first update.
 class ShakeTween final : public Tween {
 public:
-    ShakeTween(RectTransform& target, float duration, float strength, int vibrato,
-               float randomness, bool fadeOut, std::function<float()> random01)
+    ShakeTween(RectTransform& target, float duration, float strength, int vibrato, float randomness,
+               bool fadeOut, std::function<float()> random01)
         : _object(&target.Owner()),
           _target(&target),
           _duration(duration < 0 ? 0 : duration),
@@ -198,9 +198,9 @@ std::shared_ptr<Tween> Tweens::ColorTo(Graphic& target, Color to, float duration
     return tween;
 }
 
-std::shared_ptr<Tween> Tweens::ShakePosition(RectTransform& target, float duration,
-                                             float strength, int vibrato, float randomness,
-                                             bool fadeOut, std::function<float()> random01) {
+std::shared_ptr<Tween> Tweens::ShakePosition(RectTransform& target, float duration, float strength,
+                                             int vibrato, float randomness, bool fadeOut,
+                                             std::function<float()> random01) {
     auto tween = std::make_shared<ShakeTween>(target, duration, strength, vibrato, randomness,
                                               fadeOut, std::move(random01));
     Register(tween);
