@@ -9,7 +9,9 @@
 #include "scenes/equipment/EnhancementScene.h"
 #include "scenes/equipment/EquipmentScene.h"
 #include "scenes/home/home/HomeScene.h"
+#include "scenes/progression/credit_roll/CreditRollScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
+#include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
 
 namespace quorbit {
@@ -28,6 +30,8 @@ void SceneCatalog::RegisterAll() {
     scenes.Register("Battle", BattleScene::Build);
     scenes.Register("BattleBonus", BattleBonusScene::Build);
     scenes.Register(EquipmentScene::EquipmentModel::SceneName, EquipmentScene::Build);
+    scenes.Register(StoryScene::StoryModel::SceneName, StoryScene::Build);
+    scenes.Register(CreditRollScene::CreditRollModel::SceneName, CreditRollScene::Build);
 }
 
 }  // namespace quorbit

@@ -36,8 +36,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "MonsterCollection",
     "PetDetail",
     "MonsterDetail",
-    "Story",
-    "CreditRoll",
     "ChallengeTop",
     "ChallengeBattle",
     "ChallengeBattleInventory",
