@@ -159,10 +159,13 @@ TEST_F(EquipmentMasterDataChecksTest, AStageThatAwardsEquipmentNeedsEveryPositio
               std::string::npos)
         << report;
 
-    // Without equipment in its box the stage awards none, unless it has a rare boss.
+    // Without equipment in its box the stage awards none, unless it has a rare boss. (The
+    // storage must not list it either: it shows a piece of each position for its stages.)
     EXPECT_EQ(Refusal([&](OverlayMasterDataSource& s) {
                   withoutHelms(s);
-                  PatchFields(s, "master/Stage.json", stage, R"({"bonus_equipment_weight": 0})");
+                  PatchFields(s, "master/Stage.json", stage,
+                              R"({"bonus_equipment_weight": 0,
+                                  "is_displayed_equipment_in_storage": 0})");
               }),
               "");
     std::int32_t monster = 0;
