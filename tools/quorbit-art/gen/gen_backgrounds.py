@@ -2,7 +2,8 @@
 area shares one) and for the infinite-trial and dream stages, stage banners, home
 interiors, the four tiling exploration layers, story backgrounds, the title backdrop
 with the two logos, the gacha bases and result card, the challenge lane bases and node
-frames, point-rush boxes, and the battle-bonus boxes. Full-screen pictures are drawn at
+frames, point-rush boxes, the battle-bonus boxes, and the shop pieces (the coin shop's and
+the lab's backdrops, the lab hub's exit plates, the price tag and the buy and sell marks). Full-screen pictures are drawn at
 1x: the frame is 540 x 960 and they are shown 1:1, and at 2x eight interiors alone would
 take half the texture budget."""
 
@@ -242,6 +243,77 @@ def title_bg():
     return svg(W, H, body, defs)
 
 
+def shop_bg():
+    """The coin shop: a warm wooden shop with shelves of jars behind the counter."""
+    defs, body = sky("#ffe3b8", "#fff4e0", "shopsky")
+    body += rect(-4, -4, W + 8, 120, 0, "#c98c4f", None, 0)
+    for i in range(9):
+        x = i * 64 - 10
+        body += path("M%d,116 q32,40 64,0 z" % x, "#ff9f5a" if i % 2 else "#ffd84a", INK, 3)
+    r = rng("shop_bg")
+    for shelf, y in enumerate((260, 420, 580)):
+        body += rect(30, y, W - 60, 16, 6, "#a8703c", INK, 3)
+        for j in range(7):
+            c = ("#7ec8ff", "#ff8fb0", "#5fd38a", "#ffd84a", "#a46bff")[(shelf * 3 + j) % 5]
+            jx = 50 + j * 66
+            h = 50 + r.randint(0, 30)
+            body += rect(jx, y - h, 44, h, 10, c, INK, 3) + rect(jx + 6, y - h - 10, 32, 14, 4, "#fff6e6", INK, 2.5)
+    body += rect(-4, 700, W + 8, 264, 0, "#d9a066", None, 0) + rect(-4, 700, W + 8, 24, 0, "#b8804a", INK, 3)
+    return svg(W, H, body, defs)
+
+
+def lab_bg():
+    """The lab: a cool blue room with glass tubes, screens and a tiled floor."""
+    defs, body = sky("#2e3f6e", "#5b7ab8", "labsky")
+    for i in range(6):
+        x = 20 + i * 90
+        body += rect(x, 150, 60, 260, 28, "#9fe8ff", INK, 3, ' opacity="0.55"')
+        body += rect(x + 8, 300, 44, 100, 20, ("#5fd38a", "#ff8fb0", "#ffd84a")[i % 3], None, 0, ' opacity="0.8"')
+        body += rect(x - 6, 400, 72, 22, 6, "#6b6485", INK, 3) + rect(x - 6, 140, 72, 18, 6, "#6b6485", INK, 3)
+    for j in range(3):
+        body += rect(40 + j * 170, 470, 120, 80, 10, "#1f2a48", INK, 3) + \
+            path("M%d,520 l20,-20 l20,14 l24,-26 l20,18" % (54 + j * 170), "none", "#5fffa0", 4)
+    body += rect(-4, 640, W + 8, 330, 0, "#8fa6cc", None, 0)
+    for k in range(12):
+        body += path("M%d,640 L%d,964" % (k * 50 - 20, k * 70 - 120), "none", "#6f86ac", 3)
+    return svg(W, H, body, defs)
+
+
+def lab_exit(kind):
+    """An exit plate of the lab hub: a scene framed on a rounded plate."""
+    w, h = 440, 230
+    c = {"shop": "#a46bff", "gacha_1": "#3f9bff", "gacha_2": "#ff5a7a"}[kind]
+    body = rect(3, 3, w - 6, h - 6, 28, lighten(c, 0.55), INK, 4)
+    if kind == "shop":
+        body += rect(40, 50, 360, 120, 16, "#fff6e6", INK, 3)
+        for i in range(5):
+            body += circle(80 + i * 70, 110, 24, ("#ffd84a", "#5fd38a", "#7ec8ff", "#ff8fb0", "#a46bff")[i], INK, 3)
+        body += poly(star_points(w - 60, 40, 26, 11), "#ffd84a")
+    else:
+        body += circle(w / 2, 100, 70, "#ffffff", INK, 4) + circle(w / 2, 100, 70, c, INK, 4, ' opacity="0.35"')
+        for i in range(6):
+            a = i * math.pi / 3
+            body += circle(w / 2 + 40 * math.cos(a), 100 + 40 * math.sin(a), 14,
+                           ("#ffd84a", "#5fd38a", "#ff8fb0")[i % 3], INK, 2.5)
+        body += rect(w / 2 - 40, 160, 80, 30, 8, darken(c, 0.2), INK, 3)
+        body += poly(star_points(60, 50, 24, 10), "#fff6a8") + poly(star_points(w - 60, 60, 18, 8), "#fff6a8")
+    return svg(w, h, body)
+
+
+def price_tag():
+    return svg(140, 48, rect(3, 3, 134, 42, 21, "#ffffff", INK, 3) + circle(22, 24, 6, "#d9cbb8", INK, 2))
+
+
+def trade_mark(kind):
+    """The buy mark (a bag) and the sell mark (coins going out)."""
+    if kind == "buy":
+        body = rect(10, 20, 44, 36, 10, "#ff9f5a", INK, 3.5) + path("M22,22 v-6 a10,10 0 0 1 20,0 v6", "none", INK, 4)
+    else:
+        body = circle(24, 40, 14, "#ffd84a", INK, 3.5) + circle(40, 28, 14, "#ffd84a", INK, 3.5) + \
+            path("M44,8 l10,0 l0,10 M54,8 l-14,14", "none", INK, 4)
+    return svg(64, 64, body)
+
+
 def main():
     a = arguments()
     stages = load_table(a.content, "Stage")
@@ -310,6 +382,16 @@ def main():
         gacha.add(name, svg(480, 160, rect(4, 4, 472, 152, 24, c) + poly(star_points(80, 80, 50, 22), "#fff6a8") +
                                  text(290, 100, 52, "GACHA", "#ffffff", INK, 8)))
     gacha.finish()
+
+    shops = Atlas(a.out, "shops", scale=1)
+    shops.add("shop_bg", shop_bg(), group="shop")
+    shops.add("lab_bg", lab_bg(), group="lab")
+    for kind in ("shop", "gacha_1", "gacha_2"):
+        shops.add("lab_exit_%s" % kind, lab_exit(kind), group="lab")
+    shops.add("price_tag", price_tag(), border=[22, 20, 22, 20])
+    shops.add("icon_buy", trade_mark("buy"))
+    shops.add("icon_sell", trade_mark("sell"))
+    shops.finish()
 
     ch = Atlas(a.out, "challenge")
     for name, c, glyph in (("mob", "#8fb0cc", "sword"), ("boss", "#ff4d5e", "crown"), ("shop", "#ffc83a", "bag"),
