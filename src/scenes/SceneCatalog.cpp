@@ -13,6 +13,10 @@
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
+#include "scenes/shops/lab_shop/LabShopScene.h"
+#include "scenes/shops/lab_top/LabTopScene.h"
+#include "scenes/shops/shop/ShopScene.h"
+#include "scenes/shops/storage/StorageScene.h"
 
 namespace quorbit {
 
@@ -32,6 +36,10 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(EquipmentScene::EquipmentModel::SceneName, EquipmentScene::Build);
     scenes.Register(StoryScene::StoryModel::SceneName, StoryScene::Build);
     scenes.Register(CreditRollScene::CreditRollModel::SceneName, CreditRollScene::Build);
+    scenes.Register(StorageScene::StorageModel::SceneName, StorageScene::Build);
+    scenes.Register(ShopScene::ShopModel::SceneName, ShopScene::Build);
+    scenes.Register(LabTopScene::LabTopModel::SceneName, LabTopScene::Build);
+    scenes.Register(LabShopScene::LabShopModel::SceneName, LabShopScene::Build);
 }
 
 }  // namespace quorbit
