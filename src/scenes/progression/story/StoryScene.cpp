@@ -204,6 +204,7 @@ void Build(engine::Scene& scene) {
         ScreenParts::Label(*window, "_messageText", {472, 170}, {0, -8}, 24, engine::Color::White(),
                            engine::TextAlign::UpperLeft);
     engine::TextStyle messageStyle = messageText->Style();
+    messageStyle.wrap = true;
     messageStyle.lineSpacing = 1.15f;
     messageText->SetStyle(messageStyle);
 
