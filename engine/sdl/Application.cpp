@@ -533,7 +533,10 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
             _fixedClock->Advance(kFixedStep);
         }
         runtime.Step(dt);
-        Render();
+        if (_undrawnFrames > 0)
+            --_undrawnFrames;
+        else
+            Render();
         ++frames;
         if (_options.frames > 0 && frames >= _options.frames) runtime.RequestQuit();
         if (_script->IsLoaded() && _script->IsFinished() && _options.frames <= 0) runtime.RequestQuit();

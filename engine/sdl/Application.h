@@ -77,6 +77,11 @@ public:
     std::int64_t PresentedFrames() const { return _presentedFrames; }
     SDL_Window* Window() const { return _window; }
 
+    // The next `frames` frames are stepped as usual but not drawn (a script fast-forwards
+    // through long waits); the last drawn frame stays what screenshots read.
+    void SkipDrawing(int frames) { _undrawnFrames = frames < 0 ? 0 : frames; }
+    int UndrawnFramesLeft() const { return _undrawnFrames; }
+
     // Ends the loop with an exit code (used when a run must fail).
     void RequestExit(int code, const std::string& message);
     int PendingExitCode() const { return _exitCode; }
@@ -108,6 +113,7 @@ private:
     FrameRecording _lastDrawn;
     std::uint64_t _lastDrawnGeneration = 0;
     bool _hasDrawn = false;
+    int _undrawnFrames = 0;
     // The window was resized, exposed or shown again: it must be presented anew.
     bool _windowInvalid = true;
     std::int64_t _drawnFrames = 0;
