@@ -15,22 +15,32 @@
 //                     cleared battle does
 //   set-language ja|en  switches the texts as the settings popup does: the player's
 //                     choice is stored, the table reloaded and every loaded screen told
+//   start-story TAG 0|1  opens the story TAG over the top screen as the challenge hub
+//                     does (1: the story unloads itself at its end), with a callback
+//                     that counts the finishes
+//   expect-story-finished N  the stories opened by start-story have finished N times
+//                     (polled for up to 1 s)
+//   fast-forward S    S seconds of frames go by without being drawn
+//   expect-bgm NAME   the music playing (or fading in) is the clip NAME
 #include <ctime>
 #include <filesystem>
 
 #include "RoadStandIns.h"
 #include "app/GameMain.h"
+#include "app/SceneBases.h"
 #include "app/SceneLoader.h"
 #include "core/LaunchOptions.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptRunner.h"
+#include "engine/sdl/Application.h"
 #include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "player/equipment/EquipmentUtil.h"
 #include "player/equipment/UserEquipmentData.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/GameBattleEnvironment.h"
+#include "services/audio/AudioManager.h"
 
 int main(int argc, char** argv) {
     quorbit::GameMainExtras extras;
@@ -104,6 +114,58 @@ int main(int argc, char** argv) {
                     battle->OnChangeLocalizedSetting();
             });
             return engine::ScriptRunner::Status::Done;
+        });
+    };
+    static int storiesFinished = 0;
+    const auto previous = extras.registerScriptCommands;
+    extras.registerScriptCommands = [previous](engine::ScriptRunner& script) {
+        previous(script);
+        using Line = engine::ScriptRunner::Line;
+        using Status = engine::ScriptRunner::Status;
+        const auto fail = [](const Line& line, const std::string& what) {
+            return engine::ScriptFailure("line " + std::to_string(line.number) + ": " +
+                                         line.command + ": " + what);
+        };
+        script.Register("start-story", 2, [fail](const Line& line, int) {
+            if (line.args[1] != "0" && line.args[1] != "1")
+                throw fail(line, "takes 0 or 1, not " + line.args[1]);
+            quorbit::Model* top = quorbit::SceneLoader::Instance().CurrentSceneModel();
+            if (!top)
+                throw fail(line, "no screen is on top");
+            top->AddStoryScene(
+                line.args[0], [] { ++storiesFinished; }, line.args[1] == "1");
+            return Status::Done;
+        });
+        script.Register("expect-story-finished", 1, [fail](const Line& line, int frame) {
+            // Polls for up to 1 s, as the game's expect- commands do: OK closes its popup
+            // before its action runs.
+            if (std::to_string(storiesFinished) == line.args[0])
+                return Status::Done;
+            if (frame >= 60)
+                throw fail(line,
+                           "the stories finished " + std::to_string(storiesFinished) + " times");
+            return Status::Continue;
+        });
+        script.Register("expect-bgm", 1, [fail](const Line& line, int) {
+            quorbit::AudioManager* audio = quorbit::AudioManager::Instance();
+            const auto clip = audio ? audio->CurrentBgmClip() : nullptr;
+            const std::string playing = clip ? clip->Name() : std::string("nothing");
+            if (playing != line.args[0])
+                throw fail(line, "the music is " + playing);
+            return Status::Done;
+        });
+        script.Register("fast-forward", 1, [fail](const Line& line, int frame) {
+            double seconds = 0;
+            try {
+                seconds = std::stod(line.args[0]);
+            } catch (const std::exception&) {
+                throw fail(line, "'" + line.args[0] + "' is not a number of seconds");
+            }
+            const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+            if (frame == 0)
+                if (auto* app = engine::Application::Current())
+                    app->SkipDrawing(frames);
+            return frame >= frames ? Status::Done : Status::Continue;
         });
     };
     return quorbit::GameMain(argc, argv, extras);
