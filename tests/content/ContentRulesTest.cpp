@@ -184,6 +184,45 @@ const BrokenCase kBrokenCases[] = {
                      R"(["5#0#40"])");
      },
      "(id 3) column pre_command_param_list: command j moves character 5, who is not on stage"},
+    {"a story tap tag that is no boolean",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("story/story_challenge_begin.json", 4, "message_en",
+                     R"("<link=#maybe>This</link> tower")");
+     },
+     "(id 4) column message_en: the tag <link=#maybe> must be #true or #false"},
+    {"a story speed beyond 2 s",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("story/story_challenge_begin.json", 4, "message_en",
+                     R"("<link=$1000>This</link> tower<link=#true>.</link>")");
+     },
+     "(id 4) column message_en: the speed tag <link=$1000> must give 0 to 2 seconds a character"},
+    {"a story tag without text",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("story/story_challenge_begin.json", 4, "message_ja",
+                     R"("<link=$0.2></link>tower")");
+     },
+     "(id 4) column message_ja: the tag <link=$0.2> has no text, so it steers nothing"},
+    {"a story message that forbids completing and never allows it again",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("story/story_challenge_begin.json", 4, "message_en",
+                     R"("<link=#false>This</link> tower")");
+     },
+     "(id 4) column message_en: a #false tag has no later #true in its message"},
+    {"a story sound that is not made",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("story/story_challenge_begin.json", 3, "pre_command_list", R"(["e"])");
+         c.SetColumn("story/story_challenge_begin.json", 3, "pre_command_param_list", R"(["404"])");
+     },
+     "(id 3) column pre_command_param_list: command e plays se_404, which audio/sounds.json does "
+     "not make"},
+    {"a story voice that is not there",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("story/story_challenge_begin.json", 3, "pre_command_list", R"(["v"])");
+         c.SetColumn("story/story_challenge_begin.json", 3, "pre_command_param_list",
+                     R"(["mio_hello"])");
+     },
+     "(id 3) column pre_command_param_list: command v plays the voice mio_hello, which "
+     "audio/voice/ lacks"},
     {"a story colour that does not parse",
      [](const ShippedContentCopy& c) {
          c.SetColumn("story/story_challenge_begin.json", 1, "pre_command_param_list",

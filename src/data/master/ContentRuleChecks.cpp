@@ -609,12 +609,141 @@ bool IsHexColour(const std::string& text) {
     return true;
 }
 
+// The link tags of a story message that steer its typing: "$seconds" sets the pace from
+// the first character of the link's text on, "#true" / "#false" allow or forbid
+// completing the message early. Checked as the typewriter reads them: shown characters
+// are counted without markup, line feeds included.
+void CheckStoryTags(Rules& c, const std::string& t, std::int32_t id, const std::string& column,
+                    const std::string& text) {
+    struct Link {
+        std::string id;
+        int first = -1;  // first shown character of its text
+    };
+    std::vector<Link> links;
+    int shown = 0;
+    bool inLink = false;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            const auto close = text.find('>', i);
+            if (close != std::string::npos) {
+                std::string tag = text.substr(i + 1, close - i - 1);
+                std::string lower = tag;
+                for (char& ch : lower)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (lower.rfind("link=", 0) == 0) {
+                    std::string value = tag.substr(5);
+                    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front())
+                        value = value.substr(1, value.size() - 2);
+                    links.push_back({value, -1});
+                    inLink = true;
+                    i = close + 1;
+                    continue;
+                }
+                if (lower == "/link") {
+                    inLink = false;
+                    i = close + 1;
+                    continue;
+                }
+                if (lower == "noparse") {
+                    const auto end = text.find("</noparse>", close);
+                    const std::size_t stop = end == std::string::npos ? text.size() : end;
+                    for (std::size_t k = close + 1; k < stop; ++k)
+                        shown += (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80 ? 1 : 0;
+                    i = end == std::string::npos ? text.size() : end + 10;
+                    continue;
+                }
+                const bool known = lower.rfind("color", 0) == 0 || lower.rfind("/color", 0) == 0 ||
+                                   lower.rfind("size", 0) == 0 || lower.rfind("/size", 0) == 0 ||
+                                   lower.rfind("#", 0) == 0;
+                if (known) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (inLink && !links.empty() && links.back().first < 0)
+                links.back().first = shown;
+            ++shown;
+        }
+        ++i;
+    }
+    std::set<int> speedAt, skipAt;
+    bool forbidden = false;  // a #false not yet followed by a #true
+    for (const auto& link : links) {
+        const bool speed = !link.id.empty() && link.id[0] == '$';
+        const bool skip = !link.id.empty() && link.id[0] == '#';
+        if (!speed && !skip)
+            continue;
+        if (link.first < 0) {
+            c.Row(t, id, column,
+                  "the tag <link=" + link.id + "> has no text, so it steers nothing");
+            continue;
+        }
+        if (speed) {
+            const std::string number = link.id.substr(1);
+            double seconds = -1;
+            const bool digits =
+                !number.empty() && std::isdigit(static_cast<unsigned char>(number[0]));
+            try {
+                std::size_t used = 0;
+                seconds = digits ? std::stod(number, &used) : -1;
+            } catch (const std::exception&) {
+                seconds = -1;
+            }
+            if (seconds < 0 || seconds > 2)
+                c.Row(t, id, column,
+                      "the speed tag <link=" + link.id + "> must give 0 to 2 seconds a character");
+            if (!speedAt.insert(link.first).second)
+                c.Row(t, id, column,
+                      "two speed tags start at character " + std::to_string(link.first));
+        } else {
+            std::string word = link.id.substr(1);
+            for (char& ch : word)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (word != "true" && word != "false") {
+                c.Row(t, id, column, "the tag <link=" + link.id + "> must be #true or #false");
+                continue;
+            }
+            forbidden = word == "false";
+            if (!skipAt.insert(link.first).second)
+                c.Row(t, id, column,
+                      "two #true/#false tags start at character " + std::to_string(link.first));
+        }
+    }
+    if (forbidden)
+        c.Row(t, id, column,
+              "a #false tag has no later #true in its message, so every later message could "
+              "not be completed early either");
+}
+
+// The sound and music clips the stories name, from the sound recipes beside the tables.
+std::set<std::string> ClipNames(Rules& c) {
+    std::set<std::string> names;
+    IMasterDataSource& source = c.m.Source();
+    if (!source.Exists("audio/sounds.json"))
+        return names;
+    const std::string text = source.ReadText("audio/sounds.json");
+    for (std::size_t at = text.find("\"name\""); at != std::string::npos;
+         at = text.find("\"name\"", at + 1)) {
+        const auto open = text.find('"', text.find(':', at) + 1);
+        const auto close = text.find('"', open + 1);
+        if (open != std::string::npos && close != std::string::npos)
+            names.insert(text.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
 // Plays a story's rows the way the story view does, tracking who is on stage.
 void CheckStoryStage(Rules& c, const std::string& tag, const Datatable<StorySettingData>& story) {
     const std::string t = "story_" + tag;
     std::set<std::int32_t> onStage;
     bool finished = false;
+    const std::set<std::string> clips = ClipNames(c);
     for (const auto& [id, line] : story) {
+        CheckStoryTags(c, t, id, "message_ja", line.message_ja);
+        CheckStoryTags(c, t, id, "message_en", line.message_en);
         if (finished) {
             c.Row(t, id, "id",
                   "an earlier row finishes the story (command f), so this row never shows");
@@ -634,6 +763,15 @@ void CheckStoryStage(Rules& c, const std::string& tag, const Datatable<StorySett
                 if (!IsInteger(param))
                     c.Row(t, id, "pre_command_param_list",
                           "command " + code + " needs an integer parameter, not '" + param + "'");
+                else if ((code == "e" || code == "m") && !clips.empty() &&
+                         !clips.count((code == "e" ? "se_" : "bgn_") + param))
+                    c.Row(t, id, "pre_command_param_list",
+                          "command " + code + " plays " + (code == "e" ? "se_" : "bgn_") + param +
+                              ", which audio/sounds.json does not make");
+            } else if (code == "v") {
+                if (!c.m.Source().Exists("audio/voice/" + param + ".wav"))
+                    c.Row(t, id, "pre_command_param_list",
+                          "command v plays the voice " + param + ", which audio/voice/ lacks");
             } else if (code == "c" || code == "f") {
                 if (!IsHexColour(param))
                     c.Row(t, id, "pre_command_param_list",
@@ -651,7 +789,7 @@ void CheckStoryStage(Rules& c, const std::string& tag, const Datatable<StorySett
                     c.Row(t, id, "pre_command_param_list",
                           "command j moves character " + parts[0] + ", who is not on stage");
                 }
-            } else if (code != "w" && code != "v" && code != "h") {
+            } else if (code != "w" && code != "h") {
                 c.Row(t, id, "pre_command_list", "'" + code + "' is not a story command");
             }
         }
