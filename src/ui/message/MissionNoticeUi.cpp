@@ -1,7 +1,7 @@
 #include "ui/message/MissionNoticeUi.h"
 
 #include "data/master/MasterData.h"
-#include "data/text/LocalizedString.h"
+#include "data/text/LocalizeUtil.h"
 #include "engine/tween/Tweens.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/TweenExtension.h"
@@ -61,12 +61,6 @@ void MissionNoticeUi::EnqueueNotification(const MissionNotificationData& data) {
         PlayHead();
 }
 
-std::string MissionNoticeUi::DefaultDescription(std::int32_t missionId) {
-    const MissionSettingData& row = MasterData::Instance().Mission().Get(missionId);
-    return LocalizedString::Instance().ReplaceWithKey("mi_desc_" + std::to_string(row.mission_type),
-                                                      "target_progress", row.target_progress);
-}
-
 void MissionNoticeUi::PlayHead() {
     const std::int32_t missionId = _notificationQueue.front().MissionId();
     _rootCanvasGroup->SetAlpha(1);
@@ -77,8 +71,8 @@ void MissionNoticeUi::PlayHead() {
     const MissionSettingData& row = MasterData::Instance().Mission().Get(missionId);
     RewardIconSlot::Show(*_rewardSlot, static_cast<GlobalRewardType>(row.reward_type),
                          row.reward_id, row.reward_count, false);
-    _descText->SetText(DescriptionBuilder ? DescriptionBuilder(missionId)
-                                          : DefaultDescription(missionId));
+    // The mission popup's own description: stage names, the Rift mark and counts filled.
+    _descText->SetText(LocalizeUtil::GetMissionDesc(missionId));
     RectUtil::SetLocalX(*_animationRoot, 0);
 
     const float width = _animationRoot->GetRect().width;

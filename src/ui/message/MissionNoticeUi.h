@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -30,11 +29,6 @@ public:
     void Init();
     // Joins the queue; plays at once when nothing is playing.
     void EnqueueNotification(const MissionNotificationData& data);
-
-    // The description of a mission; the game's text builder plugs in here. Without one the
-    // text of "mi_desc_{mission type}" with its target progress filled in is shown.
-    static inline std::function<std::string(std::int32_t missionId)> DescriptionBuilder;
-    static std::string DefaultDescription(std::int32_t missionId);
 
     std::size_t QueueLength() const { return _notificationQueue.size(); }
     bool IsPlaying() const { return !_notificationQueue.empty(); }
