@@ -11,8 +11,10 @@ namespace quorbit {
 
 void PlayerStartup::Install() {
     LocalizedString::SetLanguageProvider([] {
-        // --lang decides for the whole run; otherwise the player's choice or the system's.
-        if (const auto& forced = LaunchOptions::Current().language)
+        // --lang decides until the player switches the language in this run; otherwise
+        // the player's choice or the system's.
+        if (const auto& forced = LaunchOptions::Current().language;
+            forced && !UserData::IsLanguageChosenInThisRun())
             return *forced;
         const UserData* user = UserData::GetInstanceWithIgnoringException();
         return user ? user->CurrentLanguage() : Language::GetDefaultLanguage();

@@ -263,6 +263,7 @@ void UserData::DeleteForDebug() {
 
 void UserData::ResetForTesting() {
     Root() = RootState{};
+    _languageChosenInThisRun = false;
 }
 
 // ---- currencies, rewards and costs

@@ -123,8 +123,13 @@ public:
     // ---- settings and small records
     // The chosen language, or the system's when none is chosen.
     std::string CurrentLanguage() const;
-    // Switches between Japanese and English and reloads the texts; does not save.
+    // Switches the language the texts are shown in between Japanese and English, stores
+    // it as the player's choice and reloads the texts; does not save. From then on the
+    // choice wins over a language forced on the command line for the rest of the run.
     void ToggleLanguageSetting();
+    static bool IsLanguageChosenInThisRun() {
+        return _languageChosenInThisRun;
+    }
     bool IsIssuedMigrationInfo() const;
     void ToggleIsAutoModeOn() {
         _isAutoModeOn = !_isAutoModeOn;
@@ -338,6 +343,7 @@ private:
 
     UserConfigData _config;
     std::int64_t _dayProceededAt = 0;
+    static inline bool _languageChosenInThisRun = false;
     float _bgmVolumeRate = 1.0f;
     float _seVolumeRate = 1.0f;
     std::int32_t _infiniteTrialBgmId = Constant::Battle::InfiniteTrialBgmIdDefault;

@@ -4,6 +4,7 @@
 
 #include "core/CheckedMath.h"
 #include "core/Constant.h"
+#include "core/LaunchOptions.h"
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "data/text/Language.h"
@@ -173,8 +174,12 @@ std::string UserData::CurrentLanguage() const {
 }
 
 void UserData::ToggleLanguageSetting() {
-    _selectedLanguage =
-        CurrentLanguage() == Language::Japanese ? Language::English : Language::Japanese;
+    // The switch starts from what the player sees: a --lang run shows the forced language
+    // until the player picks one, whatever is stored.
+    const auto& forced = LaunchOptions::Current().language;
+    const std::string shown = forced && !_languageChosenInThisRun ? *forced : CurrentLanguage();
+    _selectedLanguage = shown == Language::Japanese ? Language::English : Language::Japanese;
+    _languageChosenInThisRun = true;
     MasterData::Instance().ReloadTextSetting();
 }
 

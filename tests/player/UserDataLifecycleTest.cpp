@@ -3,6 +3,7 @@
 // transfer import and the deletion.
 #include <gtest/gtest.h>
 
+#include "core/LaunchOptions.h"
 #include "data/Base64.h"
 #include "data/CompressionUtil.h"
 #include "data/LocalSaveData.h"
@@ -431,6 +432,24 @@ TEST_F(UserDataLifecycleTest, TheTextTableAsksThePlayerStateForItsLanguage) {
     UserData::Instance().ToggleLanguageSetting();
     EXPECT_EQ(UserData::Instance().SelectedLanguage(), std::optional<std::string>("en"));
     EXPECT_EQ(LocalizedString::Instance().CurrentLanguage(), "en");
+}
+
+// --lang en over a stored Japanese choice: the switch starts from the English the player
+// sees (stores "ja" and shows it), and that choice wins over --lang for the rest of the run.
+TEST_F(UserDataLifecycleTest, UnderAForcedLanguageTheSwitchStartsFromWhatIsShownAndThenWins) {
+    struct ForcedLanguage {
+        ForcedLanguage() { LaunchOptions::Current().language = "en"; }
+        ~ForcedLanguage() { LaunchOptions::Current().language.reset(); }
+    } forced;
+    WriteSave(R"({"selected_language":"ja"})");
+    LoadMasterData();
+    ASSERT_EQ(LocalizedString::Instance().CurrentLanguage(), "en") << "--lang wins at start";
+    UserData::Instance().ToggleLanguageSetting();
+    EXPECT_EQ(UserData::Instance().SelectedLanguage(), std::optional<std::string>("ja"));
+    EXPECT_EQ(LocalizedString::Instance().CurrentLanguage(), "ja") << "the change shows";
+    UserData::Instance().ToggleLanguageSetting();
+    EXPECT_EQ(LocalizedString::Instance().CurrentLanguage(), "en");
+    EXPECT_EQ(UserData::Instance().SelectedLanguage(), std::optional<std::string>("en"));
 }
 
 TEST_F(UserDataLifecycleTest, AStateThatCannotLoadLeavesTheTextTableInTheSystemLanguage) {
