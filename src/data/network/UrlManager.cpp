@@ -9,7 +9,7 @@ namespace {
 struct Urls {
     bool ready = false;
     std::string contentRoot, api, storeWriteReview, asset, notice, maintenanceInfo, iosStore,
-        androidStore, communityChat, playerForum;
+        androidStore, communityChat, officialSocialPage, playerForum;
 };
 
 Urls& State() {
@@ -130,6 +130,7 @@ void UrlManager::SetDefault(bool /*isStaging*/) {
                         settings.GetString("server.app_identifier", "");
     urls.storeWriteReview = urls.androidStore;
     urls.communityChat = settings.GetString("server.community_chat_url", "");
+    urls.officialSocialPage = settings.GetString("server.official_social_page_url", "");
     urls.playerForum = settings.GetString("server.player_forum_url", "");
     // Nothing gives these a value in the shipped settings; a build may.
     urls.asset = settings.GetString("server.asset_url", "");
@@ -176,6 +177,9 @@ const std::string& UrlManager::AndroidStore() {
 }
 const std::string& UrlManager::CommunityChat() {
     return Ready().communityChat;
+}
+const std::string& UrlManager::OfficialSocialPage() {
+    return Ready().officialSocialPage;
 }
 const std::string& UrlManager::PlayerForum() {
     return Ready().playerForum;

@@ -27,6 +27,8 @@ public:
     static const std::string& IosStore();
     static const std::string& AndroidStore();
     static const std::string& CommunityChat();
+    // The maker's page on the social-media service; empty when the settings give none.
+    static const std::string& OfficialSocialPage();
     static const std::string& PlayerForum();
     static std::string Credit();
     static std::string TimeSync();

@@ -65,6 +65,12 @@ public:
     void IncrementRecoveredCountByVideoToday();
     void ResetRecoveredCountByVideoToday() { _recoveredCountByVideoToday = 0; }
 
+    // Cancels the stamina-full notification and schedules it again for fullTime while the
+    // stamina is below its limit and the player's switch is on (the settings popup calls
+    // it when the switch goes on again).
+    void ReregisterStaminaFullRecoverLocalNotification(std::int64_t timeForCalcStamina,
+                                                       std::int64_t fullTime);
+
     bool operator==(const UserChallengeStaminaData&) const = default;
 
 private:
@@ -77,8 +83,6 @@ private:
     }
 
     void SetOverLimitStamina(std::int64_t timeForCalcStamina, std::int64_t value);
-    void ReregisterStaminaFullRecoverLocalNotification(std::int64_t timeForCalcStamina,
-                                                       std::int64_t fullTime);
 
     std::int64_t _originTime = 0;
     std::optional<std::int32_t> _overLimit;

@@ -25,6 +25,7 @@
 #include "services_ui/model/StorySceneStarter.h"
 #include "services_ui/share/ScreenCapture.h"
 #include "services_ui/share/ShareSheet.h"
+#include "ui/front/BlockerScope.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/tutorial/AdditionalTutorial.h"
 
@@ -43,24 +44,6 @@ ModelServices::TutorialPrefixLookup& PrefixLookup() {
 std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
-
-// Lowers the touch blocker when the step that raised it ends, however it ends.
-class BlockerScope {
-public:
-    BlockerScope() { FrontCanvas::AddBlocker(); }
-    ~BlockerScope() { Release(); }
-    BlockerScope(const BlockerScope&) = delete;
-    BlockerScope& operator=(const BlockerScope&) = delete;
-    void Release() {
-        if (_held) {
-            _held = false;
-            FrontCanvas::ReduceBlocker();
-        }
-    }
-
-private:
-    bool _held = true;
-};
 
 }  // namespace
 

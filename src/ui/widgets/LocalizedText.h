@@ -24,6 +24,8 @@ public:
     const std::string& Key() const { return _key; }
     // Fills the text now.
     void Refresh();
+    // The language switch's reload: the same as Refresh, for a label shown or not.
+    void LoadText() { Refresh(); }
 
     engine::Text* Label() const { return _label; }
 
