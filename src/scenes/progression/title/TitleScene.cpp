@@ -1,6 +1,9 @@
 #include "scenes/progression/title/TitleScene.h"
 
 #include "core/AssetPaths.h"
+#include "data/TransferBlob.h"
+#include "data/network/ApiRequestSchema.h"
+#include "data/network/ApiResponseSchema.h"
 #include "data/network/HttpRequestUtil.h"
 #include "data/network/UrlManager.h"
 #include "data/text/LocalizedString.h"
@@ -16,6 +19,9 @@
 #include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "scenes/UnbuiltScenes.h"
+#include "scenes/common/ScreenParts.h"
+#include "scenes/progression/migration/IssuedMigrationInfoScene.h"
+#include "scenes/progression/title/TitleMigrationSelectPopup.h"
 #include "services/AppUtil.h"
 #include "services/audio/AudioManager.h"
 #include "services_ui/ads/AdManager.h"
@@ -38,8 +44,7 @@ engine::Task<void> TitleModel::LoginRoutine(engine::Handle<TitleModel> self) {
     UserData& user = UserData::Instance();
     if (user.IsIssuedMigrationInfo()) {
         // The data went to another device: only the migration information is left.
-        if (UnbuiltScenes::CheckLoadable("IssuedMigrationInfo"))
-            SceneLoader::Instance().AddScene("IssuedMigrationInfo");
+        AddIssuedMigrationInfoScene();
         co_return;
     }
     engine::Log::Info("login: reading the app condition");
@@ -166,12 +171,71 @@ void TitleModel::OnPushBackKey() {
     AppUtil::Quit();
 }
 
+void TitleModel::OnClickIssueMigrationPasswordButton() {
+    const auto text = [](const char* key) { return LocalizedString::Instance().Get(key); };
+    const engine::Handle<TitleModel> self(this);
+    FrontCanvas::OpenConfirmPopup(
+        text("ti_migration_issue_confirm_title"), text("ti_migration_issue_confirm_body"),
+        text("ti_migration_issue_confirm_notice"), std::nullopt, std::nullopt, {}, [self] {
+            if (TitleModel* model = self.GetIfExists())
+                model->SendIssueMigrationOneTimePasswordApi();
+        });
+}
+
+void TitleModel::SendIssueMigrationOneTimePasswordApi() {
+    UserData& user = UserData::Instance();
+    if (user.IsIssuedMigrationInfo() || _isIssuingMigration)
+        return;
+    _isIssuingMigration = true;
+    const Network::ApiRequestSchema::IssueMigrationOneTimePassword request(
+        TransferBlob::Build(user.SerializedString()), user.BattleBaseData().Level(),
+        user.ConflictableUserId().value_or(""));
+    const engine::Handle<TitleModel> self(this);
+    const auto done = [self] {
+        if (TitleModel* model = self.GetIfExists())
+            model->_isIssuingMigration = false;
+    };
+    SendApi(
+        ApiType::IssueMigrationOneTimePassword, request,
+        [done](const Network::ApiRequest& answer) {
+            done();
+            const auto response = answer.DeserializeResponse<
+                Network::ApiResponseSchema::IssueMigrationOneTimePassword>();
+            if (!response || !response->IsComplete())
+                return;
+            UserData::Instance().SaveMigrationInfo(response->migration_id,
+                                                   response->migration_password);
+            AddIssuedMigrationInfoScene();
+        },
+        [done](const ApiError&) { done(); });
+}
+
+void TitleModel::OnClickMigrateUserDataButton() {
+    const auto text = [](const char* key) { return LocalizedString::Instance().Get(key); };
+    FrontCanvas::OpenConfirmPopup(text("ti_migration_confirm_title"),
+                                  text("ti_migration_confirm_body"), std::nullopt, std::nullopt,
+                                  std::nullopt, {}, [] {
+                                      if (UnbuiltScenes::CheckLoadable("MigrateUserData"))
+                                          SceneLoader::Instance().AddScene("MigrateUserData");
+                                  });
+}
+
+void TitleModel::AddIssuedMigrationInfoScene() {
+    if (!UnbuiltScenes::CheckLoadable("IssuedMigrationInfo"))
+        return;
+    SceneLoader::Instance().AddScene("IssuedMigrationInfo", [](Model& model) {
+        const UserData& user = UserData::Instance();
+        if (auto* info = dynamic_cast<IssuedMigrationInfoScene::IssuedMigrationInfoModel*>(&model))
+            info->InitInfo(user.IssuedMigrationId().value_or(""),
+                           user.IssuedMigrationPassword().value_or(""));
+    });
+}
+
 // ---- view
 
 void TitleView::Init() {
     const bool handedOver = UserData::Instance().IsIssuedMigrationInfo();
-    // The settings popup and the migration select popup are not built yet: their
-    // buttons stay hidden until they are.
+    // A screen that is not built leaves its button hidden.
     AddSettingSceneButton->GetObject().SetActive(!handedOver && UnbuiltScenes::IsBuilt("Setting"));
     ShowMigrationSelectPopupButton->GetObject().SetActive(
         !handedOver && UnbuiltScenes::IsBuilt("MigrateUserData"));
@@ -180,6 +244,15 @@ void TitleView::Init() {
     UpdateLogoImage();
     AppVersionText->SetText(std::string("Version: ") + QUORBIT_APP_VERSION);
     DebugText->SetActive(false);
+}
+
+void TitleView::ShowMigrationSelectPopup() {
+    const auto issue = OnClickIssueMigrationPasswordButton;
+    const auto migrate = OnClickMigrateUserDataButton;
+    TitleMigrationSelectPopup* popup =
+        FrontCanvas::AddObjectToForefrontInScene<TitleMigrationSelectPopup>(
+            [](engine::Object& parent) { return TitleMigrationSelectPopup::Create(parent); });
+    popup->Show(issue, migrate);
 }
 
 void TitleView::UpdateLogoImage() {
@@ -271,6 +344,12 @@ void TitlePresenter::SubscribeView() {
         model.Login();
     });
     view.AddSettingSceneButton->SetOnPointerClickCallback([&model] { model.AddSettingScene(); });
+    view.ShowMigrationSelectPopupButton->SetOnPointerClickCallback(
+        [&view] { view.ShowMigrationSelectPopup(); });
+    view.OnClickIssueMigrationPasswordButton = [&model] {
+        model.OnClickIssueMigrationPasswordButton();
+    };
+    view.OnClickMigrateUserDataButton = [&model] { model.OnClickMigrateUserDataButton(); };
 }
 
 // ---- layout
@@ -331,14 +410,10 @@ void Build(engine::Scene& scene) {
     view->AppVersionText = UiFactory::AddLabel(*version, "", 20, engine::Color::White(),
                                                engine::TextAlign::MiddleRight, false);
 
-    engine::Object* settings =
-        UiFactory::Centered(*canvasObject, "AddSettingSceneButton", {72, 72}, {220, 430});
-    UiFactory::AddRect(*settings, engine::Color(1, 1, 1, 0), true);
-    view->AddSettingSceneButton = settings->AddComponent<VnButton>();
-    engine::Object* migration =
-        UiFactory::Centered(*canvasObject, "ShowMigrationSelectPopupButton", {72, 72}, {-220, 430});
-    UiFactory::AddRect(*migration, engine::Color(1, 1, 1, 0), true);
-    view->ShowMigrationSelectPopupButton = migration->AddComponent<VnButton>();
+    view->AddSettingSceneButton = ScreenParts::IconButton(*canvasObject, "AddSettingSceneButton",
+                                                          {72, 72}, {220, 420}, "icon_settings");
+    view->ShowMigrationSelectPopupButton = ScreenParts::IconButton(
+        *canvasObject, "_showMigrationSelectPopupButton", {72, 72}, {-220, 420}, "icon_transfer");
 
     engine::Object* debug = UiFactory::Stretched(*canvasObject, "DebugText", 16, 880, 16, 40);
     UiFactory::AddLabel(*debug, "", 18, engine::Color::White(), engine::TextAlign::UpperLeft);

@@ -39,6 +39,17 @@ public:
     static void MakeUserDataCompatibility();
     void OnPushBackKey();
 
+    // ---- moving the data to another device
+    // The confirmation of issuing a code; OK sends the request.
+    void OnClickIssueMigrationPasswordButton();
+    // Uploads the whole state and keeps the code it gets back, then shows it. Nothing
+    // happens once a code is issued or while a request is under way.
+    void SendIssueMigrationOneTimePasswordApi();
+    // The confirmation of entering a code; OK opens the entry popup.
+    void OnClickMigrateUserDataButton();
+    // The screen that shows the issued code (the one way on from a handed-over device).
+    static void AddIssuedMigrationInfoScene();
+
     bool IsLoggingIn() const { return _isLoggingIn; }
 
     std::function<void()> OnFailToLoginCallback;
@@ -56,6 +67,7 @@ private:
 
     bool _isLoggingIn = false;
     bool _blockersRaised = false;
+    bool _isIssuingMigration = false;
 };
 
 class TitleView : public View {
@@ -73,6 +85,8 @@ public:
     void PlayTapToStartAnimation();
     void PlayTapToStartHideAnimation();
     void OnFaiTolLogin() { PlayTapToStartAnimation(); }
+    // The migration select popup in front of the title, with the view's two actions.
+    void ShowMigrationSelectPopup();
 
     VnButton* LoginButton = nullptr;
     VnButton* AddSettingSceneButton = nullptr;
@@ -85,6 +99,9 @@ public:
     std::shared_ptr<const engine::Sprite> LogoJpSprite;
     std::shared_ptr<const engine::Sprite> LogoEnSprite;
     std::unique_ptr<engine::SpriteAtlas> Atlas;
+
+    std::function<void()> OnClickIssueMigrationPasswordButton;
+    std::function<void()> OnClickMigrateUserDataButton;
 
     std::string TypeName() const override { return "quorbit::TitleScene::TitleView"; }
 
