@@ -10,6 +10,11 @@
 #include "scenes/equipment/EquipmentScene.h"
 #include "scenes/home/home/HomeScene.h"
 #include "scenes/progression/credit_roll/CreditRollScene.h"
+#include "scenes/progression/change_name/ChangeNameScene.h"
+#include "scenes/progression/migration/IssuedMigrationInfoScene.h"
+#include "scenes/progression/migration/MigrateUserDataScene.h"
+#include "scenes/progression/mission/MissionScene.h"
+#include "scenes/progression/setting/SettingScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
@@ -17,6 +22,7 @@
 #include "scenes/shops/lab_top/LabTopScene.h"
 #include "scenes/shops/shop/ShopScene.h"
 #include "scenes/shops/storage/StorageScene.h"
+#include "scenes/progression/webview/WebViewScene.h"
 
 namespace quorbit {
 
@@ -40,6 +46,13 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(ShopScene::ShopModel::SceneName, ShopScene::Build);
     scenes.Register(LabTopScene::LabTopModel::SceneName, LabTopScene::Build);
     scenes.Register(LabShopScene::LabShopModel::SceneName, LabShopScene::Build);
+    scenes.Register(MissionScene::MissionModel::SceneName, MissionScene::Build);
+    scenes.Register(Setting::SettingModel::SceneName, Setting::Build);
+    scenes.Register(WebViewScene::WebViewModel::SceneName, WebViewScene::Build);
+    scenes.Register(MigrateUserDataModel::SceneName, MigrateUserDataScene::Build);
+    scenes.Register(IssuedMigrationInfoScene::IssuedMigrationInfoModel::SceneName,
+                    IssuedMigrationInfoScene::Build);
+    scenes.Register(ChangeNameModel::SceneName, ChangeNameScene::Build);
 }
 
 }  // namespace quorbit

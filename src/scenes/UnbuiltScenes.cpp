@@ -10,12 +10,7 @@ namespace quorbit {
 namespace {
 
 constexpr auto Unbuilt = std::to_array<std::string_view>({
-    "IssuedMigrationInfo",
-    "MigrateUserData",
     "RewardedVideoConfirmation",
-    "Mission",
-    "Setting",
-    "WebView",
     "LevelUpAnimation",
     "Gacha",
     "GachaAnimation",

@@ -61,7 +61,9 @@ TEST_F(UnbuiltScenesTest, EverySceneTheGameLoadsIsRegisteredOrListed) {
 
 TEST_F(UnbuiltScenesTest, AnUnbuiltSceneIsNotLoadable) {
     EXPECT_TRUE(UnbuiltScenes::CheckLoadable("Title"));
-    EXPECT_FALSE(UnbuiltScenes::CheckLoadable("IssuedMigrationInfo"));
+    // Any name still listed (the list shrinks as screens are built).
+    ASSERT_FALSE(UnbuiltScenes::Names().empty());
+    EXPECT_FALSE(UnbuiltScenes::CheckLoadable(std::string(UnbuiltScenes::Names().front())));
     EXPECT_FALSE(UnbuiltScenes::CheckLoadable("NoSuchScene"));
 }
 
