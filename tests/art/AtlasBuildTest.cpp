@@ -103,6 +103,43 @@ TEST(AtlasBuilder, WritesPagesAndAnIndexTheEngineReads) {
     }
 }
 
+// A group too big for one page fills full pages, and its last page, holding what was left
+// over, is no bigger than those pictures need: a page left mostly empty still costs its
+// whole size in texture memory.
+TEST(AtlasBuilder, TheLastPageOfABigGroupIsOnlyAsBigAsItsPictures) {
+    const auto dir = ScratchFolder("last-page");
+    WriteFile(dir / "src/tile.svg", SolidSvg(20, 20, "#3366ff"));
+    std::string sprites;
+    for (int i = 0; i < 150; ++i)
+        sprites += std::string(i ? "," : "") + R"({"name":"tile_)" + std::to_string(i) + R"(","svg":"tile.svg","scale":1})";
+    WriteFile(dir / "src/atlas.json", R"({"atlas":"tiles","page_size":256,"sprites":[)" + sprites + "]}");
+    const AtlasRecipe recipe = AtlasRecipe::Read((dir / "src/atlas.json").string());
+    AtlasBuilder::Build(recipe, (dir / "out").string(), 4);
+    const auto index = engine::AtlasIndexData::Parse(ReadText(dir / "out/tiles.atlas.json"), "tiles.atlas.json");
+    ASSERT_GE(index.pages.size(), 2u);
+    std::vector<int> perPage(index.pages.size());
+    for (const auto& [name, sprite] : index.sprites) {
+        const auto& page = index.pages[static_cast<std::size_t>(sprite.page)];
+        EXPECT_LE(sprite.x + sprite.width, page.width) << name;
+        EXPECT_LE(sprite.y + sprite.height, page.height) << name;
+        ++perPage[static_cast<std::size_t>(sprite.page)];
+    }
+    const auto& last = index.pages.back();
+    const int leftOver = perPage.back();
+    ASSERT_GT(leftOver, 0);
+    const int cell = 20 + 2 * recipe.padding;
+    // Room for the pictures and a row or column of slack, not a full 256 page.
+    EXPECT_LE(last.width * last.height, (leftOver + 4) * cell * cell)
+        << leftOver << " pictures on a " << last.width << "x" << last.height << " page";
+    for (const auto& [name, sprite] : index.sprites) {
+        const RgbaImage page = RgbaImage::ReadPicture(
+            (dir / "out" / index.pages[static_cast<std::size_t>(sprite.page)].file).string());
+        const std::uint8_t* p = page.Pixel(sprite.x + 10, sprite.y + 10);
+        EXPECT_EQ(p[2], 255) << name;
+        EXPECT_EQ(p[3], 255) << name;
+    }
+}
+
 // Pages were PNG files written through cairo; as QOI they must put the very same pixels on
 // screen. Both files of one picture, the PNG decoded as the game did (SDL_image), the QOI
 // by the game's page decoder.

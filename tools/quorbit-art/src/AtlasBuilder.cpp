@@ -93,37 +93,55 @@ AtlasBuildResult AtlasBuilder::Build(const AtlasRecipe& recipe, const std::strin
             if (ma != mb) return ma > mb;
             return images[a].Width() * images[a].Height() > images[b].Width() * images[b].Height();
         });
-        // The smallest page that holds the whole group, so a small atlas stays small;
-        // a group too big for one page fills as many full-size pages as it needs.
-        std::int64_t area = 0;
-        for (std::size_t i : order) {
-            area += static_cast<std::int64_t>(images[i].Width() + 2 * pad) * (images[i].Height() + 2 * pad);
-        }
-        bool single = false;
-        for (int side = 128; side <= limit && !single; side *= 2) {
-            for (const auto& [pw, ph] : {std::pair{side, side / 2}, std::pair{side, side * 3 / 4}, std::pair{side, side}}) {
-                if (static_cast<std::int64_t>(pw) * ph < area) continue;
-                RectPacker trial(pw, ph);
-                std::vector<PackRect> spots;
-                for (std::size_t i : order) {
-                    const auto spot = trial.Insert(images[i].Width() + 2 * pad, images[i].Height() + 2 * pad);
-                    if (!spot) break;
-                    spots.push_back(*spot);
-                }
-                if (spots.size() != order.size()) continue;
-                const int page = static_cast<int>(pages.size());
-                pages.push_back({g, RoundUp4(trial.UsedWidth()), RoundUp4(trial.UsedHeight())});
-                for (std::size_t k = 0; k < order.size(); ++k) {
-                    placed[order[k]] = {&recipe.sprites[order[k]], &images[order[k]], page, spots[k].x + pad,
-                                        spots[k].y + pad};
-                }
-                single = true;
-                break;
+        // Packs the given pictures on the smallest page that holds them all: the page's
+        // size and their spots, or nothing when no page up to the limit does.
+        struct Fit {
+            int width = 0;
+            int height = 0;
+            std::vector<PackRect> spots;
+        };
+        const auto smallestPage = [&](const std::vector<std::size_t>& which) -> std::optional<Fit> {
+            std::int64_t area = 0;
+            for (std::size_t i : which) {
+                area += static_cast<std::int64_t>(images[i].Width() + 2 * pad) * (images[i].Height() + 2 * pad);
             }
+            for (int side = 128; side <= limit; side *= 2) {
+                for (const auto& [pw, ph] :
+                     {std::pair{side, side / 2}, std::pair{side, side * 3 / 4}, std::pair{side, side}}) {
+                    if (static_cast<std::int64_t>(pw) * ph < area) continue;
+                    RectPacker trial(pw, ph);
+                    Fit fit;
+                    for (std::size_t i : which) {
+                        const auto spot = trial.Insert(images[i].Width() + 2 * pad, images[i].Height() + 2 * pad);
+                        if (!spot) break;
+                        fit.spots.push_back(*spot);
+                    }
+                    if (fit.spots.size() != which.size()) continue;
+                    fit.width = RoundUp4(trial.UsedWidth());
+                    fit.height = RoundUp4(trial.UsedHeight());
+                    return fit;
+                }
+            }
+            return std::nullopt;
+        };
+        const auto placeOnNewPage = [&](const std::vector<std::size_t>& which, const Fit& fit) {
+            const int page = static_cast<int>(pages.size());
+            pages.push_back({g, fit.width, fit.height});
+            for (std::size_t k = 0; k < which.size(); ++k) {
+                placed[which[k]] = {&recipe.sprites[which[k]], &images[which[k]], page, fit.spots[k].x + pad,
+                                    fit.spots[k].y + pad};
+            }
+        };
+        // The smallest page that holds the whole group, so a small atlas stays small;
+        // a group too big for one page fills as many full-size pages as it needs, and its
+        // last page, which is seldom full, is packed again on the smallest page that holds it.
+        if (const auto fit = smallestPage(order)) {
+            placeOnNewPage(order, *fit);
+            continue;
         }
-        if (single) continue;
         std::vector<RectPacker> packers;
-        std::vector<int> pageIndex;
+        std::vector<std::vector<std::size_t>> onPage;
+        std::vector<Fit> fits;
         for (std::size_t i : order) {
             const int w = images[i].Width() + 2 * pad, h = images[i].Height() + 2 * pad;
             std::optional<PackRect> spot;
@@ -134,16 +152,24 @@ AtlasBuildResult AtlasBuilder::Build(const AtlasRecipe& recipe, const std::strin
             }
             if (!spot) {
                 packers.emplace_back(limit, limit);
-                pageIndex.push_back(static_cast<int>(pages.size()));
-                pages.push_back({g, 0, 0});
+                onPage.emplace_back();
+                fits.emplace_back();
                 p = packers.size() - 1;
                 spot = packers[p].Insert(w, h);
             }
-            placed[i] = {&recipe.sprites[i], &images[i], pageIndex[p], spot->x + pad, spot->y + pad};
+            onPage[p].push_back(i);
+            fits[p].spots.push_back(*spot);
         }
         for (std::size_t p = 0; p < packers.size(); ++p) {
-            pages[static_cast<std::size_t>(pageIndex[p])].width = RoundUp4(packers[p].UsedWidth());
-            pages[static_cast<std::size_t>(pageIndex[p])].height = RoundUp4(packers[p].UsedHeight());
+            fits[p].width = RoundUp4(packers[p].UsedWidth());
+            fits[p].height = RoundUp4(packers[p].UsedHeight());
+            if (p + 1 == packers.size()) {
+                if (auto smaller = smallestPage(onPage[p]);
+                    smaller && std::int64_t{smaller->width} * smaller->height <
+                                   std::int64_t{fits[p].width} * fits[p].height)
+                    fits[p] = std::move(*smaller);
+            }
+            placeOnNewPage(onPage[p], fits[p]);
         }
     }
 
