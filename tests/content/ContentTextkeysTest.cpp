@@ -566,11 +566,13 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"mi_reward_2", {"count", "item_name"}, {"item_name"}},
         {"mi_reward_5", {"count", "personality"}, {"personality"}},
         {"mi_reward_7", {"count", "interior_name"}, {"interior_name"}},
+        {"mi_reward_over_limit", {"reward"}, {"reward"}},
         {"monster_desc_\\d+", {"level"}, {}},
         {"pet_incubate_complete", {"monster_name"}, {"monster_name"}},
         {"ss_resume", {"resume"}, {"resume"}},
         {"save_error_(no_space|no_permission|read_only)", {"path"}, {"path"}},
         {"stage_cleared_\\d+_\\d+", {"next_stage_name"}, {}},
+        {"we_open_failed", {"url"}, {"url"}},
     };
     for (const auto& [code, parameters] : ServerErrorParameters())
         table.push_back({"api_error_" + std::to_string(code), parameters, parameters});
