@@ -477,13 +477,15 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
         std::string why;
         if (!SaveScreenshot(path, &why)) throw ScriptFailure(why);
     };
-    // expect-pages-only [ATLAS...]: every atlas page loaded so far belongs to one of the
-    // named atlases (with none named: no page was loaded at all).
+    // expect-pages-only [ATLAS|ATLAS/PAGE...]: every atlas page loaded so far belongs to one
+    // of the named atlases or is one of the named pages (with none named: no page was loaded).
     _script->Register("expect-pages-only", -1, [](const ScriptRunner::Line& line, int) {
         std::string stray;
+        const auto named = [&](const std::string& what) {
+            return std::find(line.args.begin(), line.args.end(), what) != line.args.end();
+        };
         for (const std::string& page : SpriteAtlas::PageLoads()) {
-            const std::string atlas = page.substr(0, page.find('/'));
-            if (std::find(line.args.begin(), line.args.end(), atlas) == line.args.end()) stray += " " + page;
+            if (!named(page.substr(0, page.find('/'))) && !named(page)) stray += " " + page;
         }
         if (!stray.empty()) throw ScriptFailure("pages of other atlases were loaded:" + stray);
         return ScriptRunner::Status::Done;

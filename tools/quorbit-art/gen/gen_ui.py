@@ -165,7 +165,7 @@ def main():
     gear = circle(24, 24, 18, "#9aa3b5") + circle(24, 24, 7, "#3a3358")
     for i in range(8):
         gear += group(rect(-4, -23, 8, 10, 2, "#9aa3b5"), "translate(24 24) rotate(%d)" % (i * 45))
-    atlas.add("icon_settings", svg(48, 48, gear))
+    atlas.add("icon_settings", svg(48, 48, gear), group="front")
     atlas.add("icon_storage", svg(48, 48, rect(6, 14, 36, 28, 8, "#c98c4f") + rect(14, 6, 20, 12, 5, "none", INK, 3) +
                                   rect(18, 22, 12, 8, 3, "#ffd84a")))
     atlas.add("icon_share", svg(48, 48, circle(12, 24, 6, "#5fd38a") + circle(36, 12, 6, "#5fd38a") +
@@ -230,7 +230,7 @@ def main():
     atlas.add("frame_selected", frame(HIGHLIGHT), border=[26, 26, 26, 26])
     for t, c in MONSTER_TYPE.items():
         atlas.add("frame_monster_%d" % t, frame(c), border=[26, 26, 26, 26])
-    atlas.add("icon_base", nine(96, 96, 18, "#f3ecff", "#ddd0f0"), border=[26, 26, 26, 26])
+    atlas.add("icon_base", nine(96, 96, 18, "#f3ecff", "#ddd0f0"), border=[26, 26, 26, 26], group="front")
 
     # The tutorial arrow points down; the game rotates it for other sides.
     atlas.add("tutorial_arrow", svg(72, 88, path("M24,4 h24 v40 h20 l-32,40 l-32,-40 h20 z", "#ffd84a", INK, 4) +
@@ -251,28 +251,28 @@ def main():
     # The mission popup: the progress fill, the cover of a received mission and its mark.
     atlas.add("bar_mission", svg(64, 24, rect(3, 3, 58, 18, 8, "#ffc83a", None, 0) +
                                  rect(6, 5, 52, 6, 3, lighten("#ffc83a", 0.5), None, 0, ' opacity="0.8"')),
-              border=[10, 8, 10, 8])
+              border=[10, 8, 10, 8], group="front")
     atlas.add("mission_received_cover", svg(48, 48, rect(0, 0, 48, 48, 16, "#5b527e", None, 0, ' opacity="0.45"')),
-              border=[18, 18, 18, 18])
+              border=[18, 18, 18, 18], group="front")
     atlas.add("stamp_received", svg(150, 64, group(rect(4, 6, 142, 52, 10, "#ffffff", "#48d17a", 5) +
                                                    path("M48,32 L66,48 L102,16", "none", "#48d17a", 9),
-                                                   "rotate(-8 75 32)")))
+                                                   "rotate(-8 75 32)")), group="front")
 
     # The settings popup: volume, language and link icons.
     note = path("M18,34 V10 L36,6 V30", "none", INK, 4) + ellipse(14, 35, 7, 5, "#ff9f5a") + ellipse(32, 31, 7, 5, "#ff9f5a")
-    atlas.add("icon_volume_bgm", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + note))
+    atlas.add("icon_volume_bgm", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + note), group="front")
     speaker = poly([(8, 18), (16, 18), (26, 8), (26, 40), (16, 30), (8, 30)], "#3f9bff") + \
         path("M32,16 a10,10 0 0 1 0,16 M36,10 a17,17 0 0 1 0,28", "none", INK, 3.5)
-    atlas.add("icon_volume_se", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + speaker))
+    atlas.add("icon_volume_se", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + speaker), group="front")
     globe = circle(24, 24, 18, "#7ec8ff") + ellipse(24, 24, 8, 18, "none", INK, 3) + \
         path("M6,24 H42 M10,14 H38 M10,34 H38", "none", INK, 3)
-    atlas.add("icon_language", svg(48, 48, globe))
+    atlas.add("icon_language", svg(48, 48, globe), group="front")
     link = group(rect(6, 18, 22, 12, 6, "none", INK, 4) + rect(20, 18, 22, 12, 6, "none", "#3f9bff", 4), "rotate(-35 24 24)")
-    atlas.add("icon_link", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + link))
+    atlas.add("icon_link", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + link), group="front")
     arrows = path("M10,18 H34 l-7,-7 M38,30 H14 l7,7", "none", INK, 4.5)
-    atlas.add("icon_transfer", svg(48, 48, circle(24, 24, 22, "#ffd84a", None, 0) + arrows))
+    atlas.add("icon_transfer", svg(48, 48, circle(24, 24, 22, "#ffd84a", None, 0) + arrows), group="front")
     atlas.add("icon_notification", svg(48, 48, path("M24,6 a12,12 0 0 1 12,12 v10 l5,7 H7 l5,-7 V18 a12,12 0 0 1 12,-12 z", "#ffd84a") +
-                                         circle(24, 40, 4, "#ffd84a")))
+                                         circle(24, 40, 4, "#ffd84a")), group="front")
     atlas.finish()
 
 
