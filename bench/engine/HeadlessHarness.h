@@ -48,6 +48,7 @@ public:
         // As the application: glyph quads become blits on the software renderer only.
         _draw->SetBlitAxisAlignedQuads(!_windowed);
         if (!_windowed) _draw->SetOpaqueFrameTarget(_target);
+        _draw->SetTintedCopies(!_windowed);
         static bool said = false;
         if (!said) {
             said = true;

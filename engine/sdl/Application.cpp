@@ -171,6 +171,7 @@ bool Application::Init(std::string* error, int* code) {
     if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         _draw->SetBlitAxisAlignedQuads(true);
         _draw->SetOpaqueFrameTarget(_frame);
+        _draw->SetTintedCopies(true);
     }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));

@@ -121,6 +121,16 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         if (sdlTexture->IsOpaque()) {
             SDL_SetTextureBlendMode(sdlTexture->Get(),
                                     color.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            // A tinted opaque picture at full opacity: its tinted copy, copied as it is,
+            // gives the pixels SDL's modulation would, without modulating each frame.
+            const bool tinted = color.R8() != 255 || color.G8() != 255 || color.B8() != 255;
+            if (_tintedCopies && tinted && color.A8() == 255) {
+                if (SDL_Texture* copy =
+                        sdlTexture->TintedCopy(_renderer, color.R8(), color.G8(), color.B8())) {
+                    SDL_RenderCopyF(_renderer, copy, &src, &dst);
+                    return;
+                }
+            }
         }
         SDL_RenderCopyF(_renderer, sdlTexture->Get(), &src, &dst);
         return;
@@ -137,6 +147,7 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         {{c[3].x, _height - c[3].y}, col, {u1, v1}},
     };
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (sdlTexture && sdlTexture->IsOpaque()) SDL_SetTextureBlendMode(sdlTexture->Get(), SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, v, 4, idx, 6);
 }
 
@@ -155,6 +166,8 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
     if (sdlTexture) {
         SDL_SetTextureColorMod(sdlTexture->Get(), 255, 255, 255);
         SDL_SetTextureAlphaMod(sdlTexture->Get(), 255);
+        // Vertex colours may be translucent: an opaque texture copies only in DrawQuad.
+        if (sdlTexture->IsOpaque()) SDL_SetTextureBlendMode(sdlTexture->Get(), SDL_BLENDMODE_BLEND);
     }
     ++_drawCalls;
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, _vertices.data(),
@@ -177,6 +190,7 @@ bool SdlDrawContext::TryBlitQuads(const SdlTexture* texture, std::span<const Ver
     }
     const float tw = static_cast<float>(texture->Width());
     const float th = static_cast<float>(texture->Height());
+    if (texture->IsOpaque()) SDL_SetTextureBlendMode(texture->Get(), SDL_BLENDMODE_BLEND);
     for (std::size_t q = 0; q < v.size(); q += 4) {
         const Vertex* c = &v[q];
         const SDL_FRect dst{c[0].position.x, _height - c[1].position.y,

@@ -38,6 +38,11 @@ public:
     // frame, with whole-pixel edges and a large area are drawn that way. Null turns it off.
     void SetOpaqueFrameTarget(SDL_Texture* frame) { _opaqueFrame = frame; }
 
+    // The software renderer modulates colour pixel by pixel about fifteen times as slowly
+    // as it copies; with this on, an opaque picture drawn tinted at full opacity is drawn
+    // from a tinted copy made once (SdlTexture::TintedCopy), with the same pixels.
+    void SetTintedCopies(bool enabled) { _tintedCopies = enabled; }
+
     // Number of draw calls issued since the last reset (benchmarks and tests).
     int DrawCalls() const { return _drawCalls; }
     // Of them, the translucent fills drawn as blits (see SetOpaqueFrameTarget).
@@ -72,6 +77,7 @@ private:
     std::vector<SDL_Vertex> _vertices;
     int _drawCalls = 0;
     bool _blitQuads = false;
+    bool _tintedCopies = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 namespace engine {
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
@@ -13,7 +15,37 @@ SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
 }
 
 SdlTexture::~SdlTexture() {
+    if (_tinted) SDL_DestroyTexture(_tinted);
     if (_texture) SDL_DestroyTexture(_texture);
+}
+
+SDL_Texture* SdlTexture::TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) const {
+    if (!_opaque || _opaquePixels.empty()) return nullptr;
+    const Uint32 tint = (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+    if (_tinted && _tintedColor == tint) return _tinted;
+    // A tint seen once may be a fade passing through: only one asked for again is made.
+    const bool again = _lastAskedTint == tint;
+    _lastAskedTint = tint;
+    if (!again) return nullptr;
+    std::vector<std::uint8_t> pixels(_opaquePixels.size());
+    const Uint8 m[3] = {r, g, b};
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        for (int c = 0; c < 3; ++c)
+            pixels[i + c] = static_cast<std::uint8_t>(_opaquePixels[i + c] * m[c] / 255);
+        pixels[i + 3] = 255;
+    }
+    SDL_Texture* tinted =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (!tinted) return nullptr;
+    if (SDL_UpdateTexture(tinted, nullptr, pixels.data(), _width * 4) != 0) {
+        SDL_DestroyTexture(tinted);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tinted, SDL_BLENDMODE_NONE);
+    if (_tinted) SDL_DestroyTexture(_tinted);
+    _tinted = tinted;
+    _tintedColor = tint;
+    return _tinted;
 }
 
 float SdlTexture::AlphaAt(int x, int y) const {
@@ -34,6 +66,22 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Renderer* renderer, SDL_
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto result = std::make_shared<SdlTexture>(texture, rgba->w, rgba->h);
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+    }
+    if (opaque) {
+        std::vector<std::uint8_t> kept(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            std::copy(row, row + rgba->w * 4, kept.data() + static_cast<std::size_t>(y) * rgba->w * 4);
+        }
+        result->KeepOpaquePixels(std::move(kept));
+    }
+    SDL_UnlockSurface(rgba);
+    result->SetOpaque(opaque);
     if (keepAlpha) {
         std::vector<std::uint8_t> alpha(static_cast<std::size_t>(rgba->w) *
                                         static_cast<std::size_t>(rgba->h));
@@ -64,6 +112,11 @@ std::shared_ptr<SdlTexture> SdlTexture::FromPixels(SDL_Renderer* renderer,
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto result = std::make_shared<SdlTexture>(texture, width, height);
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::uint32_t alphaMask = std::uint32_t{0xFF} << alphaShift;
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixelCount && opaque; ++i) opaque = (pixels[i] & alphaMask) == alphaMask;
+    result->SetOpaque(opaque);
     if (keepAlpha) {
         const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         std::vector<std::uint8_t> alpha(count);

@@ -23,10 +23,21 @@ public:
     int Height() const override { return _height; }
     SDL_Texture* Get() const { return _texture; }
 
-    // Every pixel is opaque (a frame read back): drawn at full opacity it is copied without
-    // blending, which the software renderer does far faster.
+    // Every pixel is opaque (a frame read back, a tinted background, any picture without a
+    // transparent pixel: the makers below look): drawn at full opacity it is copied without
+    // blending, which the software renderer does far faster, and a fully opaque pixel
+    // blended is the same pixel copied.
     void SetOpaque(bool opaque) { _opaque = opaque; }
     bool IsOpaque() const { return _opaque; }
+
+    // An opaque texture keeps its pixels (RGBA bytes, rows top to bottom) so that a tinted
+    // copy can be made of it: the software renderer modulates colour pixel by pixel about
+    // fifteen times as slowly as it copies.
+    void KeepOpaquePixels(std::vector<std::uint8_t> rgba) { _opaquePixels = std::move(rgba); }
+    // This opaque texture with every colour channel multiplied by r, g, b as SDL modulates
+    // (c * m / 255, rounded down), made once the same tint was asked for twice in a row and
+    // kept while it is asked for; null otherwise (the caller modulates as usual).
+    SDL_Texture* TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) const;
 
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
@@ -52,6 +63,10 @@ private:
     int _width;
     int _height;
     std::vector<std::uint8_t> _alpha;
+    std::vector<std::uint8_t> _opaquePixels;
+    mutable SDL_Texture* _tinted = nullptr;
+    mutable Uint32 _tintedColor = 0;
+    mutable Uint32 _lastAskedTint = 0xFFFFFFFFu;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -11,6 +13,7 @@
 #include "engine/sdl/FontLocator.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTextEngine.h"
+#include "engine/sdl/SdlTexture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -164,6 +167,81 @@ TEST_F(DrawingTest, ALinkIsFoundUnderItsCharacters) {
     EXPECT_EQ(label->FindLinkAt(centreOf(0)), "go");
     EXPECT_EQ(label->FindLinkAt(centreOf(1)), "go");
     EXPECT_EQ(label->FindLinkAt(centreOf(4)), "");
+}
+
+// A picture without a transparent pixel is known as opaque when its texture is made, and
+// drawn with it: copied at full opacity (from a tinted copy when it is tinted), blended
+// when faded or as triangles. Every way gives the pixels the same texture gives when it
+// is not taken as opaque.
+TEST_F(DrawingTest, AnOpaquePictureDrawsTheSamePixelsAsWhenItIsBlended) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* px = static_cast<std::uint8_t*>(picture->pixels);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = px + y * picture->pitch + x * 4;
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = static_cast<std::uint8_t>((x * y) & 255);
+            p[3] = 255;
+        }
+    auto opaque = SdlTexture::FromSurface(renderer, picture);
+    auto blended = SdlTexture::FromSurface(renderer, picture);
+    ASSERT_TRUE(opaque && blended);
+    EXPECT_TRUE(opaque->IsOpaque());
+    blended->SetOpaque(false);
+    px[5 * picture->pitch + 7 * 4 + 3] = 254;
+    EXPECT_FALSE(SdlTexture::FromSurface(renderer, picture)->IsOpaque()) << "one pixel less";
+    std::vector<std::uint32_t> pixels(64 * 32, 0xFF102030u);
+    EXPECT_TRUE(SdlTexture::FromPixels(renderer, pixels.data(), 64, 32,
+                                       SDL_PIXELFORMAT_ARGB8888, 24)
+                    ->IsOpaque());
+    pixels[100] = 0x80102030u;
+    EXPECT_FALSE(SdlTexture::FromPixels(renderer, pixels.data(), 64, 32,
+                                        SDL_PIXELFORMAT_ARGB8888, 24)
+                     ->IsOpaque());
+    SDL_FreeSurface(picture);
+
+    const auto drawWith = [&](const SdlTexture* texture, int way) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 90, 40, 200, 255);
+        SDL_RenderClear(renderer);
+        const engine::Rect uv{0, 0, 64, 32};
+        const std::array<Vec2, 4> quad{Vec2{10, 10}, Vec2{10, 74}, Vec2{138, 74}, Vec2{138, 10}};
+        switch (way) {
+            case 0:  // as it is
+                context->DrawQuad(texture, uv, quad, Color(1, 1, 1, 1));
+                break;
+            case 1:  // tinted and scaled
+                context->DrawQuad(texture, uv, quad, Color(0.8f, 0.5f, 1, 1));
+                break;
+            case 2:  // faded after a full-opacity draw
+                context->DrawQuad(texture, uv, quad, Color(1, 1, 1, 1));
+                context->DrawQuad(texture, uv, quad, Color(1, 0.7f, 0.2f, 0.4f));
+                break;
+            case 3: {  // triangles with translucent corners after a full-opacity draw
+                context->DrawQuad(texture, uv, quad, Color(1, 1, 1, 1));
+                const Color c(1, 1, 1, 0.5f);
+                const Vertex v[4] = {{{20, 20}, c, {0, 1}},
+                                     {{20, 60}, c, {0, 0}},
+                                     {{100, 70}, c, {1, 0}},
+                                     {{110, 20}, c, {1, 1}}};
+                const int idx[6] = {0, 1, 2, 0, 2, 3};
+                context->DrawGeometry(texture, v, idx);
+                break;
+            }
+        }
+        SDL_RenderFlush(renderer);
+        const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector<std::uint8_t>(bytes, bytes + surface->pitch * surface->h);
+    };
+    // The second tinted draw is made from the tinted copy.
+    context->SetTintedCopies(true);
+    for (int way = 0; way < 4; ++way) {
+        SCOPED_TRACE(way);
+        const std::vector<std::uint8_t> expected = drawWith(blended.get(), way);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(drawWith(opaque.get(), way) == expected) << "frame " << frame;
+    }
 }
 
 }  // namespace
