@@ -6,14 +6,19 @@
 // kept alive by re-issuing crafted records. 60 frames warm up, then 600 are timed; p50,
 // p99 and the longest frame are set against the 16.7 ms of a 60 fps frame (goal: p99 at
 // most 0.25 of it), beside a still frame of the same screen. The background's tint is
-// made once.
+// made once. Every allocation is counted: the frames between bursts (steady frames) and
+// the frames of a burst (where the numbers, clips and texts are copied from their
+// templates) each print their allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,35 @@
 
 namespace {
 
+// Every allocation of the process, counted by the replaced operator new below.
+std::atomic<std::uint64_t> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using quorbit::BattleScene::BattleModel;
@@ -45,6 +79,9 @@ constexpr std::int32_t kStage = 3001;
 
 struct Run {
     std::vector<double> frames;  // seconds
+    // Allocations of the timed frames: those that began with a burst, and the others.
+    std::uint64_t burstAllocations = 0, steadyAllocations = 0;
+    int burstFrames = 0, steadyFrames = 0;
     std::size_t tintsBefore = 0;
     std::size_t tintsAfter = 0;
     std::string error;
@@ -118,8 +155,9 @@ Run RunBattle(bool busy) {
     hooks.registerScriptCommands = [&run, busy](engine::ScriptRunner& runner) {
         runner.Register(
             "bench-battle", 0,
-            [&run, busy, opened = false, frame = 0, last = Clock::now()](
-                const engine::ScriptRunner::Line&, int) mutable {
+            [&run, busy, opened = false, frame = 0, last = Clock::now(),
+             lastAllocations = std::uint64_t{0},
+             lastWasBurst = false](const engine::ScriptRunner::Line&, int) mutable {
                 using Status = engine::ScriptRunner::Status;
                 if (!opened) {
                     opened = true;
@@ -139,10 +177,23 @@ Run RunBattle(bool busy) {
                 if (!view || quorbit::SceneLoader::Instance().IsBusy())
                     return Status::Continue;
                 const auto now = Clock::now();
+                // The allocations since this command's last call: the last frame's.
+                const std::uint64_t allocations = g_allocations.load();
+                if (frame > kWarmUp) {
+                    if (lastWasBurst) {
+                        run.burstAllocations += allocations - lastAllocations;
+                        ++run.burstFrames;
+                    } else {
+                        run.steadyAllocations += allocations - lastAllocations;
+                        ++run.steadyFrames;
+                    }
+                }
                 if (frame == 0)
                     view->SetItemUiVisibility(true);
-                if (busy && frame % 40 == 0)
+                lastWasBurst = busy && frame % 40 == 0;
+                if (lastWasBurst)
                     Burst(*view, frame / 40);
+                lastAllocations = allocations;
                 if (frame == kWarmUp)
                     run.tintsBefore = quorbit::SpriteUtil::CachedCount();
                 if (frame > kWarmUp)
@@ -187,6 +238,10 @@ void Report(benchmark::State& state, bool busy) {
         state.counters["max_ms"] = 1000 * run.frames.back();
         state.counters["frames"] = static_cast<double>(run.frames.size());
         state.counters["tints"] = static_cast<double>(run.tintsAfter);
+        state.counters["allocs_steady"] =
+            run.steadyFrames ? static_cast<double>(run.steadyAllocations) / run.steadyFrames : 0;
+        state.counters["allocs_burst"] =
+            run.burstFrames ? static_cast<double>(run.burstAllocations) / run.burstFrames : 0;
     }
 }
 
