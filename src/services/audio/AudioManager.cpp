@@ -67,7 +67,8 @@ const std::vector<std::string>& AudioManager::RequiredSeNames() {
                                                 "gain_reward_se",
                                                 "box_open_12_se",
                                                 "box_open_34_se",
-                                                "box_open_5_se"};
+                                                "box_open_5_se",
+                                                "feed_pet_se"};
     return names;
 }
 
