@@ -15,6 +15,8 @@
 #include "scenes/progression/migration/MigrateUserDataScene.h"
 #include "scenes/progression/mission/MissionScene.h"
 #include "scenes/progression/setting/SettingScene.h"
+#include "scenes/pet/EditPetNameScene.h"
+#include "scenes/pet/PetScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
@@ -53,6 +55,8 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(IssuedMigrationInfoScene::IssuedMigrationInfoModel::SceneName,
                     IssuedMigrationInfoScene::Build);
     scenes.Register(ChangeNameModel::SceneName, ChangeNameScene::Build);
+    scenes.Register(PetScene::PetModel::SceneName, PetScene::Build);
+    scenes.Register(PetScene::EditPetNameModel::SceneName, PetScene::BuildEditPetName);
 }
 
 }  // namespace quorbit

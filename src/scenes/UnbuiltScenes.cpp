@@ -16,8 +16,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "GachaAnimation",
     "GachaRateDetail",
     "GachaTradeShop",
-    "Pet",
-    "EditPetName",
     "RedrawExplorationReward",
     "RedrawChallengeDefaultParameter",
     "Exploration",
