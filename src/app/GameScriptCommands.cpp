@@ -1,6 +1,8 @@
 #include "app/GameScriptCommands.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,7 +18,9 @@
 #include "data/LocalSaveData.h"
 #include "data/save/LocalSaveDataFileName.h"
 #include "data/text/LocalizedString.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Object.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
@@ -260,6 +264,101 @@ std::optional<ShownPopup> NewestTextPopup() {
         }
     });
     return found;
+}
+
+// Presses on FROM's centre, moves to TO's centre over S seconds (one step a frame) and
+// releases there, once both are there and nothing blocks.
+engine::ScriptRunner::Handler DragTo() {
+    struct State {
+        double start = 0;
+        double movedFor = 0;
+        bool pressed = false;
+        bool released = false;
+        engine::Vec2 from;
+        engine::Vec2 to;
+    };
+    return [state = State{}](const Line& line, int frame) mutable {
+        auto& events = engine::Runtime::Instance().Events();
+        if (frame == 0) {
+            state = State{};
+            state.start = engine::Time::UnscaledTime();
+        }
+        double seconds = 0;
+        {
+            const std::string& text = line.args[2];
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+            if (ec != std::errc() || end != text.data() + text.size() || seconds < 0)
+                Fail(line, "'" + text + "' is not a number of seconds");
+        }
+        if (!state.pressed) {
+            engine::Object* from = GameScriptCommands::Find(line.args[0], true);
+            engine::Object* to = GameScriptCommands::Find(line.args[1], true);
+            if (!from || !to || !CountsAreZero() || SceneLoader::Instance().IsBusy()) {
+                if (engine::Time::UnscaledTime() - state.start > TapTimeout)
+                    Fail(line, !from ? "nothing is at " + line.args[0]
+                               : !to ? "nothing is at " + line.args[1]
+                                     : std::string("the screen is not ready"));
+                return Status::Continue;
+            }
+            state.from = from->Transform().WorldRect().Center();
+            state.to = to->Transform().WorldRect().Center();
+            state.pressed = true;
+            events.Enqueue({engine::InputEventType::PointerDown, state.from});
+            return Status::Continue;
+        }
+        if (!state.released) {
+            state.movedFor += engine::Time::UnscaledDeltaTime();
+            const float t = seconds <= 0 ? 1.0f
+                                         : static_cast<float>(std::min(1.0, state.movedFor / seconds));
+            events.Enqueue({engine::InputEventType::PointerMove,
+                            state.from + (state.to - state.from) * t});
+            if (t >= 1) {
+                events.Enqueue({engine::InputEventType::PointerUp, state.to});
+                state.released = true;
+            }
+            return Status::Continue;
+        }
+        return Status::Done;
+    };
+}
+
+// The desktop schedule's entry ID: absent ("none"), or due within S seconds and, when
+// TEXT is given, with a body that holds it.
+std::optional<std::string> CheckNotification(const Line& line) {
+    const std::string id = line.args[0];
+    const std::string path = (std::filesystem::path(engine::Platform::Current().DataFolder()) /
+                              "local_notifications.json")
+                                 .string();
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    const rapidjson::Value* found = nullptr;
+    if (!doc.HasParseError() && doc.IsObject() && doc.HasMember("pending") &&
+        doc["pending"].IsArray()) {
+        for (const auto& entry : doc["pending"].GetArray())
+            if (entry.IsObject() && entry.HasMember("id") && entry["id"].IsInt() &&
+                std::to_string(entry["id"].GetInt()) == id)
+                found = &entry;
+    }
+    if (line.args[1] == "none")
+        return found ? std::optional<std::string>("notification " + id + " is scheduled")
+                     : std::nullopt;
+    if (!found)
+        return "notification " + id + " is not scheduled";
+    const std::int64_t due = (*found)["fire_at"].GetInt64() - engine::Clock::Current().UnixSeconds();
+    if (due <= 0 || due > Int(line, 1))
+        return "notification " + id + " is due in " + std::to_string(due) + " s";
+    const std::string body = (*found)["body"].IsString() ? (*found)["body"].GetString() : "";
+    if (line.args.size() == 3 && body.find(Wanted(line.args[2])) == std::string::npos)
+        return "notification " + id + " says: " + body;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -542,6 +641,13 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
                         if (shown == (want == "shown"))
                             return std::nullopt;
                         return std::string("the banner is ") + (shown ? "shown" : "hidden");
+                    }));
+    script.Register("drag-to", 3, DragTo());
+    script.Register("expect-notification", -1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        if (line.args.size() < 2 || line.args.size() > 3)
+                            Fail(line, "takes ID none|S [TEXT]");
+                        return CheckNotification(line);
                     }));
 }
 

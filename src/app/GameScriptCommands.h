@@ -23,6 +23,9 @@
 //   expect-battle-state-now S  the battle on top is in state S on this very frame (no
 //                            polling: a state that only comes later fails)
 //   type-text TEXT           types TEXT into the focused text field (waits up to 5 s for one)
+//   drag-to FROM TO S        presses on FROM's centre, moves to TO's over S seconds, releases
+//   expect-notification ID none|S [TEXT]   the desktop schedule holds no entry ID, or one
+//                            due within S seconds whose body holds TEXT
 // A KEY or TEXT that names a text key is compared in the current language. The expect-
 // commands poll for up to 1 s before they fail the run.
 #pragma once

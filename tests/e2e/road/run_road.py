@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def merge(base, over):
@@ -90,7 +91,8 @@ def main():
     parser.add_argument("--save-unchanged", action="store_true",
                         help="fail when the save file's bytes change")
     parser.add_argument("--define", action="append", default=[],
-                        help="NAME=VALUE: ${NAME} in the script becomes VALUE")
+                        help="NAME=VALUE: ${NAME} in the script and the fixture becomes VALUE "
+                             "(@now+N: the Unix time N seconds from now)")
     parser.add_argument("--expect-gets", type=int,
                         help="how many times the app-condition file may be fetched")
     parser.add_argument("--saved", action="append", default=[],
@@ -114,6 +116,9 @@ def main():
         defines.update(master_defines(args.master))
     for item in args.define:
         name, _, value = item.partition("=")
+        # "@now+N": this machine's Unix time N seconds from now (a due time in a fixture).
+        if value.startswith("@now+"):
+            value = str(int(time.time()) + int(value[len("@now+"):]))
         defines[name] = value
 
     if args.fixture:
