@@ -275,23 +275,21 @@ def main():
                                          circle(24, 40, 4, "#ffd84a")), group="front")
                                          circle(24, 40, 4, "#ffd84a")))
 
-    # The pet screen's marks and icons.
-    atlas.add("mark_empty_slot", svg(96, 96, circle(48, 48, 38, "none", "#b8aec8", 6) +
-                                     path("M48,30 V66 M30,48 H66", "none", "#b8aec8", 6)))
-    atlas.add("mark_exploring", svg(96, 96, circle(48, 48, 38, "#7ec8ff", INK, 4) +
-                                    poly([(48, 18), (58, 48), (48, 78), (38, 48)], "#ff4d5e", INK, 2) +
-                                    circle(48, 48, 6, "#ffffff")))
-    atlas.add("mark_challenging", svg(96, 96, circle(48, 48, 38, "#ffd84a", INK, 4) +
-                                      path("M30,66 L62,28 M58,24 L70,24 L70,36 M26,58 L38,70", "none", INK, 6)))
-    atlas.add("icon_sort", svg(48, 48, path("M16,8 V40 M8,16 L16,8 L24,16 M32,40 V8 M24,32 L32,40 L40,32",
-                                           "none", "#ffffff", 4.5)))
-    atlas.add("icon_edit", svg(48, 48, circle(24, 24, 21, "#3f9bff") +
-                               path("M15,33 L17,26 L30,13 L35,18 L22,31 Z", "#ffffff", None, 0)))
-    atlas.add("icon_fullness", svg(40, 40, ellipse(20, 24, 15, 12, "#ffb36b", INK, 2.5) +
-                                   path("M20,12 q4,-6 9,-6", "none", "#5fd38a", 3)))
-    atlas.add("feed_guide", svg(64, 64, path("M24,4 h16 v28 h14 l-22,26 l-22,-26 h14 z", "#ffd84a", INK, 3)))
-    atlas.add("stamp_hatched", stamp("HATCHED", "#48d17a", 180))
-    atlas.add("stamp_challenge", stamp("CHALLENGE", "#ff9f5a", 200))
+    # The pet screen's marks and icons (small: the ui atlas is persistent).
+    atlas.add("mark_empty_slot", svg(56, 56, circle(28, 28, 22, "none", "#b8aec8", 4) +
+                                     path("M28,17 V39 M17,28 H39", "none", "#b8aec8", 4)))
+    atlas.add("mark_exploring", svg(56, 56, circle(28, 28, 23, "#7ec8ff", INK, 3) +
+                                    poly([(28, 10), (34, 28), (28, 46), (22, 28)], "#ff4d5e", INK, 1.5) +
+                                    circle(28, 28, 4, "#ffffff")))
+    atlas.add("mark_challenging", svg(56, 56, circle(28, 28, 23, "#ffd84a", INK, 3) +
+                                      path("M17,39 L37,16 M34,13 L41,13 L41,20 M15,34 L22,41", "none", INK, 4)))
+    atlas.add("icon_sort", svg(40, 40, path("M13,6 V34 M6,13 L13,6 L20,13 M27,34 V6 M20,27 L27,34 L34,27",
+                                           "none", "#ffffff", 4)))
+    atlas.add("icon_edit", svg(40, 40, circle(20, 20, 18, "#3f9bff") +
+                               path("M12,28 L14,22 L25,11 L29,15 L18,26 Z", "#ffffff", None, 0)))
+    atlas.add("icon_fullness", svg(32, 32, ellipse(16, 19, 12, 10, "#ffb36b", INK, 2) +
+                                   path("M16,9 q3,-5 7,-5", "none", "#5fd38a", 2.5)))
+    atlas.add("feed_guide", svg(40, 40, path("M15,3 h10 v17 h9 l-14,17 l-14,-17 h9 z", "#ffd84a", INK, 2.5)))
     atlas.finish()
 
 
