@@ -3,7 +3,9 @@
 // saved position, and the drag threshold the screen borrows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -11,6 +13,7 @@
 #include "scenes/pet/PetScene.h"
 #include "support/PetTestSupport.h"
 #include "support/UiTestWorld.h"
+#include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit::test {
 namespace {
@@ -172,6 +175,42 @@ TEST_F(PetScreenTest, SlotsThatFitShowNoGuidesAndASavedPositionIsClampedIntoTheL
     EXPECT_FLOAT_EQ(many._petSlotListScroller->ScrollPosition(), size) << "clamped to the end";
     EXPECT_TRUE(many._scrollGuideLeft->ActiveSelf());
     EXPECT_FALSE(many._scrollGuideRight->ActiveSelf());
+}
+
+// The back key while a sort drag is held: home, with the swaps made so far saved as one
+// consistent roster (the brought pet still brought), and no blocker left behind.
+TEST_F(PetScreenTest, BackMidSortLeavesAConsistentRosterAndNoBlocker) {
+    const std::int32_t a = AddHatchedPet(kMonster);
+    const std::int32_t b = AddHatchedPet(kMonster);
+    const std::int32_t c = AddHatchedPet(kMonster);
+    UserData::Instance().PetData().BringPet(1);
+    PetView& view = Open();
+    Model().ToggleViewMode();
+    world.Frames(1);
+    const engine::Vec2 from = Cell(view, 0)->_beginSortButton->Transform().WorldRect().Center();
+    world.Press(from);
+    for (int i = 1; i <= 20; ++i)
+        world.Move(from + engine::Vec2{18.0f * static_cast<float>(i), 0});
+    world.Frames(20);
+    world.Back();
+    world.Seconds(1.5f);
+    EXPECT_EQ(world.Top()->Name(), "Home");
+    world.Release(from);
+    world.Frames(2);
+    EXPECT_EQ(TouchBlockerCounter::BlockingCount(), 0);
+    EXPECT_EQ(TouchBlockerCounter::LoadingCount(), 0);
+
+    const std::string saved = SavedText();
+    UserData::DeleteOnMemoryData();
+    const UserPetData& pets = UserData::Instance().PetData();
+    std::vector<std::int32_t> ids;
+    for (const auto& [slot, pet] : pets.Pets())
+        ids.push_back(*pet.PetId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{a, b, c})) << saved;
+    ASSERT_TRUE(pets.BringingPet());
+    EXPECT_EQ(pets.BringingPet()->PetId(), b) << "the brought pet is still the one brought";
+    EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 }
 
 TEST_F(PetScreenTest, TheScreenPutsTheDragThresholdBackWhenItGoes) {
