@@ -129,6 +129,12 @@ const BrokenCase kBrokenCases[] = {
          c.SetColumn("master/Item.json", 20001, "limit_of_possession", "99");
      },
      "(id 20001) column limit_of_possession: cubes and crystals must be unlimited"},
+    {"a pet food without a possession limit",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("master/Item.json", 10002, "limit_of_possession", "0");
+     },
+     "master/Item.json row 2 (id 10002) column limit_of_possession: a pet food needs a limit "
+     "above 0"},
     {"a daily mission gives a limited item every day",
      [](const ShippedContentCopy& c) {
          c.SetColumn("master/Mission.json", 1, "reward_type", "2");

@@ -307,8 +307,12 @@ void CheckItems(Rules& c) {
                 c.Row(t, id, "price_sell",
                       "selling must not pay more than buying (coins from nothing)");
         }
-        if (item.pet_fullness_recover > 0)
+        if (item.pet_fullness_recover > 0) {
             ++food;
+            if (item.limit_of_possession <= 0)
+                c.Row(t, id, "limit_of_possession",
+                      "a pet food needs a limit above 0: the feed bar shows each food against it");
+        }
     }
     if (food != kFeedablePetItemCount)
         c.File("master/Item.json",
