@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include "app/SceneLoader.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "player/UserData.h"
 #include "scenes/pet/PetCollectionModel.h"
+#include "scenes/pet/PetCollectionScene.h"
 #include "support/PetTestSupport.h"
+#include "support/UiTestWorld.h"
 
 namespace quorbit::test {
 namespace {
@@ -107,6 +110,43 @@ TEST_F(PetCollectionModelTest, OpeningCountsTheCollectionMissionAndSaves) {
         UserData::Instance().MissionData().GetTotalMissionProgress(MissionType::OpenCollection, 0),
         before + 1);
     EXPECT_NE(SavedText().find("\"mission_data\""), std::string::npos);
+}
+
+// The popup over a plain screen: a dot per page, the count, and a page turn that refills
+// the page's own icon slots instead of making new ones.
+TEST_F(PetCollectionModelTest, ThePopupsPagesAreRefilledAndEachHasItsDot) {
+    quorbit::testing::UiTestWorld world;
+    Login();  // the fresh world forgot the server time
+    engine::Runtime::Instance().Scenes().Register("PetCollection", PetCollectionScene::Build);
+    world.RegisterScreen("Home");
+    world.Open("Home");
+    SceneLoader::Instance().AddScene("PetCollection", [](Model& model) {
+        dynamic_cast<PetCollectionModel&>(model).InitPetList(PetCollectionType::Normal);
+    });
+    world.Seconds(0.5f);
+    auto* view = world.Top()->FindRootComponent<PetCollectionScene::PetCollectionView>();
+    auto* model = world.Top()->FindRootComponent<PetCollectionModel>();
+    ASSERT_TRUE(view && model);
+    EXPECT_EQ(view->_pageIndexObjectList.size(), model->PageCellDataList().size());
+    EXPECT_EQ(view->_countText->GetText(),
+              PetCollectionModel::CountText(model->VisiblePetCount(), model->TotalPetCount()));
+    EXPECT_EQ(view->CurrentPageIndex(), 0);
+    view->_scroller->ShowNextIndex();  // the first turn shows two pages at once
+    world.Seconds(0.6f);
+    EXPECT_EQ(view->CurrentPageIndex(), 1);
+    const auto slots = [&] {
+        return view->UiCanvas()
+            ->GetObject()
+            .GetComponentsInChildren<PetCollectionScene::PetCollectionIconUi>(true);
+    };
+    const auto icons = slots();
+    for (int i = 0; i < 3; ++i) {
+        view->_scroller->ShowNextIndex();
+        world.Seconds(0.6f);
+    }
+    EXPECT_EQ(view->CurrentPageIndex(), 4);
+    EXPECT_EQ(slots(), icons) << "the same slots, refilled";
+    EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 }
 
 }  // namespace
