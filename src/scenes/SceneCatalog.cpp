@@ -16,6 +16,7 @@
 #include "scenes/progression/mission/MissionScene.h"
 #include "scenes/progression/setting/SettingScene.h"
 #include "scenes/pet/EditPetNameScene.h"
+#include "scenes/pet/PetCollectionScene.h"
 #include "scenes/pet/PetScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
@@ -57,6 +58,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(ChangeNameModel::SceneName, ChangeNameScene::Build);
     scenes.Register(PetScene::PetModel::SceneName, PetScene::Build);
     scenes.Register(PetScene::EditPetNameModel::SceneName, PetScene::BuildEditPetName);
+    scenes.Register(PetCollectionScene::PetCollectionModel::SceneName, PetCollectionScene::Build);
 }
 
 }  // namespace quorbit

@@ -21,7 +21,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "Exploration",
     "EditInterior",
     "Library",
-    "PetCollection",
     "MonsterCollection",
     "PetDetail",
     "MonsterDetail",
