@@ -9,6 +9,7 @@
 #include "data/master/SettingDataUtil.h"
 #include "player/UserData.h"
 #include "scenes/UnbuiltScenes.h"
+#include "scenes/pet/PetDetailScene.h"
 
 namespace quorbit::PetCollectionScene {
 
@@ -72,16 +73,18 @@ std::optional<PetCollectionModel::DetailList> PetCollectionModel::DetailListFor(
 }
 
 void PetCollectionModel::ShowPetDetail(std::int32_t pageIndex, std::int32_t indexInPage) {
-    const auto list = DetailListFor(pageIndex, indexInPage);
-    // The detail popup is not built yet: the load is dropped (and logged) until it is.
-    if (!list || !UnbuiltScenes::CheckLoadable("PetDetail"))
+    auto list = DetailListFor(pageIndex, indexInPage);
+    if (!list || !UnbuiltScenes::CheckLoadable(PetDetailScene::PetDetailModel::SceneName))
         return;
     engine::Handle<PetCollectionModel> self(this);
     SceneLoader::Instance().TransitionScene(
-        "PetDetail",
-        [self](Model&) {
-            if (PetCollectionModel* model = self.GetIfExists(); model && model->OnAddScene)
-                model->OnAddScene();
+        PetDetailScene::PetDetailModel::SceneName,
+        [self, list = std::move(*list)](Model& model) {
+            if (PetCollectionModel* collection = self.GetIfExists();
+                collection && collection->OnAddScene)
+                collection->OnAddScene();
+            if (auto* detail = dynamic_cast<PetDetailScene::PetDetailModel*>(&model))
+                detail->InitMonsterIdList(list.monsterIds, list.index);
         },
         engine::LoadSceneMode::Additive);
 }

@@ -1,8 +1,7 @@
 // The pet collection's rules: which monsters a collection lists (those of its stages
 // that can become pets), which of them the player has hatched and which have cleared
 // the challenge, the pages of 20 and the counts; a tap on a hatched one opens the
-// detail on the list of every hatched one. The popup's view is still to be built: the
-// model is used by the collection screen once it exists.
+// detail on the list of every hatched one.
 #pragma once
 
 #include <cstdint>

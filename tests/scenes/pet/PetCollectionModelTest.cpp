@@ -11,6 +11,7 @@
 #include "player/UserData.h"
 #include "scenes/pet/PetCollectionModel.h"
 #include "scenes/pet/PetCollectionScene.h"
+#include "scenes/pet/PetDetailScene.h"
 #include "support/PetTestSupport.h"
 #include "support/UiTestWorld.h"
 
@@ -146,6 +147,50 @@ TEST_F(PetCollectionModelTest, ThePopupsPagesAreRefilledAndEachHasItsDot) {
     }
     EXPECT_EQ(view->CurrentPageIndex(), 4);
     EXPECT_EQ(slots(), icons) << "the same slots, refilled";
+    EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+}
+
+// The detail of a single monster pages through two copies of it; an attack tapped twice
+// runs once; a page filled again mid-attack stops the motion and stands at its wait point.
+TEST_F(PetCollectionModelTest, TheDetailDoublesASingleMonsterAndARefilledPageStopsItsAttack) {
+    quorbit::testing::UiTestWorld world;
+    Login();
+    engine::Runtime::Instance().Scenes().Register("PetDetail", PetDetailScene::Build);
+    world.RegisterScreen("Home");
+    world.Open("Home");
+    UserData::Instance().PetData().HatchedMonsterIdRecord() = {1001001};
+    SceneLoader::Instance().AddScene("PetDetail", [](Model& model) {
+        dynamic_cast<PetDetailScene::PetDetailModel&>(model).InitMonsterIdList({1001001}, 0);
+    });
+    world.Seconds(0.6f);
+    auto* model = world.Top()->FindRootComponent<PetDetailScene::PetDetailModel>();
+    auto* view = world.Top()->FindRootComponent<PetDetailScene::PetDetailView>();
+    ASSERT_TRUE(model && view);
+    EXPECT_EQ(model->MonsterIdList(), (std::vector<std::int32_t>{1001001, 1001001}));
+    EXPECT_EQ(view->_petDetailInfoUi->DisplayedMonsterId(), 1001001);
+    EXPECT_TRUE(view->_petDetailInfoUi->_getStamp->ActiveSelf());
+
+    auto pages = view->UiCanvas()
+                     ->GetObject()
+                     .GetComponentsInChildren<PetDetailScene::PetDetailScrollerCell>();
+    ASSERT_FALSE(pages.empty());
+    PetDetailScene::PetDetailScrollerCell& page = *pages.front();
+    const engine::Vec2 wait = page._monsterSkeletonWaitPoint->LocalPosition();
+    page.Attack();
+    world.Frames(3);
+    const engine::Vec2 moving = page._monsterSkeletonRoot->LocalPosition();
+    page.Attack();  // the second tap of a double tap: the same motion goes on
+    EXPECT_TRUE(page.IsAttacking());
+    EXPECT_NE(moving.x, wait.x);
+    page.Init(1001001);  // recycled mid-attack
+    EXPECT_FALSE(page.IsAttacking());
+    EXPECT_EQ(page._monsterSkeletonRoot->LocalPosition().x, wait.x);
+    world.Seconds(0.5f);
+    EXPECT_EQ(page._monsterSkeletonRoot->LocalPosition().x, wait.x) << "nothing moves it back";
+    page.Attack();
+    world.Seconds(0.5f);
+    EXPECT_FALSE(page.IsAttacking()) << "a motion ends";
+    EXPECT_EQ(page._monsterSkeletonRoot->LocalPosition().x, wait.x);
     EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 }
 
