@@ -17,6 +17,7 @@
 #include "scenes/progression/setting/SettingScene.h"
 #include "scenes/pet/EditPetNameScene.h"
 #include "scenes/pet/PetCollectionScene.h"
+#include "scenes/pet/PetDetailScene.h"
 #include "scenes/pet/PetScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
@@ -59,6 +60,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(PetScene::PetModel::SceneName, PetScene::Build);
     scenes.Register(PetScene::EditPetNameModel::SceneName, PetScene::BuildEditPetName);
     scenes.Register(PetCollectionScene::PetCollectionModel::SceneName, PetCollectionScene::Build);
+    scenes.Register(PetDetailScene::PetDetailModel::SceneName, PetDetailScene::Build);
 }
 
 }  // namespace quorbit

@@ -22,7 +22,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "EditInterior",
     "Library",
     "MonsterCollection",
-    "PetDetail",
     "MonsterDetail",
     "ChallengeTop",
     "ChallengeBattle",
