@@ -370,7 +370,7 @@ void BuildClerk(engine::Object& canvas, LabShopView& view) {
     ui->_charaButton->SetTargetGraphic(hit);
     ui->_charaButton->ChangeSe(VnButton::SeType::None);
     // The balloon belongs to the clerk, so it goes with her when she is hidden.
-    engine::Object* balloon = UiFactory::Centered(*o, "_balloonRoot", {180, 66}, {110, 24});
+    engine::Object* balloon = UiFactory::Centered(*o, "_balloonRoot", {180, 66}, {110, -6});
     balloon->Transform().SetPivot({0.1f, 0.2f});
     ScreenParts::Skinned(*balloon, "balloon", White);
     ui->_balloonRoot = balloon;

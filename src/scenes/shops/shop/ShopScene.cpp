@@ -95,7 +95,7 @@ void ShopPresenter::Init() {
 
 namespace {
 
-constexpr engine::Vec2 CellSize{124, 98};
+constexpr engine::Vec2 CellSize{124, 96};
 const engine::Color Ink = UiPalette::BodyText;
 const engine::Color White = engine::Color::White();
 
@@ -240,7 +240,7 @@ void BuildClerk(engine::Object& canvas, ShopView& view) {
     ui->_charaButton->SetTargetGraphic(hit);
     ui->_charaButton->ChangeSe(VnButton::SeType::None);
 
-    engine::Object* balloon = UiFactory::Centered(canvas, "_balloonRoot", {250, 96}, {40, 290});
+    engine::Object* balloon = UiFactory::Centered(canvas, "_balloonRoot", {250, 80}, {-75, 276});
     balloon->Transform().SetPivot({0.1f, 0.2f});
     ScreenParts::Skinned(*balloon, "balloon", White);
     ui->_balloonRoot = balloon;
@@ -288,10 +288,10 @@ void Build(engine::Scene& scene) {
         ScreenParts::IconButton(*canvas, "StorageButton", {60, 60}, {232, 300}, "icon_storage");
     view->StorageButton->GetObject().SetActive(UnbuiltScenes::IsBuilt("Storage"));
 
-    engine::Object* mode = UiFactory::Centered(*canvas, "TradeModeUi", {190, 60}, {156, 212});
+    engine::Object* mode = UiFactory::Centered(*canvas, "TradeModeUi", {190, 56}, {150, 222});
     auto* modeUi = mode->AddComponent<TradeModeUi>();
     modeUi->ChangeModeButton =
-        ScreenParts::Button(*mode, "ChangeModeButton", {190, 60}, {0, 0}, "yellow", "");
+        ScreenParts::Button(*mode, "ChangeModeButton", {190, 56}, {0, 0}, "yellow", "");
     engine::Object& modeButton = modeUi->ChangeModeButton->GetObject();
     modeUi->_modeBuyIcon = ArtIcon(art, modeButton, "_modeBuyIcon", {40, 40}, {-68, 0}, "icon_buy");
     modeUi->_modeSellIcon =
@@ -300,7 +300,7 @@ void Build(engine::Scene& scene) {
         ScreenParts::Label(modeButton, "_nextModeText", {130, 44}, {18, 0}, 20, White);
     view->_tradeModeUi = modeUi;
 
-    engine::Object* grid = UiFactory::Centered(*canvas, "Grid", {516, 408}, {0, -7});
+    engine::Object* grid = UiFactory::Centered(*canvas, "Grid", {516, 400}, {0, -14});
     ScreenParts::Skinned(*grid, "panel_cell", UiPalette::Panel)
         ->SetColor(engine::Color(1, 1, 1, 0.82f));
     view->_tradableItemListRoot = UiFactory::Centered(*grid, "_tradableItemListRoot",

@@ -189,7 +189,8 @@ ConsumableItemListUi* BuildConsumables(engine::Object& area) {
     auto* ui = o->AddComponent<ConsumableItemListUi>();
     for (int i = 0; i < Constant::Storage::HealItemSlotCount; ++i)
         ui->_healItemUiList.push_back(HealSlot(*o, i));
-    ui->_nonHealItemListRoot = UiFactory::Centered(*o, "_nonHealItemListRoot", {472, 380}, {0, -8});
+    ui->_nonHealItemListRoot =
+        UiFactory::Centered(*o, "_nonHealItemListRoot", {472, 380}, {0, -30});
     ui->_nonHealItemCellTemplate = NonHealRow;
     auto counter = [&](const std::string& name, float x, bool coin) {
         engine::Object* plate = UiFactory::Centered(*o, name, {220, 44}, {x, -250});
@@ -232,7 +233,7 @@ MicrochipListCell* BuildChipCell(engine::Object& parent) {
     cell->_progressSlider->SetFillRect(fill);
     cell->_currentCountText = Label(*body, "_currentCountText", {60, 28}, {135, -32}, 20, Ink,
                                     engine::TextAlign::MiddleRight);
-    Label(*body, "Slash", {16, 28}, {173, -32}, 20, Ink);
+    Label(*body, "Slash", {16, 28}, {173, -32}, 20, Ink)->SetText("/");
     cell->_limitCountText = Label(*body, "_limitCountText", {56, 28}, {210, -32}, 20, Ink,
                                   engine::TextAlign::MiddleLeft);
     return cell;
@@ -348,7 +349,7 @@ void Build(engine::Scene& scene) {
                                             white, engine::TextAlign::MiddleLeft);
     KeyLabel(*itemFooter, "ExpTitle", {70, 40}, {-30, 0}, 20, accent, "stg_footer_exp",
              engine::TextAlign::MiddleRight);
-    view->_itemFooterUi->_expText = Label(*itemFooter, "_expText", {230, 40}, {118, 0}, 22, white,
+    view->_itemFooterUi->_expText = Label(*itemFooter, "_expText", {230, 40}, {130, 0}, 22, white,
                                           engine::TextAlign::MiddleLeft);
     engine::Object* equipmentFooter = footer("_equipmentFooterUi");
     view->_equipmentFooterUi = equipmentFooter->AddComponent<EquipmentFooterUi>();

@@ -35,6 +35,15 @@ std::string TwoPlaces(const Decimal& value) {
     return s;
 }
 
+// The item's icon in the size the layout gave the image (the provider sets the sprite's
+// own size).
+void SetItemIconKeepingSize(ItemIconSpriteProvider& provider, engine::Image& image,
+                            std::int32_t itemId) {
+    const engine::Vec2 size = image.GetObject().Transform().SizeDelta();
+    provider.SetItemIcon(image, itemId);
+    image.GetObject().Transform().SetSizeDelta(size);
+}
+
 }  // namespace
 
 // ---- consumables
@@ -48,7 +57,7 @@ void HealItemUi::Init(std::int32_t itemId, ItemCallback onClick, ItemCallback on
         if (onLongPress)
             onLongPress(itemId);
     });
-    _itemIconSpriteProvider->SetItemIcon(*_icon, itemId);
+    SetItemIconKeepingSize(*_itemIconSpriteProvider, *_icon, itemId);
     const ItemSettingData& row = MasterData::Instance().Item().Get(itemId);
     _countText->SetText(std::to_string(OwnedCount(itemId)) + "/" +
                         std::to_string(row.limit_of_possession));
@@ -61,7 +70,7 @@ void NonHealItemUi::Init(std::int32_t itemId, ItemCallback onDesireShowItemDetai
     };
     _button->SetOnPointerClickCallback(detail);
     _button->SetOnLongPressCallback(detail);
-    _itemIconSpriteProvider->SetItemIcon(*_icon, itemId);
+    SetItemIconKeepingSize(*_itemIconSpriteProvider, *_icon, itemId);
     _nameText->SetText(LocalizeUtil::GetItemName(itemId));
     _countText->SetText("\u00d7" + std::to_string(OwnedCount(itemId)));
 }
@@ -111,7 +120,7 @@ void MicrochipListCell::Init(const MicrochipListCellData& row, ItemCallback onSh
     };
     _showDetailButton->SetOnPointerClickCallback(detail);
     _showDetailButton->SetOnLongPressCallback(detail);
-    _itemIconSpriteProvider->SetItemIcon(*_itemIcon, id);
+    SetItemIconKeepingSize(*_itemIconSpriteProvider, *_itemIcon, id);
     _nameText->SetText(LocalizeUtil::GetItemName(id));
     const std::int64_t count = OwnedCount(id);
     const ItemSettingData& setting = MasterData::Instance().Item().Get(id);
