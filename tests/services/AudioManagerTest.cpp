@@ -228,6 +228,23 @@ TEST_F(AudioManagerTest, EffectsOverlapAndAMissingVoiceIsReported) {
     AudioManager::VoiceFromAssetBundle = nullptr;
 }
 
+TEST_F(AudioManagerTest, VoicesAreTheClipsOfTheVoiceFolderByName) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder / "voices" / "voice");
+    fs::copy_file(kAudio + "/se/tap_se.wav", folder / "voices" / "voice" / "mio_hello.wav");
+    engine::Runtime::Reset();  // the manager of SetUp goes, and its voice look-up with it
+    EXPECT_FALSE(static_cast<bool>(AudioManager::VoiceFromAssetBundle));
+    engine::Object* root = engine::Object::CreateRoot(
+        "AudioManager", engine::Runtime::Instance().Scenes().Persistent());
+    AudioManager* withVoices = AudioManager::Create(*root, (folder / "voices").string());
+    device->events.clear();
+    EXPECT_TRUE(withVoices->PlayVoiceFromAssetBundle("mio_hello"));
+    EXPECT_FALSE(withVoices->PlayVoiceFromAssetBundle("mio_bye"));
+    EXPECT_FALSE(withVoices->PlayVoiceFromAssetBundle("../se/tap_se")) << "names, not paths";
+    ASSERT_EQ(device->events.size(), 1u);
+    EXPECT_NE(device->events[0].find("mio_hello"), std::string::npos) << device->events[0];
+}
+
 TEST_F(AudioManagerTest, AnEngineButtonWithButtonSEPlaysTheTapOnClick) {
     engine::Runtime::Instance().Scenes().Register("S", [](engine::Scene&) {});
     engine::Scene* scene =

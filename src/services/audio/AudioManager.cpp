@@ -94,6 +94,17 @@ void AudioManager::Init(const std::string& audioFolder) {
 
     LoadFolder(audioFolder + "/bgm", _bgmClips);
     LoadFolder(audioFolder + "/se", _seClips);
+    // Voices are clips of audio/voice/, by name; a downloaded bundle may plug in instead.
+    std::error_code voiceError;
+    if (std::filesystem::is_directory(audioFolder + "/voice", voiceError))
+        LoadFolder(audioFolder + "/voice", _voiceClips);
+    if (!VoiceFromAssetBundle) {
+        _ownsVoiceLookup = true;
+        VoiceFromAssetBundle = [this](const std::string& name) -> ClipPtr {
+            const auto it = _voiceClips.find(name);
+            return it == _voiceClips.end() ? nullptr : it->second;
+        };
+    }
     _emptyBgm = Take(_bgmClips, "empty_bgm");
     _titleBgm = Take(_bgmClips, "title_bgm");
     _homeBgm = Take(_bgmClips, "home_bgm");
@@ -174,12 +185,15 @@ AudioManager::ClipPtr AudioManager::FindClip(const std::string& name) const {
 void AudioManager::Start() {
     // Start-up has loaded the player state by the first frame; a run without one (tools,
     // tests) keeps the mixer's full volume rather than loading a save from here.
-    if (UserData::IsLoaded()) ApplyVolumeFromUserData();
+    if (UserData::IsLoaded())
+        ApplyVolumeFromUserData();
 }
 
 void AudioManager::OnDestroy() {
     if (_instance == this)
         _instance = nullptr;
+    if (_ownsVoiceLookup)
+        VoiceFromAssetBundle = nullptr;
 }
 
 // ---- volumes

@@ -111,8 +111,8 @@ public:
     static const std::vector<std::string>& RequiredBgmNames();
     static const std::vector<std::string>& RequiredSeNames();
 
-    // Where voices come from: the asset-bundle cache plugs in here (a bundle and the clip
-    // of the same name); without it no voice is found.
+    // Where voices come from: the clips of audio/voice/ by name, unless the asset-bundle
+    // cache plugs in here first (a bundle and the clip of the same name).
     static inline std::function<ClipPtr(const std::string& bundleName)> VoiceFromAssetBundle;
 
     // The sources (tests look at their volumes).
@@ -150,6 +150,8 @@ private:
 
     std::map<std::string, ClipPtr> _bgmClips;
     std::map<std::string, ClipPtr> _seClips;
+    std::map<std::string, ClipPtr> _voiceClips;
+    bool _ownsVoiceLookup = false;
     ClipPtr _emptyBgm, _titleBgm, _homeBgm, _homeBugBgm;
     ClipPtr _challengeBattle1Bgm, _challengeBattle2Bgm, _challengeBattle3Bgm;
     std::vector<ClipPtr> _stageBgmList, _dynamicBgmList, _dynamicSeList;
