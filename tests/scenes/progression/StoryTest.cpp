@@ -210,6 +210,21 @@ TEST_F(StoryTest, RowsPlayInIdOrderAndTheLastOneFinishesTheStoryOnce) {
     EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 }
 
+TEST_F(StoryTest, ADoubleTapOnCompleteTextMovesOneRow) {
+    UseStory({{1, "one"}, {2, "two"}, {3, "three"}});
+    BeginRun();
+    OpenStory();
+    for (int i = 0; i < 120 && !View()->_messageController->HasFinished(); ++i)
+        world.Frame();
+    ASSERT_TRUE(View()->_messageController->HasFinished());
+    View()->OnClickProceedButton();
+    View()->OnClickProceedButton();  // the second tap of the pair, in the same frame
+    world.Frame();
+    View()->OnClickProceedButton();  // and one on the next frame, while the row builds
+    world.Frames(30);
+    EXPECT_EQ(Row_(), 2);
+}
+
 // The player would stop at a gap and finish at once without row 1; such stories never
 // reach it, because loading refuses them, naming the file, the row and the column.
 TEST_F(StoryTest, StoriesWithAGapOrWithoutRowOneAreRefusedWhenLoaded) {
