@@ -4,7 +4,10 @@
 // the run's pet name, which is the player's own text.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
+#include "engine/sdl/AtlasIndexData.h"
 #include "player/UserData.h"
 #include "player/challenge/UserChallengeBattleData.h"
 #include "player/pet/UserPetData.h"
@@ -27,6 +31,7 @@
 #include "ui/front/TouchBlockerCounter.h"
 #include "ui/popup/CommonPopup.h"
 #include "ui/popup/PopupBase.h"
+#include "ui/skeleton/SkeletonAssetCache.h"
 
 namespace quorbit::test {
 namespace {
@@ -574,6 +579,52 @@ TEST_F(StoryTest, TheShippedStoryPlaysToItsEndWithTheMusicPutBack) {
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(rows, 9) << "the ninth row is the fade that ends it";
     EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+}
+
+// What the shipped stories name must be in the built art: every background of a "b" in
+// the story backgrounds' atlas, and every skin of the player, Apollo and Luna in their
+// skeleton.
+TEST_F(StoryTest, TheShippedStoriesNameOnlyBackgroundsAndSkinsTheArtHas) {
+    std::ifstream in(std::string(QUORBIT_DATA_OUT) + "/art/story_bg.atlas.json");
+    ASSERT_TRUE(in) << "the art build makes the story backgrounds";
+    const std::string index((std::istreambuf_iterator<char>(in)), {});
+    const auto atlas = engine::AtlasIndexData::Parse(index, "story_bg.atlas.json");
+    std::vector<std::string> missing;
+    for (const auto& [tag, story] : MasterData::Instance().StoryDic()) {
+        std::map<std::int32_t, std::int32_t> types;  // the skeleton type of each character
+        for (const auto& [id, row] : story) {
+            const std::string where = "story_" + tag + " row " + std::to_string(id) + ": ";
+            for (std::size_t i = 0; i < row.pre_command_list.size(); ++i) {
+                const std::string name = "story_bg_" + (i < row.pre_command_param_list.size()
+                                                            ? row.pre_command_param_list[i]
+                                                            : std::string());
+                if (row.pre_command_list[i] == "b" && !atlas.sprites.count(name))
+                    missing.push_back(where + name);
+            }
+            const auto check = [&](std::int32_t type, const std::string& skin) {
+                if (skin.empty() || (type != 1 && type != 3 && type != 4))
+                    return;
+                const char* skeleton = CharacterUi::GetSkeletonName(
+                    static_cast<StoryScene::CharacterSkeletonType>(type));
+                if (!SkeletonAssetCache::Data(skeleton)->FindSkin(skin))
+                    missing.push_back(where + skeleton + " skin " + skin);
+            };
+            for (const auto& entry : row.appear_list) {
+                const auto first = entry.find('#');
+                const auto second = entry.find('#', first + 1);
+                const auto last = entry.rfind('#');
+                const std::int32_t who = std::stoi(entry.substr(0, first));
+                const std::int32_t type = std::stoi(entry.substr(first + 1, second - first - 1));
+                types[who] = type;
+                check(type, entry.substr(last + 1));
+            }
+            for (const auto& entry : row.change_skin_list) {
+                const auto hash = entry.find('#');
+                check(types[std::stoi(entry.substr(0, hash))], entry.substr(hash + 1));
+            }
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << missing.front();
 }
 
 }  // namespace
