@@ -9,8 +9,8 @@
 #include "scenes/equipment/EnhancementScene.h"
 #include "scenes/equipment/EquipmentScene.h"
 #include "scenes/home/home/HomeScene.h"
-#include "scenes/progression/credit_roll/CreditRollScene.h"
 #include "scenes/progression/change_name/ChangeNameScene.h"
+#include "scenes/progression/credit_roll/CreditRollScene.h"
 #include "scenes/progression/migration/IssuedMigrationInfoScene.h"
 #include "scenes/progression/migration/MigrateUserDataScene.h"
 #include "scenes/progression/mission/MissionScene.h"
@@ -22,11 +22,11 @@
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
+#include "scenes/progression/webview/WebViewScene.h"
 #include "scenes/shops/lab_shop/LabShopScene.h"
 #include "scenes/shops/lab_top/LabTopScene.h"
 #include "scenes/shops/shop/ShopScene.h"
 #include "scenes/shops/storage/StorageScene.h"
-#include "scenes/progression/webview/WebViewScene.h"
 
 namespace quorbit {
 
