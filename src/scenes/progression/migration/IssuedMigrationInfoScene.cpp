@@ -103,9 +103,13 @@ void Build(engine::Scene& scene) {
     view->_popupRoot = frame.animationRoot;
     LocalizedText::Attach(frame.title->GetObject(), "im_title");
     engine::Object& panel = *frame.panel;
-    engine::Object* notice = UiFactory::Centered(panel, "Notice", {430, 80}, {0, 170});
-    UiFactory::AddLabel(*notice, "", 20, UiPalette::BodyText, engine::TextAlign::MiddleCenter,
-                        true);
+    engine::Object* notice = UiFactory::Centered(panel, "Notice", {440, 70}, {0, 172});
+    engine::Text* noticeText = UiFactory::AddLabel(*notice, "", 18, UiPalette::BodyText,
+                                                   engine::TextAlign::MiddleCenter, true);
+    engine::TextStyle noticeStyle = noticeText->Style();
+    noticeStyle.autoSize = true;
+    noticeStyle.minFontSize = 12;
+    noticeText->SetStyle(noticeStyle);
     LocalizedText::Attach(*notice, "im_notice");
     view->_issuedMigrationIdText =
         CodeRow(panel, "_issuedMigrationIdText", 60, "im_id", &view->CopyIdToClipboardButton);

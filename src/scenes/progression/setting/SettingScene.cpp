@@ -213,7 +213,7 @@ ToggleableObject* Switch(engine::Object& row, const std::string& name, VnButton*
 }
 
 ResponsiveSlider* VolumeSlider(engine::Object& row, const std::string& name, engine::Text** rate) {
-    engine::Object* o = UiFactory::Centered(row, name, {190, 30}, {58, 0});
+    engine::Object* o = UiFactory::Centered(row, name, {180, 30}, {30, 0});
     engine::Object* track = UiFactory::Stretched(*o, "Track");
     ScreenParts::Skinned(*track, "slider_track", UiPalette::TitleBand)->SetRaycastTarget(true);
     engine::Object* fillArea = UiFactory::Stretched(*o, "FillArea");
