@@ -14,6 +14,8 @@ std::shared_ptr<Platform>& Installed() {
 
 Platform& Platform::Current() { return *Installed(); }
 
+std::shared_ptr<Platform> Platform::CurrentShared() { return Installed(); }
+
 void Platform::Install(std::shared_ptr<Platform> platform) {
     Installed() = platform ? std::move(platform) : std::make_shared<TestPlatform>();
 }

@@ -27,6 +27,8 @@ public:
     virtual void Quit() = 0;
 
     static Platform& Current();
+    // The installed platform itself, for a layer that wraps it.
+    static std::shared_ptr<Platform> CurrentShared();
     static void Install(std::shared_ptr<Platform> platform);
 };
 

@@ -15,6 +15,8 @@
 
 #include "app/SceneLoader.h"
 #include "app/ScriptTrace.h"
+#include "app/ScriptedPlatform.h"
+#include "core/LaunchOptions.h"
 #include "data/LocalSaveData.h"
 #include "data/save/LocalSaveDataFileName.h"
 #include "data/text/LocalizedString.h"
@@ -25,6 +27,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/widgets/Slider.h"
 #include "player/UserData.h"
@@ -37,6 +40,7 @@
 #include "ui/message/MessageUi.h"
 #include "ui/popup/CommonPopup.h"
 #include "ui/popup/PopupBase.h"
+#include "ui/popup/QuitAppPopup.h"
 #include "ui/popup/TipsPopup.h"
 
 namespace quorbit {
@@ -261,6 +265,9 @@ std::optional<ShownPopup> NewestTextPopup() {
             found = ShownPopup{common, common->BodyText() ? common->BodyText()->GetText() : ""};
         } else if (auto* tips = object.GetComponent<TipsPopup>()) {
             found = ShownPopup{tips, tips->TipsText() ? tips->TipsText()->GetText() : ""};
+        } else if (auto* quit = object.GetComponent<QuitAppPopup>()) {
+            // The quit popup has no buttons; it is seen, never answered.
+            found = ShownPopup{nullptr, quit->BodyText() ? quit->BodyText()->GetText() : ""};
         }
     });
     return found;
@@ -648,6 +655,65 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
                         if (line.args.size() < 2 || line.args.size() > 3)
                             Fail(line, "takes ID none|S [TEXT]");
                         return CheckNotification(line);
+    RegisterPlatformCommands(script);
+}
+
+void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) {
+    // A scripted run records addresses and the clipboard rather than reaching the desktop.
+    std::shared_ptr<ScriptedPlatform> platform;
+    if (LaunchOptions::Current().scripted) {
+        platform = std::make_shared<ScriptedPlatform>(engine::Platform::CurrentShared());
+        engine::Platform::Install(platform);
+    }
+    const auto recorded = [platform](const Line& line) -> ScriptedPlatform& {
+        if (!platform)
+            Fail(line, "only a scripted run records the platform's requests");
+        return *platform;
+    };
+    script.Register(
+        "expect-opened-url", 1,
+        Eventually(ExpectTimeout, [recorded](const Line& line) -> std::optional<std::string> {
+            const auto& opened = recorded(line).openedUrls;
+            if (line.args[0] == "none") {
+                if (!opened.empty())
+                    return "the address " + opened.back() + " was opened";
+                return std::nullopt;
+            }
+            if (opened.empty())
+                return "no address was opened";
+            if (opened.back().find(line.args[0]) == std::string::npos)
+                return "the last address opened is " + opened.back();
+            return std::nullopt;
+        }));
+    script.Register("open-url-fail-next", 0, [recorded](const Line& line, int) {
+        recorded(line).FailNextOpen();
+        return Status::Done;
+    });
+    script.Register(
+        "expect-clipboard", 1,
+        Eventually(ExpectTimeout, [recorded](const Line& line) -> std::optional<std::string> {
+            const auto& clipboard = recorded(line).clipboard;
+            if (!clipboard)
+                return "nothing was copied";
+            if (*clipboard != Wanted(line.args[0]))
+                return "the clipboard holds " + *clipboard;
+            return std::nullopt;
+        }));
+    script.Register("expect-popup-contains", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const auto shown = NewestTextPopup();
+                        if (!shown)
+                            return "no popup is open";
+                        if (shown->text.find(line.args[0]) == std::string::npos)
+                            return "the popup says: " + shown->text;
+                        return std::nullopt;
+                    }));
+    script.Register("expect-scene-count", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const auto count = engine::Runtime::Instance().Scenes().LoadedCount();
+                        if (static_cast<long long>(count) != Int(line, 0))
+                            return std::to_string(count) + " scenes are loaded";
+                        return std::nullopt;
                     }));
 }
 

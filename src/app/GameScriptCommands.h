@@ -26,6 +26,13 @@
 //   drag-to FROM TO S        presses on FROM's centre, moves to TO's over S seconds, releases
 //   expect-notification ID none|S [TEXT]   the desktop schedule holds no entry ID, or one
 //                            due within S seconds whose body holds TEXT
+//   expect-opened-url TEXT|none  the last address the game opened holds TEXT, or none was
+//                            opened (a scripted run only records addresses)
+//   open-url-fail-next       the next address the game opens fails to open
+//   expect-clipboard TEXT    the game's last copy is TEXT
+//   expect-popup-contains TEXT  the newest popup's text holds TEXT as written
+//   expect-scene-count N     N scenes are loaded
+// expect-popup also sees the quit popup.
 // A KEY or TEXT that names a text key is compared in the current language. The expect-
 // commands poll for up to 1 s before they fail the run.
 #pragma once
@@ -52,6 +59,9 @@ public:
     static bool Matches(const engine::Object& object, const std::string& path);
     // The button a tutorial step waits for, or nullptr.
     static VnButton* TutorialButton();
+
+private:
+    static void RegisterPlatformCommands(engine::ScriptRunner& script);
 };
 
 }  // namespace quorbit
