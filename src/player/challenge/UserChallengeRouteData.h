@@ -55,6 +55,9 @@ public:
     // Fills at most one empty lane with the lowest drawable id no lane shows.
     void RefillDisplayedRouteIfEnabled();
     void RemoveSelectedNode();
+    // Forgets the selection and leaves the lanes and the pool as they are (a saved
+    // selection that cannot be resumed).
+    void ClearSelection() { _currentSelectedRouteNodeUniqueId.reset(); }
     void ReplaceNodeToStair(ChallengeNodeDirection direction);
     void ReplaceSelectedNodeToPointRush(ChallengeNodeDirection direction);
 
