@@ -42,8 +42,13 @@ void Check(const MasterData& m, ValidationReport& r) {
     for (const auto& [id, ability] : m.ChallengeAbility()) {
         for (const std::int32_t value : ability.effect_value_list)
             NotNegative(m, r, "ChallengeAbility", id, "effect_value_list", value);
-        for (const std::int32_t price : ability.required_ability_point_list)
-            NotNegative(m, r, "ChallengeAbility", id, "required_ability_point_list", price);
+        // The ability shop cannot sell a level for nothing.
+        for (const std::int32_t price : ability.required_ability_point_list) {
+            if (price < 1) {
+                r.Add(m.RowIssue("ChallengeAbility", id, "required_ability_point_list",
+                                 "every price must be at least 1, not " + std::to_string(price)));
+            }
+        }
     }
     for (const auto& [id, bonus] : m.ChallengeBonus())
         NotNegative(m, r, "ChallengeBonus", id, "effect_value_per_level",

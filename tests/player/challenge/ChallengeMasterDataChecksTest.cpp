@@ -26,6 +26,8 @@ TEST_F(ChallengeMasterDataChecksTest, EachBrokenValueIsRefusedWithItsPlace) {
          "mob_monster_node_count_before_boss_min: must not be negative"},
         {"master/ChallengeAbility.json", 1, R"({"effect_value_list":[1,-2]})",
          "effect_value_list: must not be negative"},
+        {"master/ChallengeAbility.json", 1, R"({"required_ability_point_list":[10,0,30]})",
+         "required_ability_point_list: every price must be at least 1, not 0"},
         {"master/ChallengeBonus.json", 1, R"({"effect_value_per_level":-5})",
          "effect_value_per_level: must not be negative"},
         {"master/ChallengeTradeShopItem.json", 1, R"({"reward_count":-3})",
