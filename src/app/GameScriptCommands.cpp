@@ -655,6 +655,7 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
                         if (line.args.size() < 2 || line.args.size() > 3)
                             Fail(line, "takes ID none|S [TEXT]");
                         return CheckNotification(line);
+                    }));
     RegisterPlatformCommands(script);
 }
 

@@ -273,7 +273,6 @@ def main():
     atlas.add("icon_transfer", svg(48, 48, circle(24, 24, 22, "#ffd84a", None, 0) + arrows), group="front")
     atlas.add("icon_notification", svg(48, 48, path("M24,6 a12,12 0 0 1 12,12 v10 l5,7 H7 l5,-7 V18 a12,12 0 0 1 12,-12 z", "#ffd84a") +
                                          circle(24, 40, 4, "#ffd84a")), group="front")
-                                         circle(24, 40, 4, "#ffd84a")))
 
     # The pet screen's marks and icons (small: the ui atlas is persistent).
     atlas.add("mark_empty_slot", svg(56, 56, circle(28, 28, 22, "none", "#b8aec8", 4) +
