@@ -13,6 +13,14 @@ namespace engine {
 class Object;
 class RectTransform;
 
+// The roles the UI tree looks for (Component::Roles).
+enum ComponentRole : unsigned {
+    kRoleGraphic = 1u,
+    kRoleCanvas = 2u,
+    kRoleCanvasGroup = 4u,
+    kRoleRectMask = 8u,
+};
+
 class Component : public Lifetime {
 public:
     ~Component() override = default;
@@ -26,6 +34,9 @@ public:
 
     // The type name used in object paths ("engine::Image"); overridable for clarity.
     virtual std::string TypeName() const;
+    // What the UI tree asks of every component of every object each frame, answered
+    // without a dynamic_cast (a failed one compares type names): ComponentRole bits.
+    virtual unsigned Roles() const { return 0; }
 
 protected:
     Component() = default;

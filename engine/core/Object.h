@@ -76,6 +76,17 @@ public:
         return nullptr;
     }
 
+    // GetComponent<T> for a type that tells its role (Component::Roles): the first live
+    // component with that role, found without a dynamic_cast.
+    template <class T>
+    T* GetComponentWithRole(unsigned role) const {
+        for (const auto& c : _components) {
+            if (c->_destroyed) continue;
+            if (c->Roles() & role) return static_cast<T*>(c.get());
+        }
+        return nullptr;
+    }
+
     template <class T>
     T* GetComponentInParent() const {
         for (const Object* o = this; o; o = o->_parent) {

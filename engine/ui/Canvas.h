@@ -18,6 +18,7 @@ public:
     bool IsSortingRoot() const;
 
     std::string TypeName() const override { return "engine::Canvas"; }
+    unsigned Roles() const override { return kRoleCanvas; }
 
 private:
     int _sortOrder = 0;
@@ -37,6 +38,7 @@ public:
     void SetIgnoreParentGroups(bool value) { _ignoreParentGroups = value; }
 
     std::string TypeName() const override { return "engine::CanvasGroup"; }
+    unsigned Roles() const override { return kRoleCanvasGroup; }
 
 private:
     float _alpha = 1;
@@ -49,6 +51,7 @@ private:
 // by a padding (left, bottom, right, top; positive shrinks).
 class RectMask : public Component {
 public:
+    unsigned Roles() const override { return kRoleRectMask; }
     void SetPadding(float left, float bottom, float right, float top) {
         _padding[0] = left;
         _padding[1] = bottom;

@@ -18,6 +18,7 @@ public:
     Color Tint() const { return _tint; }
     void SetTint(Color tint) { _tint = tint; }
     Color DrawColor() const { return _color * _tint; }
+    unsigned Roles() const override { return kRoleGraphic; }
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool value) { _raycastTarget = value; }
 

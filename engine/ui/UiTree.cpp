@@ -12,10 +12,14 @@
 namespace engine {
 namespace {
 
+Graphic* AsGraphic(Component* c) {
+    return (c->Roles() & kRoleGraphic) ? static_cast<Graphic*>(c) : nullptr;
+}
+
 void CollectCanvases(Object* object, std::vector<Canvas*>& out) {
     if (!object->ActiveSelf() || object->IsDestroyRequested())
         return;
-    if (auto* canvas = object->GetComponent<Canvas>()) {
+    if (auto* canvas = object->GetComponentWithRole<Canvas>(kRoleCanvas)) {
         if (canvas->Enabled() && canvas->IsSortingRoot())
             out.push_back(canvas);
     }
@@ -27,7 +31,7 @@ void CollectCanvases(Object* object, std::vector<Canvas*>& out) {
 float InheritedAlpha(const Object* object) {
     float alpha = 1;
     for (const Object* o = object->Parent(); o; o = o->Parent()) {
-        if (auto* g = o->GetComponent<CanvasGroup>()) {
+        if (auto* g = o->GetComponentWithRole<CanvasGroup>(kRoleCanvasGroup)) {
             alpha *= g->Alpha();
             if (g->IgnoreParentGroups())
                 break;
@@ -38,7 +42,7 @@ float InheritedAlpha(const Object* object) {
 
 bool InheritedBlocksRaycasts(const Object* object) {
     for (const Object* o = object->Parent(); o; o = o->Parent()) {
-        if (auto* g = o->GetComponent<CanvasGroup>()) {
+        if (auto* g = o->GetComponentWithRole<CanvasGroup>(kRoleCanvasGroup)) {
             if (!g->BlocksRaycasts())
                 return false;
             if (g->IgnoreParentGroups())
@@ -50,7 +54,8 @@ bool InheritedBlocksRaycasts(const Object* object) {
 
 bool InheritedClip(const Object* object, Rect& clip, bool& clipped) {
     for (const Object* o = object->Parent(); o; o = o->Parent()) {
-        if (auto* mask = o->GetComponent<RectMask>(); mask && mask->Enabled()) {
+        if (auto* mask = o->GetComponentWithRole<RectMask>(kRoleRectMask);
+            mask && mask->Enabled()) {
             const Rect r = mask->WorldClipRect();
             clip = clipped ? Rect::Intersect(clip, r) : r;
             clipped = true;
@@ -71,22 +76,22 @@ void FindOccluder(Object* object, Occlusion& o, float alpha, bool isBatchRoot, b
     if (!object->ActiveSelf() || object->IsDestroyRequested())
         return;
     if (!isBatchRoot) {
-        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot())
+        if (auto* canvas = object->GetComponentWithRole<Canvas>(kRoleCanvas);
+            canvas && canvas->IsSortingRoot())
             return;
     }
-    if (auto* group = object->GetComponent<CanvasGroup>()) {
+    if (auto* group = object->GetComponentWithRole<CanvasGroup>(kRoleCanvasGroup)) {
         alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
     }
     if (!clipped) {
         for (const auto& c : object->Components()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() &&
-                                                           !g->IsDestroyRequested() &&
-                                                           g->CoversOpaquely(o.screen, alpha)) {
+            if (auto* g = AsGraphic(c.get()); g && g->Enabled() && !g->IsDestroyRequested() &&
+                                              g->CoversOpaquely(o.screen, alpha)) {
                 o.occluder = g;
             }
         }
     }
-    if (auto* mask = object->GetComponent<RectMask>(); mask && mask->Enabled())
+    if (auto* mask = object->GetComponentWithRole<RectMask>(kRoleRectMask); mask && mask->Enabled())
         clipped = true;
     for (std::size_t i = 0; i < object->ChildCount(); ++i) {
         FindOccluder(object->Child(i), o, alpha, false, clipped);
@@ -99,15 +104,15 @@ void DrawObject(Object* object, DrawContext& context, float alpha, bool isBatchR
     if (!object->ActiveSelf() || object->IsDestroyRequested())
         return;
     if (!isBatchRoot) {
-        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot())
+        if (auto* canvas = object->GetComponentWithRole<Canvas>(kRoleCanvas);
+            canvas && canvas->IsSortingRoot())
             return;
     }
-    if (auto* group = object->GetComponent<CanvasGroup>()) {
+    if (auto* group = object->GetComponentWithRole<CanvasGroup>(kRoleCanvasGroup)) {
         alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
     }
     for (const auto& c : object->Components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get());
-            g && g->Enabled() && !g->IsDestroyRequested()) {
+        if (auto* g = AsGraphic(c.get()); g && g->Enabled() && !g->IsDestroyRequested()) {
             if (g_occlusion && g_occlusion->skipping) {
                 if (g != g_occlusion->occluder)
                     continue;
@@ -116,7 +121,7 @@ void DrawObject(Object* object, DrawContext& context, float alpha, bool isBatchR
             g->Draw(context, alpha);
         }
     }
-    RectMask* mask = object->GetComponent<RectMask>();
+    RectMask* mask = object->GetComponentWithRole<RectMask>(kRoleRectMask);
     const bool clips = mask && mask->Enabled();
     if (clips)
         context.PushClip(mask->WorldClipRect());
@@ -131,16 +136,19 @@ Object* HitObject(Object* object, Vec2 p, bool isBatchRoot, bool clipped, const 
     if (!object->ActiveSelf() || object->IsDestroyRequested())
         return nullptr;
     if (!isBatchRoot) {
-        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->IsSortingRoot()) {
+        if (auto* canvas = object->GetComponentWithRole<Canvas>(kRoleCanvas);
+            canvas && canvas->IsSortingRoot()) {
             return nullptr;
         }
     }
-    if (auto* group = object->GetComponent<CanvasGroup>(); group && !group->BlocksRaycasts()) {
+    if (auto* group = object->GetComponentWithRole<CanvasGroup>(kRoleCanvasGroup);
+        group && !group->BlocksRaycasts()) {
         return nullptr;
     }
     Rect childClip = clip;
     bool childClipped = clipped;
-    if (auto* mask = object->GetComponent<RectMask>(); mask && mask->Enabled()) {
+    if (auto* mask = object->GetComponentWithRole<RectMask>(kRoleRectMask);
+        mask && mask->Enabled()) {
         const Rect r = mask->WorldClipRect();
         childClip = clipped ? Rect::Intersect(clip, r) : r;
         childClipped = true;
@@ -155,7 +163,7 @@ Object* HitObject(Object* object, Vec2 p, bool isBatchRoot, bool clipped, const 
     }
     const auto comps = object->Components();
     for (std::size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
+        auto* g = AsGraphic(comps[i].get());
         if (g && g->Enabled() && !g->IsDestroyRequested() && g->RaycastTarget() && g->HitTest(p)) {
             return object;
         }
