@@ -67,7 +67,9 @@ void SkeletonExtension::PlayAnimationWithInterval(engine::SkeletonGraphic& graph
         entry = PlayAnimation(graphic, animationName, false);
         SetCurrentAnimationTrackTimeRate(graphic, *currentAnimationTimeRate);
     } else {
-        const float delay = DataUtil::GetRandomNumber(minDelay, maxDelay);
+        // Looks draw from the cosmetic stream: the figures on screen never move the rules'.
+        const float delay =
+            DataUtil::GetRandomNumber(DataUtil::CosmeticRandomGenerator(), minDelay, maxDelay);
         entry = state->AddAnimation(TrackIndex, animationName, false, delay);
         graphic.Update(0);
     }
@@ -125,7 +127,8 @@ void SkeletonExtension::SetCurrentAnimationTrackTimeRate(engine::SkeletonGraphic
 }
 
 void SkeletonExtension::SetCurrentAnimationTrackTimeRateRandomly(engine::SkeletonGraphic& graphic) {
-    SetCurrentAnimationTrackTimeRate(graphic, DataUtil::GetRandomNumber(0.0f, 1.0f));
+    SetCurrentAnimationTrackTimeRate(
+        graphic, DataUtil::GetRandomNumber(DataUtil::CosmeticRandomGenerator(), 0.0f, 1.0f));
 }
 
 void SkeletonExtension::SetCurrentAnimationTrackTime(engine::SkeletonGraphic& graphic, float time) {
