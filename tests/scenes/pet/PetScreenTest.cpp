@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "player/UserData.h"
@@ -211,6 +212,19 @@ TEST_F(PetScreenTest, BackMidSortLeavesAConsistentRosterAndNoBlocker) {
     ASSERT_TRUE(pets.BringingPet());
     EXPECT_EQ(pets.BringingPet()->PetId(), b) << "the brought pet is still the one brought";
     EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+}
+
+// The eggs' shakes and the monsters' phases are looks: a screen full of them leaves the
+// rules' draws where they were.
+TEST_F(PetScreenTest, TheCellsOnScreenDoNotMoveTheRulesDraws) {
+    AddHatchedPet(kMonster);
+    UserData::Instance().PetData().AddPet(kMonster);  // an egg
+    Seed(7);
+    const std::int32_t expected = DataUtil::GetRandomNumber(0, 1000000);
+    Seed(7);
+    Open();
+    world.Seconds(4);  // several shakes
+    EXPECT_EQ(DataUtil::GetRandomNumber(0, 1000000), expected);
 }
 
 TEST_F(PetScreenTest, TheScreenPutsTheDragThresholdBackWhenItGoes) {
