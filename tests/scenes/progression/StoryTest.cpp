@@ -20,6 +20,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/sdl/AtlasIndexData.h"
+#include "engine/skeleton/Skin.h"
 #include "player/UserData.h"
 #include "player/challenge/UserChallengeBattleData.h"
 #include "player/pet/UserPetData.h"
@@ -397,8 +398,13 @@ TEST_F(StoryTest, ReSkinningHidingTheWindowAndAnEmptyMessage) {
               {3, "back"}});
     BeginRun();
     OpenStory();
+    engine::SkeletonGraphic* apollo = Characters().GetCharacter(1);
+    ASSERT_TRUE(apollo && apollo->IsValid());
     Proceed();
     ASSERT_EQ(Row_(), 2);
+    ASSERT_NE(apollo->GetSkeleton()->GetSkin(), nullptr);
+    EXPECT_EQ(apollo->GetSkeleton()->GetSkin()->Name(), "face_3")
+        << "re-skinned at once; the entry with an empty skin left it so";
     world.Frames(2);
     EXPECT_EQ(View()->_messageWindow->Alpha(), 0) << "hidden by h, and an empty text keeps it so";
     EXPECT_TRUE(View()->_messageController->HasFinished());
