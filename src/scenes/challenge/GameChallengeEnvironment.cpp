@@ -9,6 +9,7 @@
 #include "scenes/challenge/battle/ChallengeBattleModel.h"
 #include "scenes/challenge/battle/PointRushResultPopup.h"
 #include "scenes/challenge/result/ChallengeBattleResultModel.h"
+#include "scenes/common/ScreenParts.h"
 #include "services/audio/AudioManager.h"
 #include "services_ui/ads/AdManager.h"
 #include "services_ui/model/ModelServices.h"
@@ -190,7 +191,12 @@ void GameChallengeEnvironment::ShowAdditionalTutorial(std::int32_t type) {
 
 void GameChallengeEnvironment::ShowAdditionalTutorialIfUnconfirmed(std::int32_t type,
                                                                    bool withLocalSave) {
-    _owner->ShowAdditionalTutorialIfUnconfirmed(type, withLocalSave);
+    // A screen's first tips wait for its first drawn frame, so their blur shows the screen
+    // itself rather than the one before it.
+    ModelServices* owner = _owner;
+    ScreenParts::AfterFirstFrame(*owner, [owner, type, withLocalSave] {
+        owner->ShowAdditionalTutorialIfUnconfirmed(type, withLocalSave);
+    });
 }
 
 bool GameChallengeEnvironment::IsTouching() const {

@@ -8,6 +8,7 @@
 #include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "scenes/challenge/top/ChallengeTopModel.h"
+#include "scenes/challenge/top/ChallengeTopScene.h"
 #include "support/ChallengeRunTestSupport.h"
 
 namespace quorbit::test {
@@ -379,6 +380,14 @@ TEST_F(ChallengeTopTest, NoPetShowsTheRefusal) {
     hub->OnClickTransitionToChallengeBattleButton();
     EXPECT_EQ(env->NewestPopup()->body, LocalizedString::Instance().Get("ct_unavailable_no_pet"));
     EXPECT_FALSE(hub->SelectingPetId());
+}
+
+TEST(ChallengeStaminaCountdownTest, MinutesAndSecondsOfTwoDigitsOrDashesAtTheLimit) {
+    using ChallengeTopScene::StaminaUi;
+    EXPECT_EQ(StaminaUi::Countdown(5), "00:05");
+    EXPECT_EQ(StaminaUi::Countdown(125), "02:05");
+    EXPECT_EQ(StaminaUi::Countdown(600), "10:00");
+    EXPECT_EQ(StaminaUi::Countdown(std::nullopt), "--:--");
 }
 
 }  // namespace

@@ -412,6 +412,11 @@ def main():
         c = shift_hue("#c98c4f", lv * 40, 1 + 0.1 * lv)
         ch.add("point_rush_box_%d" % lv, svg(160, 140, rect(10, 40, 140, 96, 10, c) + rect(4, 24, 152, 30, 8, lighten(c, 0.2)) +
                                              rect(70, 24, 20, 112, 0, "#ffd84a", INK, 2.5) + "".join(poly(star_points(30 + 50 * i, 12, 9, 4), "#fff6a8", INK, 2) for i in range(min(lv, 3)))))
+        # The same box opened, for the rush's result.
+        ch.add("point_rush_box_open_%d" % lv, svg(160, 140, rect(10, 40, 140, 96, 10, c) +
+                                                  group(rect(4, 24, 152, 30, 8, lighten(c, 0.2)), "rotate(-20 10 40) translate(-4 -26)") +
+                                                  ellipse(80, 44, 60, 12, "#fff6a8", INK, 2.5) +
+                                                  "".join(poly(star_points(30 + 25 * i, 18 - 8 * (i % 2), 8, 3.5), "#fff6a8", INK, 2) for i in range(min(lv + 1, 5)))))
     ch.add("floor_curtain", svg(96, 96, rect(0, 0, 96, 96, 0, "#2e2850", None, 0) + "".join(
         poly(star_points(16 + 32 * (i % 3), 16 + 32 * (i // 3), 6, 2.5), "#5b527e", None, 0) for i in range(9))), border=[8, 8, 8, 8])
     ch.finish()

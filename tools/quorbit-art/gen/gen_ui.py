@@ -289,6 +289,22 @@ def main():
     atlas.add("icon_fullness", svg(32, 32, ellipse(16, 19, 12, 10, "#ffb36b", INK, 2) +
                                    path("M16,9 q3,-5 7,-5", "none", "#5fd38a", 2.5)))
     atlas.add("feed_guide", svg(40, 40, path("M15,3 h10 v17 h9 l-14,17 l-14,-17 h9 z", "#ffd84a", INK, 2.5)))
+
+    # The challenge hub and its result: stamina, challenge points, the high-score mark and
+    # the picture of a run cleared with the special pet.
+    atlas.add("icon_stamina", svg(48, 48, circle(24, 24, 21, "#48d17a") +
+                                  path("M27,6 L13,27 H23 L20,42 L35,20 H25 z", "#fff6a8", INK, 2)))
+    atlas.add("icon_challenge_point", svg(48, 48, circle(24, 24, 21, "#ff9f5a") +
+                                          poly(star_points(24, 25, 14, 6), "#fff6a8", INK, 2)))
+    atlas.add("mark_high_score", svg(160, 48, rect(2, 4, 156, 40, 20, "#ff4d5e") +
+                                     poly(star_points(22, 24, 12, 5), "#ffd84a") +
+                                     text(92, 33, 22, "BEST", "#ffffff", None, 0)))
+    special = rect(0, 0, 440, 300, 24, "#7ec8ff") + "".join(
+        poly(star_points(40 + 90 * i, 40 + 30 * (i % 2), 16, 7), "#fff6a8") for i in range(5)) + \
+        ellipse(220, 250, 170, 26, "#5fd38a") + circle(220, 150, 80, "#ffd84a", INK, 4) + \
+        path("M180,140 a10,10 0 0 1 20,0 M240,140 a10,10 0 0 1 20,0", "none", INK, 5) + \
+        path("M190,175 q30,28 60,0", "none", INK, 5) + text(220, 290, 34, "CLEAR!", "#ffffff", INK, 6)
+    atlas.add("challenge_clear_special", svg(440, 300, special))
     atlas.finish()
 
 

@@ -41,9 +41,10 @@ void AbilityItemCell::Init(const AbilityItemCellData& cellData,
     _requiredPointText->SetColor(
         ChallengeShopParts::PriceColor(cellData.Status() != TradeItemStatus::InsufficientPoint));
     const std::int32_t maxLevel = cellData.MaxLevel();
-    _progressSlider->SetFillAmount(maxLevel > 0 ? static_cast<float>(cellData.CurrentLevel()) /
-                                                      static_cast<float>(maxLevel)
-                                                : 0);
+    const float rate =
+        maxLevel > 0 ? static_cast<float>(cellData.CurrentLevel()) / static_cast<float>(maxLevel)
+                     : 0;
+    _progressSlider->GetObject().Transform().SetAnchors({0, 0}, {rate, 1});
     _currentLevelText->SetText(std::to_string(cellData.CurrentLevel()));
     _maxLevelText->SetText(std::to_string(maxLevel));
 }
@@ -82,7 +83,6 @@ void ChallengeAbilityShopView::ReloadList(const std::vector<AbilityItemCellData>
         UiFactory::AddRect(*gauge, engine::Color::FromBytes(210, 205, 196));
         engine::Object* fill = UiFactory::Stretched(*gauge, "Fill", 1, 1, 1, 1);
         cell._progressSlider = UiFactory::AddRect(*fill, engine::Color::FromBytes(72, 160, 230));
-        cell._progressSlider->SetType(engine::Image::Type::Filled);
         cell._currentLevelText =
             ScreenParts::Label(*o, "CurrentLevel", {40, 24}, {45, -40}, 18, kInk);
         cell._maxLevelText = ScreenParts::Label(*o, "MaxLevel", {40, 24}, {85, -40}, 18, kInk);

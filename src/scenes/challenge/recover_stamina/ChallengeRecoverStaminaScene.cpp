@@ -75,6 +75,9 @@ void Build(engine::Scene& scene) {
     view->SetCloseUnderlayButton(frame.underlay);
     view->SetPopupRoot(frame.animationRoot);
     view->_titleText = frame.title;
+    // The title carries the recovery time: it keeps clear of the close button.
+    frame.title->SetFontSize(20);
+    frame.title->GetObject().Transform().SetSizeDelta({400, 48});
     engine::Object& panel = *frame.panel;
     view->SetCloseButton(
         ScreenParts::IconButton(panel, "CloseButton", {56, 56}, {226, 206}, "button_close_normal"));

@@ -128,7 +128,8 @@ void Build(engine::Scene& scene) {
     SkeletonAssetCache::Setup(*view->_petSkeleton, "monster");
 
     engine::Object* special = UiFactory::Centered(panel, "_specialPetImage", {440, 300}, {0, 140});
-    ScreenParts::Skinned(*special, "stamp_clear", engine::Color::FromBytes(255, 216, 74));
+    ScreenParts::Skinned(*special, "challenge_clear_special",
+                         engine::Color::FromBytes(255, 216, 74));
     view->_specialPetImage = special;
 
     view->_clearedMark = UiFactory::Centered(panel, "_clearedMark", {200, 80}, {140, 240});
@@ -143,11 +144,9 @@ void Build(engine::Scene& scene) {
         ScreenParts::Label(panel, "ScoreLabel", {200, 36}, {-110, -145}, 24, kInk);
     LocalizedText::Attach(scoreLabel->GetObject(), "cbr_score");
     view->_scoreText = ScreenParts::Label(panel, "_scoreText", {180, 56}, {80, -145}, 44, kInk);
-    view->_highScoreMark = UiFactory::Centered(panel, "_highScoreMark", {140, 36}, {120, -195});
-    ScreenParts::Skinned(*view->_highScoreMark, "badge_new", engine::Color::FromBytes(232, 60, 60));
-    engine::Text* highLabel = ScreenParts::Label(*view->_highScoreMark, "Label", {140, 36}, {0, 0},
-                                                 20, engine::Color::White());
-    LocalizedText::Attach(highLabel->GetObject(), "cbr_high_score");
+    view->_highScoreMark = UiFactory::Centered(panel, "_highScoreMark", {160, 48}, {120, -200});
+    ScreenParts::Skinned(*view->_highScoreMark, "mark_high_score",
+                         engine::Color::FromBytes(232, 60, 60));
 
     view->ShareButton =
         ScreenParts::Button(panel, "ShareButton", {200, 76}, {-115, -290}, "blue", "cbr_share", 24);

@@ -9,6 +9,7 @@
 #include "engine/ui/RichText.h"
 #include "player/UserData.h"
 #include "player/pet/UserPetUnitData.h"
+#include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/AnimationUtil.h"
@@ -55,9 +56,10 @@ void StaminaUi::ApplyStaminaInfo(std::int64_t time) {
     const std::int32_t limit = stamina.CurrentAutoRecoverableLimit();
     const std::int32_t current = stamina.CurrentStamina(time);
     if (_progressSlider) {
-        _progressSlider->SetFillAmount(
+        const float rate =
             limit > 0 ? std::min(1.0f, static_cast<float>(current) / static_cast<float>(limit))
-                      : 0.0f);
+                      : 0.0f;
+        _progressSlider->GetObject().Transform().SetAnchors({0, 0}, {rate, 1});
     }
     _currentCountText->SetText(Number(current));
     _limitCountText->SetText(Number(limit));
@@ -142,6 +144,11 @@ void TransitionToChallengeBattleButtonUi::ApplyStatus(TransitionToBattleStatus s
 void ChallengeTopView::Init() {
     SelectPet.Init();
     StartButton.Init();
+    // A start would pay stamina for a run screen that cannot load; a redraw needs its popup.
+    StartButton.TransitionToChallengeBattleButton->GetObject().SetActive(
+        UnbuiltScenes::IsBuilt("ChallengeBattle"));
+    SelectPet.Parameter.RedrawButton->GetObject().SetActive(
+        UnbuiltScenes::IsBuilt("RedrawChallengeDefaultParameter"));
     const UserChallengeData& challenge = UserData::Instance().ChallengeData();
     if (_addAbilityShopSceneButtonDummyImage) {
         _addAbilityShopSceneButtonDummyImage->SetColor(
@@ -227,20 +234,21 @@ engine::Object* Panel(engine::Object& parent, const char* name, engine::Vec2 siz
 }
 
 void BuildStamina(engine::Object& canvas, StaminaUi& ui) {
-    engine::Object* panel = Panel(canvas, "StaminaUi", {500, 120}, {0, 330});
-    KeyLabel(*panel, "StaminaLabel", "ct_stamina", {140, 36}, {-170, 30}, 22);
-    engine::Object* bar = UiFactory::Centered(*panel, "ProgressBack", {300, 22}, {20, 30});
+    engine::Object* panel = Panel(canvas, "StaminaUi", {500, 110}, {0, 245});
+    engine::Object* icon = UiFactory::Centered(*panel, "StaminaIcon", {40, 40}, {-215, 24});
+    ScreenParts::Skinned(*icon, "icon_stamina", engine::Color::FromBytes(72, 209, 122));
+    KeyLabel(*panel, "StaminaLabel", "ct_stamina", {120, 36}, {-130, 24}, 22);
+    ui._currentCountText = Label(*panel, "_currentCountText", {70, 40}, {10, 24}, 30, kInk,
+                                 engine::TextAlign::MiddleRight);
+    Label(*panel, "Slash", {20, 40}, {55, 24}, 26)->SetText("/");
+    ui._limitCountText = Label(*panel, "_limitCountText", {70, 40}, {100, 24}, 24, kInk,
+                               engine::TextAlign::MiddleLeft);
+    engine::Object* bar = UiFactory::Centered(*panel, "ProgressBack", {220, 18}, {-100, -24});
     UiFactory::AddRect(*bar, engine::Color::FromBytes(210, 205, 196));
     engine::Object* fill = UiFactory::Stretched(*bar, "_progressSlider", 2, 2, 2, 2);
     ui._progressSlider = UiFactory::AddRect(*fill, engine::Color::FromBytes(255, 170, 60));
-    ui._progressSlider->SetType(engine::Image::Type::Filled);
-    ui._currentCountText = Label(*panel, "_currentCountText", {80, 40}, {-120, -18}, 30, kInk,
-                                 engine::TextAlign::MiddleRight);
-    Label(*panel, "Slash", {20, 40}, {-70, -18}, 26)->SetText("/");
-    ui._limitCountText = Label(*panel, "_limitCountText", {80, 40}, {-20, -18}, 24, kInk,
-                               engine::TextAlign::MiddleLeft);
     ui._requiredTimeForNextText =
-        Label(*panel, "_requiredTimeForNextText", {220, 32}, {110, -18}, 20);
+        Label(*panel, "_requiredTimeForNextText", {200, 32}, {105, -24}, 20);
     ui.AddRecoverStaminaSceneButton = ScreenParts::IconButton(
         *panel, "AddRecoverStaminaSceneButton", {60, 60}, {212, 0}, "button_plus_normal");
 }
@@ -337,8 +345,11 @@ void Build(engine::Scene& scene) {
     view->ShowRankingButton = ScreenParts::Button(*header, "ShowRankingButton", {90, 56}, {215, 0},
                                                   "purple", "ct_ranking", 18);
 
-    engine::Object* scores = Panel(canvas, "ScorePanel", {500, 80}, {0, 430});
-    KeyLabel(*scores, "PointLabel", "ct_point", {120, 30}, {-170, 0}, 20);
+    engine::Object* scores = Panel(canvas, "ScorePanel", {500, 76}, {0, 345});
+    engine::Object* pointIcon = UiFactory::Centered(*scores, "PointIcon", {40, 40}, {-222, 0});
+    ScreenParts::Skinned(*pointIcon, "icon_challenge_point",
+                         engine::Color::FromBytes(255, 159, 90));
+    KeyLabel(*scores, "PointLabel", "ct_point", {110, 30}, {-150, 0}, 20);
     view->_pointCountText = Label(*scores, "_pointCountText", {110, 40}, {-60, 0}, 28);
     KeyLabel(*scores, "HighScoreLabel", "ct_high_score", {120, 30}, {60, 0}, 20);
     view->_highScoreText = Label(*scores, "_highScoreText", {110, 40}, {170, 0}, 28);
@@ -355,11 +366,9 @@ void Build(engine::Scene& scene) {
     view->AddAbilityShopSceneButton =
         ScreenParts::Button(canvas, "AddAbilityShopSceneButton", {230, 80}, {125, -390}, "green",
                             "ct_ability_shop", 24);
-    engine::Object* dummy = UiFactory::Stretched(view->AddAbilityShopSceneButton->GetObject(),
-                                                 "_addAbilityShopSceneButtonDummyImage");
-    view->_addAbilityShopSceneButtonDummyImage = UiFactory::AddRect(*dummy, engine::Color::White());
-    // The dummy only tints: it multiplies nothing and shows as a faint veil when grey.
-    view->_addAbilityShopSceneButtonDummyImage->SetColor(engine::Color(1, 1, 1, 0));
+    // The button's own plate is the picture that is greyed during a run.
+    view->_addAbilityShopSceneButtonDummyImage =
+        view->AddAbilityShopSceneButton->GetObject().GetComponent<engine::Image>();
 }
 
 }  // namespace quorbit::ChallengeTopScene

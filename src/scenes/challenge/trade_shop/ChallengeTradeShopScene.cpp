@@ -91,13 +91,15 @@ void ChallengeTradeShopView::OnReloadList(const std::vector<TradeItemCellData>& 
         const float top = height / 2 - 4;
         TradeItemCell cell;
         cell._rewardIconRoot = UiFactory::Centered(*o, "RewardIcon", {84, 84}, {-188, top - 56});
-        cell.DetailButton =
-            ScreenParts::IconButton(*o, "DetailButton", {84, 84}, {-188, top - 56}, "icon_base");
-        cell.DetailButton->GetObject().SetAsLastSibling();
+        // The icon is the detail button: a clear plate over it takes the taps.
+        engine::Object* detail =
+            UiFactory::Centered(*o, "DetailButton", {84, 84}, {-188, top - 56});
+        engine::Image* plate = UiFactory::AddRect(*detail, engine::Color(0, 0, 0, 0), true);
+        cell.DetailButton = detail->AddComponent<VnButton>();
+        cell.DetailButton->SetTargetGraphic(plate);
         cell._nameText = ScreenParts::Label(*o, "Name", {250, 30}, {-10, top - 24}, 20, kInk,
                                             engine::TextAlign::MiddleLeft);
         engine::Object* remain = UiFactory::Centered(*o, "Remain", {150, 30}, {-30, top - 64});
-        ScreenParts::Label(*remain, "Label", {90, 30}, {-30, 0}, 16, kInk)->SetText("");
         cell._remainingCountText =
             ScreenParts::Label(*remain, "_remainingCountText", {60, 30}, {40, 0}, 22, kInk);
         cell._unlimitedMarker = UiFactory::Centered(*remain, "_unlimitedMarker", {60, 30}, {40, 0});
