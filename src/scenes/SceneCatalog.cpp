@@ -3,6 +3,11 @@
 #include "engine/core/Runtime.h"
 #include "scenes/battle/bonus/BattleBonusPresenter.h"
 #include "scenes/battle/view/BattleSceneLayout.h"
+#include "scenes/challenge/ability_shop/ChallengeAbilityShopScene.h"
+#include "scenes/challenge/recover_stamina/ChallengeRecoverStaminaScene.h"
+#include "scenes/challenge/result/ChallengeBattleResultScene.h"
+#include "scenes/challenge/top/ChallengeTopScene.h"
+#include "scenes/challenge/trade_shop/ChallengeTradeShopScene.h"
 #include "scenes/equipment/ChooseEquipmentScene.h"
 #include "scenes/equipment/EnhanceConfirmationScene.h"
 #include "scenes/equipment/EnhanceUnavailableScene.h"
@@ -61,6 +66,11 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(PetScene::EditPetNameModel::SceneName, PetScene::BuildEditPetName);
     scenes.Register(PetCollectionScene::PetCollectionModel::SceneName, PetCollectionScene::Build);
     scenes.Register(PetDetailScene::PetDetailModel::SceneName, PetDetailScene::Build);
+    scenes.Register("ChallengeTop", ChallengeTopScene::Build);
+    scenes.Register("ChallengeAbilityShop", ChallengeAbilityShopScene::Build);
+    scenes.Register("ChallengeTradeShop", ChallengeTradeShopScene::Build);
+    scenes.Register("ChallengeRecoverStamina", ChallengeRecoverStaminaScene::Build);
+    scenes.Register("ChallengeBattleResult", ChallengeBattleResultScene::Build);
 }
 
 }  // namespace quorbit
