@@ -41,6 +41,7 @@
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/GameBattleEnvironment.h"
 #include "scenes/pet/PetCollectionModel.h"
+#include "scenes/challenge/result/ChallengeBattleResultModel.h"
 #include "services/audio/AudioManager.h"
 
 int main(int argc, char** argv) {
@@ -181,6 +182,30 @@ int main(int argc, char** argv) {
                     app->SkipDrawing(frames);
             return frame >= frames ? Status::Done : Status::Continue;
         });
+    };
+    // The challenge result popup over the current screen with a record of the script's:
+    // start-challenge-result SCORE HIGH(0/1) CLEARED(0/1) FLOOR MONSTER_ID NAME.
+    const auto withStory = extras.registerScriptCommands;
+    extras.registerScriptCommands = [withStory](engine::ScriptRunner& script) {
+        withStory(script);
+        script.Register(
+            "start-challenge-result", 6, [](const engine::ScriptRunner::Line& line, int) {
+                const quorbit::ChallengeBattleResultScene::ResultData record(
+                    std::stoi(line.args[0]), line.args[1] == "1", line.args[2] == "1",
+                    std::stoi(line.args[3]), std::stoi(line.args[4]), line.args[5]);
+                quorbit::SceneLoader::Instance().TransitionScene(
+                    "ChallengeBattleResult",
+                    [record](quorbit::Model& model) {
+                        auto* result = dynamic_cast<
+                            quorbit::ChallengeBattleResultScene::ChallengeBattleResultModel*>(
+                            &model);
+                        if (!result)
+                            throw engine::ScriptFailure("start-challenge-result: another model");
+                        result->InitInfo(record);
+                    },
+                    engine::LoadSceneMode::Additive);
+                return engine::ScriptRunner::Status::Done;
+            });
     };
     return quorbit::GameMain(argc, argv, extras);
 }
