@@ -60,6 +60,9 @@ public:
     bool ConfirmPopup();
     // Cancel (close) on the newest open popup.
     bool CancelPopup();
+    // A scene load takes the popups of the screens it replaces with it: they are dropped
+    // unanswered.
+    void DropOpenPopups() { _openPopups.clear(); }
     // The give-up of the newest suspend popup, confirmed.
     bool GiveUpInPopup();
     // The tips shown, by tutorial type, in order.

@@ -123,6 +123,8 @@ void ChallengeRunDriver::Begin(bool isResumed, const Options& options) {
     _finished = false;
     _inShop = false;
     _environment->SetTouching(false);
+    // The run screen is loaded as a single scene: popups of the screen before are gone.
+    _environment->DropOpenPopups();
     _seenRequests = _environment->SceneRequests().size();
     _seenPopups = _environment->PopupHistory().size();
     _model = std::make_unique<ChallengeBattleModel>(_environment);
