@@ -33,7 +33,6 @@
 #include "player/UserData.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/PlayerState.h"
-#include "services_ui/ads/AdManager.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
@@ -638,16 +637,6 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
                             return "no text field has the focus";
                         events.Enqueue({engine::InputEventType::TextInput, {}, line.args[0]});
                         return std::nullopt;
-                    }));
-    script.Register("expect-banner", 1,
-                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
-                        const std::string& want = line.args[0];
-                        if (want != "shown" && want != "hidden")
-                            Fail(line, "takes shown or hidden");
-                        const bool shown = AdManager::Instance().IsBannerShown();
-                        if (shown == (want == "shown"))
-                            return std::nullopt;
-                        return std::string("the banner is ") + (shown ? "shown" : "hidden");
                     }));
     script.Register("drag-to", 3, DragTo());
     script.Register("expect-notification", -1,

@@ -26,7 +26,6 @@ void AdManager::SetProvider(std::shared_ptr<engine::AdProvider> provider) {
 void AdManager::ResetForTests() {
     _provider.reset();
     _bannerView.reset();
-    _isBannerShown = false;
     _ads = {};
     _adIds = {0, 0};
     _loadIds = {0, 0};
@@ -155,13 +154,11 @@ void AdManager::ShowBanner() {
         _bannerView->Hide();
     }
     _bannerView->Show();
-    _isBannerShown = true;
 }
 
 void AdManager::HideBanner() {
     if (_bannerView)
         _bannerView->Hide();
-    _isBannerShown = false;
 }
 
 // ---- full-screen adverts

@@ -62,8 +62,6 @@ public:
     bool IsInitialized() const { return _isInitialized; }
     std::optional<FullScreenAdType> PendingFullScreenAdType() const { return _required; }
     bool HasBanner() const { return _bannerView != nullptr; }
-    // Whether the banner was last shown (and not hidden since).
-    bool IsBannerShown() const { return _isBannerShown; }
 
     // Back to the state of a new process (tests).
     void ResetForTests();
@@ -97,7 +95,6 @@ private:
 
     std::shared_ptr<engine::AdProvider> _provider;
     std::unique_ptr<engine::AdProvider::Banner> _bannerView;
-    bool _isBannerShown = false;
     std::array<std::unique_ptr<engine::AdProvider::FullScreenAd>, 2> _ads;
     // Which advert object of each kind is current: events of any other are late and
     // ignored.
