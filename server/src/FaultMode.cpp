@@ -6,7 +6,7 @@
 namespace quorbit::server {
 
 std::optional<Fault> FaultMode::FromName(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Fault>, 10> Names = {{
+    static constexpr std::array<std::pair<std::string_view, Fault>, 11> Names = {{
         {"no-answer", Fault::NoAnswer},
         {"drop-mid-body", Fault::DropMidBody},
         {"error-500-json", Fault::Error500Json},
@@ -17,6 +17,7 @@ std::optional<Fault> FaultMode::FromName(std::string_view name) {
         {"date-lower-case", Fault::DateLowerCase},
         {"date-2040", Fault::Date2040},
         {"ok-empty", Fault::OkEmpty},
+        {"ok-bad-blob", Fault::OkBadBlob},
     }};
     for (const auto& [text, fault] : Names) {
         if (text == name)

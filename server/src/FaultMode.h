@@ -19,6 +19,7 @@ enum class Fault {
     DateLowerCase,  // the header spelt "date"
     Date2040,       // a Date in 2040 (past the 32-bit second counter)
     OkEmpty,        // 200 with the body "{}"
+    OkBadBlob,      // 200 with a transfer field that is no transfer blob
 };
 
 class FaultMode {

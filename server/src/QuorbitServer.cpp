@@ -438,6 +438,12 @@ void QuorbitServer::ServeWithFault(Fault fault, const std::string& path,
             response.status = 200;
             response.set_content("{}", JsonType);
             return;
+        case Fault::OkBadBlob:
+            // Base64 that decodes, of bytes no save container holds.
+            response.status = 200;
+            response.set_content(R"({"encrypted_user_data":"bm90IGEgdHJhbnNmZXIgYmxvYg=="})",
+                                 JsonType);
+            return;
         case Fault::Error500Html:
             response.status = 500;
             response.set_header(RawMarker, "1");
