@@ -37,6 +37,12 @@
 #include "scenes/battle/view/BattleView.h"
 #include "ui/util/SpriteUtil.h"
 
+// The replaced operator new and delete below pair malloc with free. Once GCC inlines them into
+// the static initialisers it takes the free for one of the standard new and warns, wrongly.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 // Every allocation of the process, counted by the replaced operator new below.
