@@ -161,7 +161,13 @@ void SpriteUtil::SetBattleBackgroundSprite(engine::SpriteAtlas& atlas, engine::I
     if (!atlas.Contains(name))
         return;
     const auto& row = MasterData::Instance().Stage().Get(stageId);
-    SetColorProperty(image, atlas, name, row.color_property_list);
+    auto sprite = GetColoredSprite(atlas, name, ParseColorProperty(row.color_property_list));
+    if (!sprite)
+        return;
+    image.SetSprite(std::move(sprite));
+    // The stage's colours are in the picture now: a colour the image showed while it had
+    // none would tint the art. Its opacity stays, for screens that fade backgrounds.
+    image.SetColor(engine::Color(1, 1, 1, image.GetColor().a));
 }
 
 std::size_t SpriteUtil::CachedCount() {

@@ -7,7 +7,12 @@
 
 #include "../../support/QoiPage.h"
 #include "../../support/SoftwareRenderer.h"
+#include "data/DataStartup.h"
+#include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
 
 namespace quorbit {
 namespace {
@@ -105,6 +110,42 @@ TEST_F(SpriteUtilAtlasTest, AChangedSpriteIsMadeOnceAndTheIdentityIsTheSpriteIts
     EXPECT_NE(SpriteUtil::GetColoredSprite(*atlas, "red", {240, 1, 1}), green);
     EXPECT_EQ(SpriteUtil::CachedCount(), 2u);
     EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "none", {120, 1, 1}), nullptr);
+}
+
+// A screen shows a stand-in colour until the stage's background arrives; once it is set the
+// picture shows in its own colours, at the opacity the image had (fading screens keep theirs).
+TEST_F(SpriteUtilAtlasTest, ABattleBackgroundShowsUntintedAtTheImagesOpacity) {
+    const std::string data = std::string(QUORBIT_TEST_OUTPUT) + "/sprite-util-stage";
+    std::filesystem::create_directories(data);
+    DataStartup::Run(data, QUORBIT_DATA_OUT);
+    const std::int32_t stage = MasterData::Instance().Stage().begin()->first;
+    const std::string name = SpriteUtil::BattleBackgroundSpriteName(stage);
+    engine::AtlasIndexData index;
+    index.name = "stage_bg";
+    index.pages.push_back({"p0.qoi", 2, 1, ""});
+    index.sprites[name] = {0, 0, 0, 1, 1, 1.0f, {0, 0, 0, 0}};
+    engine::SpriteAtlas stageAtlas(renderer.Get(), folder.string(), index, false);
+    engine::Runtime::Reset();
+    engine::Runtime::Instance().Scenes().Register("S", [](engine::Scene&) {});
+    engine::Scene* scene =
+        engine::Runtime::Instance().Scenes().LoadImmediate("S", engine::LoadSceneMode::Single);
+    auto* image = engine::Object::CreateRoot("Background", *scene)->AddComponent<engine::Image>();
+    image->SetColor(engine::Color(0.47f, 0.67f, 0.86f, 0.25f));
+    SpriteUtil::SetBattleBackgroundSprite(stageAtlas, *image, stage);
+    ASSERT_TRUE(image->GetSprite());
+    const engine::Color c = image->GetColor();
+    EXPECT_EQ((std::array{c.r, c.g, c.b, c.a}), (std::array{1.0f, 1.0f, 1.0f, 0.25f}));
+
+    // No picture for the stage: the stand-in stays as it was.
+    auto* bare = engine::Object::CreateRoot("Bare", *scene)->AddComponent<engine::Image>();
+    bare->SetColor(engine::Color(0.47f, 0.67f, 0.86f));
+    engine::AtlasIndexData empty = index;
+    empty.sprites.clear();
+    empty.sprites["unrelated"] = {0, 0, 0, 1, 1, 1.0f, {0, 0, 0, 0}};
+    engine::SpriteAtlas emptyAtlas(renderer.Get(), folder.string(), empty, false);
+    SpriteUtil::SetBattleBackgroundSprite(emptyAtlas, *bare, stage);
+    EXPECT_FLOAT_EQ(bare->GetColor().r, 0.47f);
+    engine::Runtime::Reset();
 }
 
 }  // namespace
