@@ -17,6 +17,7 @@
 #include "app/GameMain.h"
 #include "app/SceneLoader.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/GameRun.h"
 #include "core/AssetPaths.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Log.h"
@@ -108,29 +109,18 @@ void RegisterCommands(engine::ScriptRunner& script) {
 void RunTheGameOnce() {
     if (!Figures().empty())
         return;
-    const fs::path work = fs::temp_directory_path() / "quorbit-bench-equipment";
-    fs::remove_all(work);
-    fs::create_directories(work / "data");
-    const fs::path script = work / "busiest.script";
-    std::ofstream(script) << "expect-scene Title\n"
-                             "bench-fixture\n"
-                             "wait-scene Equipment 5\n"
-                             "wait 1\n"
-                             "measure still 0\n"
-                             "measure list_scrolling 1\n"
-                             "open-enhancement\n"
-                             "wait-scene Enhancement 3\n"
-                             "wait 1\n"
-                             "measure popup_over_blur 0\n";
-    quorbit::AssetPaths::SetRoot(QUORBIT_DATA_OUT);
-    const std::string data = (work / "data").string();
-    const std::string scriptPath = script.string();
-    const char* argv[] = {"quorbit", "--headless", "--data-dir", data.c_str(), "--seed",
-                          "1",       "--lang",     "ja",         "--script",   scriptPath.c_str()};
-    quorbit::GameMainExtras extras;
-    extras.registerScriptCommands = RegisterCommands;
-    engine::Log::SetEchoToStderr(false);
-    if (quorbit::GameMain(static_cast<int>(std::size(argv)), argv, extras) != 0)
+    if (!quorbit::bench::RunTheGameWithScript("equipment",
+                                              "expect-scene Title\n"
+                                              "bench-fixture\n"
+                                              "wait-scene Equipment 5\n"
+                                              "wait 1\n"
+                                              "measure still 0\n"
+                                              "measure list_scrolling 1\n"
+                                              "open-enhancement\n"
+                                              "wait-scene Enhancement 3\n"
+                                              "wait 1\n"
+                                              "measure popup_over_blur 0\n",
+                                              RegisterCommands))
         Figures()["failed"];
 }
 
@@ -140,16 +130,7 @@ void Report(benchmark::State& state, const std::string& figure) {
         state.SkipWithError("the game's run failed");
         return;
     }
-    const std::vector<double>& times = Figures()[figure];
-    std::size_t i = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        const double ms = times.empty() ? 0 : times[i++ % times.size()];
-        worst = std::max(worst, ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["frames"] = static_cast<double>(times.size());
-    state.counters["worst_ms"] = worst;
+    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
 }
 
 void BM_EquipmentStillFrame(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "app/GameMain.h"
 #include "app/SceneLoader.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/GameRun.h"
 #include "core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -140,34 +141,23 @@ void RegisterCommands(engine::ScriptRunner& script) {
 void RunTheGameOnce() {
     if (!Figures().empty())
         return;
-    const fs::path work = fs::temp_directory_path() / "quorbit-bench-pets";
-    fs::remove_all(work);
-    fs::create_directories(work / "data");
-    const fs::path script = work / "busiest.script";
-    std::ofstream(script) << "expect-scene Title\n"
-                             "bench-fixture\n"
-                             "wait-scene Pet 5\n"
-                             "wait 1\n"
-                             "measure still 0\n"
-                             "exploration-tab\n"
-                             "measure exploration_feed_drag 1\n"
-                             "wait 1\n"
-                             "sort-mode\n"
-                             "measure sort_drag 2\n"
-                             "wait 2\n"
-                             "open-collection\n"
-                             "wait-scene PetCollection 3\n"
-                             "wait 1\n"
-                             "measure collection_paging 3\n";
-    quorbit::AssetPaths::SetRoot(QUORBIT_DATA_OUT);
-    const std::string data = (work / "data").string();
-    const std::string scriptPath = script.string();
-    const char* argv[] = {"quorbit", "--headless", "--data-dir", data.c_str(), "--seed",
-                          "1",       "--lang",     "ja",         "--script",   scriptPath.c_str()};
-    quorbit::GameMainExtras extras;
-    extras.registerScriptCommands = RegisterCommands;
-    engine::Log::SetEchoToStderr(false);
-    if (quorbit::GameMain(static_cast<int>(std::size(argv)), argv, extras) != 0)
+    if (!quorbit::bench::RunTheGameWithScript("pets",
+                                              "expect-scene Title\n"
+                                              "bench-fixture\n"
+                                              "wait-scene Pet 5\n"
+                                              "wait 1\n"
+                                              "measure still 0\n"
+                                              "exploration-tab\n"
+                                              "measure exploration_feed_drag 1\n"
+                                              "wait 1\n"
+                                              "sort-mode\n"
+                                              "measure sort_drag 2\n"
+                                              "wait 2\n"
+                                              "open-collection\n"
+                                              "wait-scene PetCollection 3\n"
+                                              "wait 1\n"
+                                              "measure collection_paging 3\n",
+                                              RegisterCommands))
         Figures()["failed"];
 }
 
@@ -177,16 +167,7 @@ void Report(benchmark::State& state, const std::string& figure) {
         state.SkipWithError("the game's run failed");
         return;
     }
-    const std::vector<double>& times = Figures()[figure];
-    std::size_t i = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        const double ms = times.empty() ? 0 : times[i++ % times.size()];
-        worst = std::max(worst, ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["frames"] = static_cast<double>(times.size());
-    state.counters["worst_ms"] = worst;
+    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
 }
 
 void BM_PetStillFrame(benchmark::State& state) {

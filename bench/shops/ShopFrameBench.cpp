@@ -22,6 +22,7 @@
 #include "app/GameMain.h"
 #include "app/SceneLoader.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/GameRun.h"
 #include "core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -155,32 +156,21 @@ void RegisterCommands(engine::ScriptRunner& script) {
 void RunTheGameOnce() {
     if (!Figures().empty())
         return;
-    const fs::path work = fs::temp_directory_path() / "quorbit-bench-shops";
-    fs::remove_all(work);
-    fs::create_directories(work / "data");
-    const fs::path script = work / "busiest.script";
-    std::ofstream(script) << "expect-scene Title\n"
-                             "bench-fixture\n"
-                             "wait-scene Shop 5\n"
-                             "wait 1.5\n"
-                             "measure-still\n"
-                             "measure-rebuild\n"
-                             "wait 1.5\n"
-                             "tap-button StorageButton\n"
-                             "wait-scene Storage 3\n"
-                             "wait 0.5\n"
-                             "open-storage-equipment\n"
-                             "wait 0.2\n"
-                             "measure-fling\n";
-    quorbit::AssetPaths::SetRoot(QUORBIT_DATA_OUT);
-    const std::string data = (work / "data").string();
-    const std::string scriptPath = script.string();
-    const char* argv[] = {"quorbit", "--headless", "--data-dir", data.c_str(), "--seed",
-                          "1",       "--lang",     "ja",         "--script",   scriptPath.c_str()};
-    quorbit::GameMainExtras extras;
-    extras.registerScriptCommands = RegisterCommands;
-    engine::Log::SetEchoToStderr(false);
-    if (quorbit::GameMain(static_cast<int>(std::size(argv)), argv, extras) != 0)
+    if (!quorbit::bench::RunTheGameWithScript("shops",
+                                              "expect-scene Title\n"
+                                              "bench-fixture\n"
+                                              "wait-scene Shop 5\n"
+                                              "wait 1.5\n"
+                                              "measure-still\n"
+                                              "measure-rebuild\n"
+                                              "wait 1.5\n"
+                                              "tap-button StorageButton\n"
+                                              "wait-scene Storage 3\n"
+                                              "wait 0.5\n"
+                                              "open-storage-equipment\n"
+                                              "wait 0.2\n"
+                                              "measure-fling\n",
+                                              RegisterCommands))
         Figures()["failed"];
 }
 
@@ -190,16 +180,7 @@ void Report(benchmark::State& state, const std::string& figure) {
         state.SkipWithError("the game's run failed");
         return;
     }
-    const std::vector<double>& times = Figures()[figure];
-    std::size_t i = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        const double ms = times.empty() ? 0 : times[i++ % times.size()];
-        worst = std::max(worst, ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["frames"] = static_cast<double>(times.size());
-    state.counters["worst_ms"] = worst;
+    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
     if (figure == "fling")
         state.counters["allocs_while_scrolling"] = static_cast<double>(scrollAllocations);
 }

@@ -21,6 +21,7 @@
 #include "app/SceneBases.h"
 #include "app/SceneLoader.h"
 #include "bench/common/BenchMain.h"
+#include "bench/common/GameRun.h"
 #include "core/AssetPaths.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
@@ -191,32 +192,20 @@ void RegisterCommands(engine::ScriptRunner& script) {
 void RunTheGameOnce() {
     if (!Run().frames.empty() || Run().failed)
         return;
-    const fs::path work = fs::temp_directory_path() / "quorbit-bench-story";
-    fs::remove_all(work);
-    fs::create_directories(work / "data");
-    const fs::path script = work / "busiest.script";
-    std::ofstream(script) << "expect-scene Title\n"
-                             "bench-fixture\n"
-                             "wait-scene Home 5\n"
-                             "bench-story\n"
-                             "wait-scene Story 3\n"
-                             "wait 1.5\n"
-                             "bench-busy\n"
-                             "measure-story\n"
-                             "bench-roll\n"
-                             "wait-scene CreditRoll 5\n"
-                             "measure-roll\n";
-    quorbit::AssetPaths::SetRoot(QUORBIT_DATA_OUT);
-    const std::string data = (work / "data").string();
-    const std::string scriptPath = script.string();
-    const char* argv[] = {"quorbit", "--headless", "--data-dir", data.c_str(), "--seed",
-                          "1",       "--lang",     "ja",         "--script",   scriptPath.c_str()};
-    quorbit::GameMainExtras extras;
-    extras.registerScriptCommands = RegisterCommands;
-    engine::Log::SetEchoToStderr(false);
-    if (quorbit::GameMain(static_cast<int>(std::size(argv)), argv, extras) != 0)
+    if (!quorbit::bench::RunTheGameWithScript("story",
+                                              "expect-scene Title\n"
+                                              "bench-fixture\n"
+                                              "wait-scene Home 5\n"
+                                              "bench-story\n"
+                                              "wait-scene Story 3\n"
+                                              "wait 1.5\n"
+                                              "bench-busy\n"
+                                              "measure-story\n"
+                                              "bench-roll\n"
+                                              "wait-scene CreditRoll 5\n"
+                                              "measure-roll\n",
+                                              RegisterCommands))
         Run().failed = true;
-    fs::remove_all(work);
 }
 
 void Report(benchmark::State& state, const std::string& figure) {

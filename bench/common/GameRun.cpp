@@ -1,0 +1,47 @@
+#include "bench/common/GameRun.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameMain.h"
+#include "core/AssetPaths.h"
+#include "engine/core/Log.h"
+
+namespace quorbit::bench {
+
+bool RunTheGameWithScript(const std::string& name, const std::string& script,
+                          const std::function<void(engine::ScriptRunner&)>& registerCommands) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / ("quorbit-bench-" + name);
+    fs::remove_all(work);
+    fs::create_directories(work / "data");
+    const fs::path scriptFile = work / "busiest.script";
+    std::ofstream(scriptFile) << script;
+    AssetPaths::SetRoot(QUORBIT_DATA_OUT);
+    const std::string data = (work / "data").string();
+    const std::string scriptPath = scriptFile.string();
+    const char* argv[] = {"quorbit", "--headless", "--data-dir", data.c_str(), "--seed",
+                          "1",       "--lang",     "ja",         "--script",   scriptPath.c_str()};
+    GameMainExtras extras;
+    extras.registerScriptCommands = registerCommands;
+    engine::Log::SetEchoToStderr(false);
+    const bool ok = GameMain(static_cast<int>(std::size(argv)), argv, extras) == 0;
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return ok;
+}
+
+void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times) {
+    std::size_t i = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        const double ms = times.empty() ? 0 : times[i++ % times.size()];
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["frames"] = static_cast<double>(times.size());
+    state.counters["worst_ms"] = worst;
+}
+
+}  // namespace quorbit::bench

@@ -1,0 +1,25 @@
+// The frame benchmarks that measure the game itself: one headless run of the real game
+// playing a script, whose own commands time the frames.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/ScriptRunner.h"
+
+namespace quorbit::bench {
+
+// Runs the game once, headless, in Japanese with seed 1, on a fresh data folder under
+// `<temp>/quorbit-bench-<name>`, playing `script` with the benchmark's own commands; the
+// folder is removed afterwards. True when the run ended well.
+bool RunTheGameWithScript(const std::string& name, const std::string& script,
+                          const std::function<void(engine::ScriptRunner&)>& registerCommands);
+
+// Hands one figure's frame times (milliseconds) to Google Benchmark as its iterations'
+// manual times, with the frame count and the worst frame as counters.
+void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times);
+
+}  // namespace quorbit::bench
