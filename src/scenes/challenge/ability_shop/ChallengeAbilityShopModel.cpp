@@ -127,12 +127,17 @@ void ChallengeAbilityShopModel::OnClickWithdrawButton() {
     }
     const std::string body = LocalizedString::Instance().ReplaceWithKey(
         "cas_withdraw_confirm_body", "point", abilities.InvestedAbilityPoint());
-    std::shared_ptr<ChallengeEnvironment> environment = _environment;
+    // Held weakly: an environment that keeps its popups would otherwise keep itself.
+    std::weak_ptr<ChallengeEnvironment> environment = _environment;
     _environment->OpenConfirmPopup(body, [this, environment] {
-        environment->ShowRewardedAd(
+        auto env = environment.lock();
+        if (!env)
+            return;
+        env->ShowRewardedAd(
             [this] { Withdraw(); },
             [environment](const std::string& message, std::int32_t code) {
-                environment->OpenMessagePopup(LocalizeUtil::CreateAdErrorBody(message, code));
+                if (auto failed = environment.lock())
+                    failed->OpenMessagePopup(LocalizeUtil::CreateAdErrorBody(message, code));
             });
     });
 }

@@ -51,10 +51,14 @@ void ChallengeBattleModel::OnClickShowSuspendOrGiveUpButton() {
     if (_stateModel.IsGameOver() || _battleWaveModel.IsAnimating())
         return;
     // Both choices leave the screen, which takes the popup with it; neither needs the
-    // model after the load was asked for.
-    std::shared_ptr<ChallengeEnvironment> environment = _environment;
+    // model after the load was asked for. The popup holds the environment weakly: an
+    // environment that keeps its popups would otherwise keep itself.
+    std::weak_ptr<ChallengeEnvironment> environment = _environment;
     _environment->ShowSuspendOrGiveUpPopup(
-        [environment] { environment->LoadScene(ChallengeSceneName::ChallengeTop); },
+        [environment] {
+            if (auto env = environment.lock())
+                env->LoadScene(ChallengeSceneName::ChallengeTop);
+        },
         [this] { GiveUp(); });
 }
 

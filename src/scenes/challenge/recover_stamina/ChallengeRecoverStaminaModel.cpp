@@ -48,7 +48,9 @@ void ChallengeRecoverStaminaModel::OnClickRecoverByRewardedVideoButton() {
     }
     if (OnUpdateRemainingCount)
         OnUpdateRemainingCount();
-    std::shared_ptr<ChallengeEnvironment> environment = _environment;
+    // Held weakly: an environment that keeps its adverts' callbacks would otherwise keep
+    // itself.
+    std::weak_ptr<ChallengeEnvironment> environment = _environment;
     _environment->ShowRewardedAd(
         [this] {
             const DailyResetScope day;
@@ -58,7 +60,8 @@ void ChallengeRecoverStaminaModel::OnClickRecoverByRewardedVideoButton() {
             RecoverStamina();
         },
         [environment](const std::string& message, std::int32_t code) {
-            environment->OpenMessagePopup(LocalizeUtil::CreateAdErrorBody(message, code));
+            if (auto env = environment.lock())
+                env->OpenMessagePopup(LocalizeUtil::CreateAdErrorBody(message, code));
         });
 }
 
