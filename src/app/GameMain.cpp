@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/GameScriptCommands.h"
+#include "app/Monkey.h"
 #include "core/Constant.h"
 #include "core/LaunchOptions.h"
 #include "engine/core/Exception.h"
@@ -82,6 +83,7 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
     hooks.registerScriptCommands = [&extras](engine::ScriptRunner& script) {
         ServicesStartup::RegisterScriptCommands(script);
         GameScriptCommands::Register(script);
+        Monkey::Register(script);
         if (extras.registerScriptCommands)
             extras.registerScriptCommands(script);
 #if QUORBIT_DEVELOPMENT_BUILD

@@ -1,6 +1,7 @@
 // The platform of a scripted run: the game's requests to open an address or fill the
 // clipboard are recorded for the script's checks instead of reaching the desktop (a test
 // run must not start a browser), and the script can make the next address fail to open.
+// A run can also refuse to quit.
 // Everything else goes to the platform it wraps.
 #pragma once
 
@@ -37,12 +38,19 @@ public:
         return true;
     }
     void SetScreenSaverEnabled(bool enabled) override { _wrapped->SetScreenSaverEnabled(enabled); }
-    void Quit() override { _wrapped->Quit(); }
+    void Quit() override {
+        ++quitRequests;
+        if (!refuseQuit)
+            _wrapped->Quit();
+    }
 
     void FailNextOpen() { _failNextOpen = true; }
 
     std::vector<std::string> openedUrls;
     std::optional<std::string> clipboard;
+    // A run that must go on whatever is tapped (the monkey) counts quits instead.
+    bool refuseQuit = false;
+    int quitRequests = 0;
 
 private:
     std::shared_ptr<engine::Platform> _wrapped;
