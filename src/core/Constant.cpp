@@ -59,6 +59,11 @@ const std::map<std::int32_t, std::int32_t>& Constant::Gacha::CountOfFree() {
     return map;
 }
 
+const std::vector<std::int32_t>& Constant::Gacha::ShowcaseEquipmentUniqueIdList() {
+    static const std::vector<std::int32_t> list{13, 23, 33, 43, 53};
+    return list;
+}
+
 const std::map<std::int32_t, std::int64_t>& Constant::Item::TicketAddableLimitDic() {
     static const std::map<std::int32_t, std::int64_t> map{
         {40001, 100}, {40002, 5}, {40003, 5}, {40004, 5}};

@@ -96,6 +96,14 @@ struct Constant {
         static const std::vector<std::int32_t>& RewardRarityList();
         // Free draws of each gacha over the player's lifetime (gacha ids 1 and 2 only).
         static const std::map<std::int32_t, std::int32_t>& CountOfFree();
+        // The showcase dresses the figure in the top helm and armor of one of these areas
+        // (helm 10000 + u, armor 40000 + u), with the first weapon and shield.
+        static const std::vector<std::int32_t>& ShowcaseEquipmentUniqueIdList();
+        // The result card's outfit: the first piece of each position.
+        static constexpr std::int32_t ResultHelmId = 10001;
+        static constexpr std::int32_t ResultWeaponId = 20001;
+        static constexpr std::int32_t ResultShieldId = 30001;
+        static constexpr std::int32_t ResultArmorId = 40001;
     };
 
     struct Item {

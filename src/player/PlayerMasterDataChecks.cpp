@@ -4,10 +4,11 @@
 
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataValidator.h"
+#include "player/ShopMasterDataChecks.h"
+#include "player/battle/BattleMasterDataChecks.h"
 #include "player/challenge/ChallengeMasterDataChecks.h"
 #include "player/equipment/EquipmentMasterDataChecks.h"
-#include "player/battle/BattleMasterDataChecks.h"
-#include "player/ShopMasterDataChecks.h"
+#include "player/gacha/GachaMasterDataChecks.h"
 
 namespace quorbit {
 namespace {
@@ -48,6 +49,7 @@ void PlayerMasterDataChecks::Register() {
     ChallengeMasterDataChecks::Register();
     BattleMasterDataChecks::Register();
     ShopMasterDataChecks::Register();
+    GachaMasterDataChecks::Register();
 }
 
 }  // namespace quorbit

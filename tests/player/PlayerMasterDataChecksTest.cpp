@@ -92,6 +92,48 @@ TEST_F(PlayerMasterDataChecksTest, RefusesTablesThePlayerRulesCannotTake) {
          },
          "(id 1001) column is_displayed_equipment_in_storage: the storage shows the "
          "stage, but no piece of position 1"},
+        {"a gacha event paying negative points for a duplicate",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/GachaEvent.json", R"([{"id": 1, "gem_cost_per_once": 150,
+               "rarity_weight_list": [60, 28, 10, 2], "converted_gacha_point_list": [1, 3, -10, 30],
+               "required_gacha_point_list": [20, 60, 200, 600],
+               "drawable_count_with_ad_per_day": 1, "ticket_id": 0, "banner_name": ""}])");
+         },
+         "(id 1) column converted_gacha_point_list: must not hold a negative value"},
+        {"a gacha trade that pays points",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/GachaEvent.json", R"([{"id": 2, "gem_cost_per_once": 300,
+               "rarity_weight_list": [50, 32, 14, 4], "converted_gacha_point_list": [2, 5, 15, 40],
+               "required_gacha_point_list": [30, 90, -300, 800],
+               "drawable_count_with_ad_per_day": 1, "ticket_id": 0, "banner_name": ""}])");
+         },
+         "(id 2) column required_gacha_point_list: must not hold a negative value"},
+        {"a gacha price list one rarity short",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/GachaEvent.json", R"([{"id": 2, "gem_cost_per_once": 300,
+               "rarity_weight_list": [50, 32, 14, 4], "converted_gacha_point_list": [2, 5, 15, 40],
+               "required_gacha_point_list": [30, 90, 300],
+               "drawable_count_with_ad_per_day": 1, "ticket_id": 0, "banner_name": ""}])");
+         },
+         "(id 2) column required_gacha_point_list: must have one value per rarity (4), not 3"},
+        {"a negative count of video draws",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/GachaEvent.json", R"([{"id": 1, "gem_cost_per_once": 150,
+               "rarity_weight_list": [60, 28, 10, 2], "converted_gacha_point_list": [1, 3, 10, 30],
+               "required_gacha_point_list": [20, 60, 200, 600],
+               "drawable_count_with_ad_per_day": -1, "ticket_id": 0, "banner_name": ""}])");
+         },
+         "(id 1) column drawable_count_with_ad_per_day: must not be negative"},
+        {"a gacha reward of no units",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/GachaReward_1.json", R"([{"id": 3, "gacha_event_id": 1,
+               "displayed_rarity": 1, "reward_type": 2, "reward_id": 20003, "count": 0,
+               "is_tradable_by_gacha_point": 1}])");
+         },
+         "(id 3) column count: must be at least 1, not 0"},
+        {"a showcase outfit without its armor",
+         [](OverlayMasterDataSource& s) { s.RemoveRow("master/Equipment.json", 40033); },
+         "the gacha dresses its figures in equipment 40033, which has no row"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
