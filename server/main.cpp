@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     app.add_option("--config", configPath,
                    "settings file with the request-hash key, the save parameters and the limits "
                    "(default: the game's data/settings.json beside the build)");
+    app.add_option("--assets", options.assetsRoot,
+                   "folder of built asset bundles served under /quorbit-assets/")
+        ->check(CLI::ExistingDirectory);
     app.add_flag("--test-faults", options.testFaults,
                  "answer under /_fault/<name>/ with test faults (tests only)");
 

@@ -29,6 +29,10 @@ constexpr const char* DateMarker = "X-Quorbit-Date";
 
 // The start of the request this thread is answering (a worker answers one at a time).
 thread_local std::chrono::steady_clock::time_point requestStart{};
+// The test fault drop-mid-body: how many body bytes of this thread's answer go out before
+// the connection is dropped. (The library's streamed bodies never reach a front-driven
+// answer, so the answer is cut where it is written.)
+thread_local std::optional<std::size_t> dropAfterBodyBytes;
 
 std::string ObjectJson(std::initializer_list<std::pair<const char*, const std::string*>> fields) {
     rapidjson::StringBuffer buffer;
@@ -71,6 +75,11 @@ public:
         return static_cast<ssize_t>(n);
     }
     ssize_t write(const char* ptr, std::size_t size) override {
+        if (dropAfterBodyBytes)
+            return WriteCut(ptr, size);
+        return WriteAll(ptr, size);
+    }
+    ssize_t WriteAll(const char* ptr, std::size_t size) {
         std::size_t sent = 0;
         while (sent < size) {
             const ssize_t n = ::send(_request.socket, ptr + sent, size - sent, MSG_NOSIGNAL);
@@ -102,6 +111,33 @@ public:
     bool Failed() const { return _failed; }
 
 private:
+    // Writes the head whole and the body up to the cut, then fails (the connection closes).
+    ssize_t WriteCut(const char* ptr, std::size_t size) {
+        std::size_t head = 0;
+        if (!_headDone) {
+            const std::string_view text(ptr, size);
+            _tail += std::string(text);
+            const auto end = _tail.find("\r\n\r\n");
+            if (end == std::string::npos) {
+                _tail.erase(0, _tail.size() > 3 ? _tail.size() - 3 : 0);
+                return WriteAll(ptr, size);
+            }
+            _headDone = true;
+            head = size - (_tail.size() - (end + 4));
+        }
+        const std::size_t left =
+            *dropAfterBodyBytes > _bodySent ? *dropAfterBodyBytes - _bodySent : 0;
+        const std::size_t body = std::min(size - head, left);
+        if (WriteAll(ptr, head + body) < 0)
+            return -1;
+        _bodySent += body;
+        if (body < size - head) {
+            _failed = true;
+            return -1;
+        }
+        return static_cast<ssize_t>(size);
+    }
+
     bool WaitWritable() const {
         pollfd entry{_request.socket, POLLOUT, 0};
         while (true) {
@@ -115,6 +151,9 @@ private:
     const FrontRequest& _request;
     std::size_t _position = 0;
     bool _failed = false;
+    bool _headDone = false;
+    std::string _tail;
+    std::size_t _bodySent = 0;
 };
 
 const char* StatusText(int status) {
@@ -130,6 +169,22 @@ const char* StatusText(int status) {
         default:
             return "Error";
     }
+}
+
+// "bytes=N-" on a path of the asset bundles (directly or under a test fault).
+bool IsResumeRange(const httplib::Request& request) {
+    const std::string& path = request.path;
+    const bool assets =
+        path.starts_with("/quorbit-assets/") ||
+        (path.starts_with("/_fault/") && path.find("/quorbit-assets/", 8) != std::string::npos);
+    if (!assets || request.get_header_value_count("Range") != 1)
+        return false;
+    const std::string range = request.get_header_value("Range");
+    constexpr std::string_view Prefix = "bytes=";
+    return range.starts_with(Prefix) && range.size() > Prefix.size() + 1 &&
+           range.size() <= Prefix.size() + 19 && range.back() == '-' &&
+           range.find_first_not_of("0123456789", Prefix.size()) == range.size() - 1 &&
+           request.ranges.size() == 1 && request.ranges[0].second == -1;
 }
 
 }  // namespace
@@ -150,6 +205,9 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
       _clock(clock),
       _log(log),
       _site(options.root),
+      _assets(options.assetsRoot.empty()
+                  ? std::nullopt
+                  : std::optional<StaticSite>(std::in_place, options.assetsRoot)),
       _store(options.databasePath),
       _migrations(_store, clock, config),
       _proxies(config.trustedProxies),
@@ -180,6 +238,11 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
     _http->set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
             requestStart = std::chrono::steady_clock::now();
+            // Ranges are served for the asset bundles only, in the one form the game sends
+            // to resume ("bytes=N-"); everywhere else, and for any other form, the whole
+            // file comes with 200 (the library would otherwise cut a 200's body).
+            if (!request.ranges.empty() && !IsResumeRange(request))
+                const_cast<httplib::Request&>(request).ranges.clear();
             // The library checks the body limit against Content-Length only, so a chunked
             // body could grow without bound; the game never sends one.
             if (request.has_header("Transfer-Encoding")) {
@@ -200,6 +263,11 @@ QuorbitServer::QuorbitServer(const ServerOptions& options, const ServerConfig& c
     _http->Get(R"(/quorbit-site/(.*))",
                [this](const httplib::Request& request, httplib::Response& response) {
                    ServeStatic(request.matches[1], response);
+               });
+    // cpp-httplib answers a HEAD with the GET handler's headers and no body.
+    _http->Get(R"(/quorbit-assets/(.*))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   ServeAsset(request.matches[1], request, response);
                });
     _http->Post("/issue_migration_one_time_password",
                 [this](const httplib::Request& request, httplib::Response& response) {
@@ -307,6 +375,7 @@ std::string QuorbitServer::ClientOf(const httplib::Request& request) const {
 }
 
 bool QuorbitServer::Answer(const FrontRequest& request) {
+    dropAfterBodyBytes.reset();
     FrontStream stream(request);
     bool clientCloses = false;
     const bool written = _http->Process(stream, request.closeAfter, clientCloses);
@@ -354,8 +423,12 @@ void QuorbitServer::SetError(httplib::Response& response, const ApiError& error)
 void QuorbitServer::Dispatch(const std::string& path, const httplib::Request& request,
                              httplib::Response& response) {
     constexpr std::string_view SitePrefix = "/quorbit-site/";
-    if (request.method == "GET" && path.starts_with(SitePrefix)) {
+    constexpr std::string_view AssetPrefix = "/quorbit-assets/";
+    const bool isGet = request.method == "GET" || request.method == "HEAD";
+    if (isGet && path.starts_with(SitePrefix)) {
         ServeStatic(path.substr(SitePrefix.size()), response);
+    } else if (isGet && path.starts_with(AssetPrefix)) {
+        ServeAsset(path.substr(AssetPrefix.size()), request, response);
     } else if (request.method == "POST" && path == "/issue_migration_one_time_password") {
         ServeApi(Api::IssueMigrationOneTimePassword, request, response);
     } else if (request.method == "POST" && path == "/migrate_user_data") {
@@ -373,6 +446,30 @@ void QuorbitServer::ServeStatic(const std::string& relativePath, httplib::Respon
     }
     response.status = 200;
     response.set_content(file->content, file->contentType.c_str());
+}
+
+void QuorbitServer::ServeAsset(const std::string& relativePath, const httplib::Request& request,
+                               httplib::Response& response) {
+    const auto file = _assets ? _assets->Read(relativePath) : std::nullopt;
+    if (!file) {
+        SetError(response, ApiError(ApiErrorCode::NotFound));
+        return;
+    }
+    const std::size_t size = file->content.size();
+    response.set_header(RawMarker, "1");
+    // The pre-routing step kept only the one range form the game sends, "bytes=N-"; the
+    // HTTP library cuts the body and writes Content-Range for it.
+    if (request.ranges.size() == 1) {
+        if (static_cast<std::size_t>(request.ranges[0].first) >= size) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + std::to_string(size));
+            return;
+        }
+        response.status = 206;
+    } else {
+        response.status = 200;
+    }
+    response.set_content(file->content, "application/octet-stream");
 }
 
 void QuorbitServer::ServeApi(Api api, const httplib::Request& request,
@@ -456,21 +553,12 @@ void QuorbitServer::ServeWithFault(Fault fault, const std::string& path,
     Dispatch(path, request, response);
     switch (fault) {
         case Fault::DropMidBody: {
-            auto body = std::make_shared<std::string>(std::move(response.body));
-            if (body->size() < 2)
-                *body = "{\"error_code\":9001,\"parameter\":{}}";
-            const std::string type = response.get_header_value("Content-Type");
-            response.body.clear();
-            response.headers.erase("Content-Type");
+            if (response.body.size() < 2) {
+                response.set_content("{\"error_code\":9001,\"parameter\":{}}", JsonType);
+            }
             response.set_header(RawMarker, "1");
-            response.set_content_provider(
-                body->size(), type.c_str(),
-                [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                    if (offset > 0)
-                        return false;  // the rest never comes
-                    sink.write(body->data(), body->size() / 2);
-                    return true;
-                });
+            // The whole length is announced; half the body is sent, then the connection closes.
+            dropAfterBodyBytes = response.body.size() / 2;
             return;
         }
         case Fault::DateMissing:

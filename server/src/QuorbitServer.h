@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,9 @@ struct ServerOptions {
     std::string databasePath;
     // Answers under /_fault/<name>/ with the faults of FaultMode.
     bool testFaults = false;
+    // The built asset bundles, served under /quorbit-assets/ (GET with "Range: bytes=N-",
+    // HEAD); empty: that path answers 404.
+    std::filesystem::path assetsRoot;
 };
 
 class QuorbitServer {
@@ -68,6 +72,8 @@ private:
     void Dispatch(const std::string& path, const httplib::Request& request,
                   httplib::Response& response);
     void ServeStatic(const std::string& relativePath, httplib::Response& response);
+    void ServeAsset(const std::string& relativePath, const httplib::Request& request,
+                    httplib::Response& response);
     void ServeApi(Api api, const httplib::Request& request, httplib::Response& response);
     void ServeWithFault(Fault fault, const std::string& path, const httplib::Request& request,
                         httplib::Response& response);
@@ -84,6 +90,7 @@ private:
     const Clock& _clock;
     RequestLog& _log;
     StaticSite _site;
+    std::optional<StaticSite> _assets;
     MigrationStore _store;
     MigrationService _migrations;
     TrustedProxies _proxies;

@@ -59,6 +59,8 @@ TestServer::TestServer(Setup setup) {
     options.root = Root();
     options.databasePath = DatabasePath().string();
     options.testFaults = setup.testFaults;
+    std::filesystem::create_directories(Assets());
+    options.assetsRoot = Assets();
     _server = std::make_unique<QuorbitServer>(options, _config, _clock, *_log);
     _port = _server->Bind();
     _thread = std::thread([this] { _server->Run(); });

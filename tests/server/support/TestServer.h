@@ -38,6 +38,8 @@ public:
     const ServerConfig& Config() const { return _config; }
     const std::filesystem::path& Folder() const { return _folder; }
     std::filesystem::path Root() const { return _folder / "site"; }
+    // The asset bundles served under /quorbit-assets/ (empty at start).
+    std::filesystem::path Assets() const { return _folder / "assets"; }
     std::filesystem::path DatabasePath() const { return _folder / "quorbit-server.sqlite3"; }
     // Everything the server logged so far.
     std::string LogText() const;
