@@ -1,8 +1,13 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "engine/core/Exception.h"
@@ -24,6 +29,80 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// The plain file of a GET into a file.
+class PosixFileSink final : public HttpFileSink {
+public:
+    explicit PosixFileSink(int fd) : _fd(fd) {}
+    ~PosixFileSink() override {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    bool Write(const char* data, std::size_t bytes) override {
+        while (bytes > 0) {
+            const ssize_t done = ::write(_fd, data, bytes);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            data += done;
+            bytes -= static_cast<std::size_t>(done);
+        }
+        return true;
+    }
+    bool Truncate() override { return ::ftruncate(_fd, 0) == 0 && ::lseek(_fd, 0, SEEK_SET) == 0; }
+    bool Finish() override {
+        const bool synced = ::fsync(_fd) == 0;
+        const bool closed = ::close(_fd) == 0;
+        _fd = -1;
+        return synced && closed;
+    }
+
+private:
+    int _fd;
+};
+
+std::unique_ptr<HttpFileSink> OpenPosixSink(const std::string& path, std::uint64_t keep) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    auto sink = std::make_unique<PosixFileSink>(fd);
+    if (::ftruncate(fd, static_cast<off_t>(keep)) != 0 ||
+        ::lseek(fd, static_cast<off_t>(keep), SEEK_SET) != static_cast<off_t>(keep))
+        return nullptr;
+    return sink;
+}
+
+// Hashes the first `bytes` bytes of a file; false when the file holds fewer.
+bool HashPrefix(const std::string& path, std::uint64_t bytes, EVP_MD_CTX* sha) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[64 * 1024];
+    std::uint64_t left = bytes;
+    while (left > 0) {
+        const ssize_t got = ::read(fd, buffer, std::min<std::uint64_t>(left, sizeof buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        EVP_DigestUpdate(sha, buffer, static_cast<std::size_t>(got));
+        left -= static_cast<std::uint64_t>(got);
+    }
+    ::close(fd);
+    return left == 0;
+}
+
+std::string Hex(const unsigned char* data, unsigned length) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(length * 2);
+    for (unsigned i = 0; i < length; ++i) {
+        text.push_back(digits[data[i] >> 4]);
+        text.push_back(digits[data[i] & 15]);
+    }
+    return text;
+}
+
 }  // namespace
 
 struct HttpClient::Transfer {
@@ -35,16 +114,71 @@ struct HttpClient::Transfer {
     HttpResponse response;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    // A GET into a file.
+    std::unique_ptr<HttpFileSink> sink;
+    EVP_MD_CTX* sha = nullptr;
+    std::uint64_t kept = 0;
+    std::uint64_t written = 0;
+    bool bodyStarted = false;
+    bool toFile = false;
+    bool writeFailed = false;
+    bool overExpected = false;
+    std::shared_ptr<std::atomic<std::uint64_t>> progress;
 
     ~Transfer() {
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
+        EVP_MD_CTX_free(sha);
+    }
+
+    bool IsFileTransfer() const {
+        return !request.outputFile.empty() && request.method == HttpMethod::Get;
+    }
+
+    // The first body bytes decide where the body goes: an error answer's body is kept in
+    // memory, and a 200 to a resume starts the file again.
+    bool StartFileBody() {
+        bodyStarted = true;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        toFile = status < 400;
+        if (toFile && kept > 0 && status != 206) {
+            if (!sink->Truncate())
+                return false;
+            EVP_DigestInit_ex(sha, EVP_sha256(), nullptr);
+            written = 0;
+            progress->store(0);
+        }
+        return true;
+    }
+
+    std::size_t WriteToFile(const char* data, std::size_t bytes) {
+        if (request.expectedSize && written + bytes > *request.expectedSize) {
+            overExpected = true;
+            return 0;
+        }
+        if (!sink->Write(data, bytes)) {
+            writeFailed = true;
+            return 0;
+        }
+        EVP_DigestUpdate(sha, data, bytes);
+        written += bytes;
+        progress->store(written);
+        return bytes;
     }
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
         auto& transfer = *static_cast<Transfer*>(self);
         const std::size_t bytes = size * count;
+        if (transfer.sink) {
+            if (!transfer.bodyStarted && !transfer.StartFileBody()) {
+                transfer.writeFailed = true;
+                return 0;
+            }
+            if (transfer.toFile)
+                return transfer.WriteToFile(data, bytes);
+        }
         if (transfer.response.body.size() + bytes > transfer.request.maxResponseBytes) {
             transfer.tooLarge = true;
             return 0;  // libcurl ends the transfer with a write error
@@ -67,10 +201,33 @@ struct HttpClient::Transfer {
         return size * count;
     }
 
+    // Opens the file of a GET into a file and hashes the kept prefix.
+    bool PrepareFile() {
+        sha = EVP_MD_CTX_new();
+        if (!sha || EVP_DigestInit_ex(sha, EVP_sha256(), nullptr) != 1)
+            return false;
+        kept = request.resumeFrom;
+        if (kept > 0 && !HashPrefix(request.outputFile, kept, sha)) {
+            kept = 0;
+            EVP_DigestInit_ex(sha, EVP_sha256(), nullptr);
+        }
+        sink = request.openSink ? request.openSink(request.outputFile, kept)
+                                : OpenPosixSink(request.outputFile, kept);
+        if (!sink)
+            return false;
+        written = kept;
+        progress->store(written);
+        if (kept > 0)
+            request.headers.emplace_back("Range", "bytes=" + std::to_string(kept) + "-");
+        return true;
+    }
+
     // Returns false when libcurl refuses an option (the transfer then fails at once).
     bool Prepare() {
         easy = curl_easy_init();
         if (!easy)
+            return false;
+        if (IsFileTransfer() && !PrepareFile())
             return false;
         bool ok = true;
         const auto set = [&](CURLoption option, auto value) {
@@ -127,6 +284,7 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard lock(_live->mutex);
         _live->ids.clear();
+        _live->progress.clear();
     }
     curl_multi_wakeup(_multi);
     _worker.join();
@@ -137,6 +295,8 @@ HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion onDone)
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->onDone = std::move(onDone);
+    transfer->progress = std::make_shared<std::atomic<std::uint64_t>>(0);
+    auto progress = transfer->progress;
     TransferId id = 0;
     {
         std::lock_guard lock(_mutex);
@@ -147,6 +307,7 @@ HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion onDone)
     {
         std::lock_guard lock(_live->mutex);
         _live->ids.insert(id);
+        _live->progress.emplace(id, std::move(progress));
     }
     curl_multi_wakeup(_multi);
     return id;
@@ -157,6 +318,7 @@ void HttpClient::Cancel(TransferId id) {
         std::lock_guard lock(_live->mutex);
         if (_live->ids.erase(id) == 0)
             return;
+        _live->progress.erase(id);
     }
     {
         std::lock_guard lock(_mutex);
@@ -188,6 +350,12 @@ std::size_t HttpClient::ActiveCount() const {
     return _live->ids.size();
 }
 
+std::uint64_t HttpClient::Progress(TransferId id) const {
+    std::lock_guard lock(_live->mutex);
+    const auto it = _live->progress.find(id);
+    return it == _live->progress.end() ? 0 : it->second->load();
+}
+
 void HttpClient::Post(std::function<void()> completion) {
     if (_dispatcher) {
         _dispatcher(std::move(completion));
@@ -203,9 +371,24 @@ void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
     if (transfer->easy)
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     response.statusCode = status;
+    if (transfer->sink) {
+        // Only a complete answer is flushed; a broken one is left as it is (to resume).
+        if (curlCode == CURLE_OK && !transfer->sink->Finish()) {
+            curlCode = CURLE_WRITE_ERROR;
+            transfer->writeFailed = true;
+        }
+        transfer->sink.reset();
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned length = 0;
+        if (EVP_DigestFinal_ex(transfer->sha, digest, &length) == 1)
+            response.fileSha256 = Hex(digest, length);
+        response.fileBytes = transfer->written;
+    }
     if (curlCode != CURLE_OK) {
         response.result = HttpResult::ConnectionError;
-        response.error = transfer->tooLarge ? "the answer is larger than the limit"
+        response.error = transfer->overExpected  ? "the answer is larger than expected"
+                         : transfer->writeFailed ? "the file cannot be written"
+                         : transfer->tooLarge    ? "the answer is larger than the limit"
                          : transfer->errorBuffer[0]
                              ? std::string(transfer->errorBuffer)
                              : curl_easy_strerror(static_cast<CURLcode>(curlCode));
@@ -220,6 +403,7 @@ void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
             std::lock_guard lock(live->mutex);
             if (live->ids.erase(id) == 0)
                 return;  // cancelled meanwhile
+            live->progress.erase(id);
         }
         if (onDone)
             onDone(std::move(response));

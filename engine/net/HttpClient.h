@@ -4,12 +4,14 @@
 // keeps it until the main loop calls DispatchCompleted. Certificate checks stay on.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
     std::size_t DispatchCompleted();
     // Transfers started and not yet completed or cancelled.
     std::size_t ActiveCount() const;
+    // Bytes a GET into a file holds so far (a kept prefix included); 0 for an unknown or
+    // finished transfer. Safe to call every frame: the worker publishes it atomically.
+    std::uint64_t Progress(TransferId id) const;
 
 private:
     struct Transfer;
@@ -54,6 +59,7 @@ private:
     struct Live {
         std::mutex mutex;
         std::unordered_set<TransferId> ids;
+        std::unordered_map<TransferId, std::shared_ptr<std::atomic<std::uint64_t>>> progress;
     };
     void Run();
     void Finish(std::unique_ptr<Transfer> transfer, int curlCode);

@@ -2,6 +2,7 @@
 // answer in the order received, and the body.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ public:
     std::string body;
     // What went wrong, for logs; empty on success.
     std::string error;
+    // A GET into a file: the bytes the file holds at the end (a kept prefix included) and
+    // the lower-case hex SHA-256 of all of them. Empty hash when no file was written.
+    std::uint64_t fileBytes = 0;
+    std::string fileSha256;
 
     bool IsNetworkError() const { return result == HttpResult::ConnectionError; }
     bool IsHttpError() const { return result == HttpResult::ProtocolError; }
