@@ -89,3 +89,54 @@ TEST(QuorbitDataToolTest, SaveShowPrintsAStoreFileWithSecretsMasked) {
 
 }  // namespace
 }  // namespace quorbit
+
+namespace quorbit {
+namespace {
+
+TEST(QuorbitDataToolTest, BuildsVerifiesAndInstallsAssetBundles) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::path(QUORBIT_TEST_OUTPUT) / "tool-bundles";
+    fs::remove_all(work);
+    fs::create_directories(work / "src");
+    std::ofstream(work / "src" / "voice_a.wav") << "RIFF....WAVE";
+    std::ofstream(work / "src" / "story_bg_1.atlas.json") << "{}";
+    std::ofstream(work / "src" / "story_bg_1_0.qoi") << "qoif";
+    std::ofstream(work / "src" / "recipe.json")
+        << R"({"updated_at": 9, "bundles": [{"name": "voice_a", "files": ["voice_a.wav"]},)"
+        << R"({"name": "story_bg_1", "files": ["story_bg_1.atlas.json", "story_bg_1_0.qoi"]}]})";
+    const fs::path out = work / "server-assets";
+    const ToolRun built =
+        Tool("bundle build " + (work / "src" / "recipe.json").string() + " " + out.string());
+    ASSERT_EQ(built.exit, 0) << built.output;
+    const ToolRun verified = Tool("bundle verify " + out.string());
+    EXPECT_EQ(verified.exit, 0) << verified.output;
+    EXPECT_NE(verified.output.find("2 bundle(s) ok"), std::string::npos) << verified.output;
+
+    const fs::path data = work / "data";
+    const ToolRun installed = Tool("bundle install " + out.string() + " " + data.string());
+    ASSERT_EQ(installed.exit, 0) << installed.output;
+    int bundleFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data / "EXSBNA"))
+        bundleFiles += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(bundleFiles, 2);
+    EXPECT_TRUE(fs::exists(data / "ppac_2"));
+
+    // A byte changed on the server's copy, and a recipe naming a path as a bundle.
+    for (const auto& entry : fs::directory_iterator(out)) {
+        if (entry.path().filename().string().starts_with("voice_a-")) {
+            std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(20);
+            file.put('!');
+        }
+    }
+    const ToolRun tampered = Tool("bundle verify " + out.string());
+    EXPECT_EQ(tampered.exit, 1);
+    EXPECT_NE(tampered.output.find("voice_a-"), std::string::npos) << tampered.output;
+    std::ofstream(work / "src" / "bad.json")
+        << R"({"bundles": [{"name": "../x", "files": ["voice_a.wav"]}]})";
+    EXPECT_EQ(
+        Tool("bundle build " + (work / "src" / "bad.json").string() + " " + out.string()).exit, 1);
+}
+
+}  // namespace
+}  // namespace quorbit

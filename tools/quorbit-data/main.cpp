@@ -7,12 +7,16 @@
 //   quorbit-data decrypt FILE [--save] write a packed (or save) file's plain bytes to stdout
 //   quorbit-data encrypt FILE [--save] write FILE encrypted as a packed (or save) file
 //   quorbit-data save show FILE [--reveal]  print a save file, secrets masked
+//   quorbit-data bundle build RECIPE OUT    build the asset bundles and OUT/asset_list.json
+//   quorbit-data bundle verify DIR          check every listed bundle of DIR
+//   quorbit-data bundle install DIR DATA_DIR  put DIR's bundles into a save folder, recorded
 #include <CLI/CLI.hpp>
 
 #include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "BundleTool.h"
 #include "ContentPacker.h"
 #include "ContentStats.h"
 #include "SaveShow.h"
@@ -96,6 +100,22 @@ int main(int argc, char** argv) {
     show->add_option("FILE", file)->required();
     show->add_flag("--reveal", reveal, "print the migration id and password too");
 
+    auto* bundle = app.add_subcommand("bundle", "downloaded asset bundles");
+    bundle->require_subcommand(1);
+    std::string recipe;
+    std::string bundleFolder;
+    std::string dataFolder;
+    auto* bundleBuild = bundle->add_subcommand("build", "build the bundles of RECIPE into OUT");
+    bundleBuild->add_option("RECIPE", recipe)->required();
+    bundleBuild->add_option("OUT", bundleFolder)->required();
+    auto* bundleVerify =
+        bundle->add_subcommand("verify", "check every bundle of DIR/asset_list.json");
+    bundleVerify->add_option("DIR", bundleFolder)->required();
+    auto* bundleInstall = bundle->add_subcommand(
+        "install", "copy the bundles of DIR into the save folder DATA_DIR and record them");
+    bundleInstall->add_option("DIR", bundleFolder)->required();
+    bundleInstall->add_option("DATA_DIR", dataFolder)->required();
+
     CLI11_PARSE(app, argc, argv);
     try {
         quorbit::Settings::Load(settings.empty() ? quorbit::Settings::DefaultPath() : settings);
@@ -135,6 +155,12 @@ int main(int argc, char** argv) {
                              : quorbit::Info::MasterData::Encrypt(bytes));
             return 0;
         }
+        if (*bundleBuild)
+            return quorbit::tools::BundleTool::Build(recipe, bundleFolder);
+        if (*bundleVerify)
+            return quorbit::tools::BundleTool::Verify(bundleFolder);
+        if (*bundleInstall)
+            return quorbit::tools::BundleTool::Install(bundleFolder, dataFolder);
         if (*show) {
             std::cout << quorbit::tools::SaveShow::Render(ReadFile(file), reveal);
             return 0;
