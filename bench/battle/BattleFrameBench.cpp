@@ -90,6 +90,8 @@ struct Run {
     int burstFrames = 0, steadyFrames = 0;
     std::size_t tintsBefore = 0;
     std::size_t tintsAfter = 0;
+    // Frames drawn (whole or in part) and the pixels drawn, over the timed frames.
+    std::int64_t drawn = 0, drawnInPart = 0, drawnPixels = 0;
     std::string error;
 };
 
@@ -200,16 +202,23 @@ Run RunBattle(bool busy) {
                 if (lastWasBurst)
                     Burst(*view, frame / 40);
                 lastAllocations = allocations;
-                if (frame == kWarmUp)
+                engine::Application* app = engine::Application::Current();
+                if (frame == kWarmUp) {
                     run.tintsBefore = quorbit::SpriteUtil::CachedCount();
+                    run.drawn = -app->DrawnFrames();
+                    run.drawnInPart = -app->FramesDrawnInPart();
+                    run.drawnPixels = -app->DrawnPixels();
+                }
                 if (frame > kWarmUp)
                     run.frames.push_back(std::chrono::duration<double>(now - last).count());
                 last = now;
                 if (++frame <= kWarmUp + kTimed)
                     return Status::Continue;
                 run.tintsAfter = quorbit::SpriteUtil::CachedCount();
-                if (engine::Application* app = engine::Application::Current())
-                    app->RequestExit(0, "");
+                run.drawn += app->DrawnFrames();
+                run.drawnInPart += app->FramesDrawnInPart();
+                run.drawnPixels += app->DrawnPixels();
+                app->RequestExit(0, "");
                 return Status::Done;
             });
     };
@@ -246,6 +255,10 @@ void Report(benchmark::State& state, bool busy) {
         state.counters["tints"] = static_cast<double>(run.tintsAfter);
         state.counters["allocs_steady"] =
             run.steadyFrames ? static_cast<double>(run.steadyAllocations) / run.steadyFrames : 0;
+        // How much of each drawn frame was drawn again (1: all of it).
+        state.counters["drawn_share"] =
+            run.drawn ? static_cast<double>(run.drawnPixels) / (run.drawn * 540.0 * 960.0) : 0;
+        state.counters["in_part"] = static_cast<double>(run.drawnInPart);
         state.counters["allocs_burst"] =
             run.burstFrames ? static_cast<double>(run.burstAllocations) / run.burstFrames : 0;
     }

@@ -24,6 +24,7 @@
 #include "engine/sdl/DesktopPlatform.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/FontLocator.h"
+#include "engine/sdl/FramePainter.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlRenderTexture.h"
 #include "engine/sdl/SdlTextEngine.h"
@@ -167,6 +168,11 @@ bool Application::Init(std::string* error, int* code) {
     FrameCapture::Install([this](const BlurSettings& settings) { return CaptureBlurredFrame(settings); });
     SdlRenderTexture::Install(_renderer);
     _draw = std::make_unique<SdlDrawContext>(_renderer, static_cast<float>(_options.logicalHeight));
+    _painter = std::make_unique<FramePainter>(_renderer, _frame, *_draw, _options.logicalWidth,
+                                              _options.logicalHeight, SDL_Color{16, 18, 28, 255});
+    // QUORBIT_WHOLE_FRAMES=1 draws every changed frame whole (to compare, in benchmarks).
+    if (const char* whole = std::getenv("QUORBIT_WHOLE_FRAMES"); whole && *whole == '1')
+        _painter->SetPartialDrawing(false);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         _draw->SetBlitAxisAlignedQuads(true);
@@ -208,6 +214,7 @@ void Application::Shutdown() {
     Image::SetAlphaReader(nullptr);
     FrameCapture::Install(nullptr);
     SdlRenderTexture::Install(nullptr);
+    _painter.reset();
     _draw.reset();
     _text.reset();
     if (_frame) SDL_DestroyTexture(_frame);
@@ -346,34 +353,30 @@ void Application::PumpEvents() {
                     _windowInvalid = true;
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The frame texture's pixels are gone: the next frame is drawn whole.
+                if (_painter) _painter->Invalidate();
+                _windowInvalid = true;
+                break;
             default: break;
         }
     }
 }
 
 void Application::Render() {
-    // The tree is drawn into a recording first; only a frame that differs from the last
-    // drawn one (or whose textures changed since) is rasterised.
+    // The tree is drawn into a recording first; only what differs from the last drawn
+    // frame (or the whole frame, when its textures changed since) is rasterised.
     _recording.Clear();
     UiTree::DrawAll(_recording);
-    const std::uint64_t generation = FrameRecording::TextureGeneration();
-    const bool unchanged = _hasDrawn && generation == _lastDrawnGeneration && _recording == _lastDrawn;
+    const FramePainter::Outcome outcome = _painter->Paint(_recording);
+    const bool unchanged = outcome == FramePainter::Outcome::Kept;
     if (unchanged) {
         ++_keptFrames;
     } else {
-        SDL_SetRenderTarget(_renderer, _frame);
-        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(_renderer, 16, 18, 28, 255);
-        SDL_RenderClear(_renderer);
-        _recording.Replay(*_draw);
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_SetRenderTarget(_renderer, nullptr);
-        _recording.Swap(_lastDrawn);
-        // Replaying may itself have made textures (glyph pages): the frame drawn is of the
-        // pictures as they are now.
-        _lastDrawnGeneration = FrameRecording::TextureGeneration();
-        _hasDrawn = true;
         ++_drawnFrames;
+        if (outcome == FramePainter::Outcome::DrawnInPart) ++_framesDrawnInPart;
+        _drawnPixels += _painter->LastDrawnPixels();
     }
     if (_window && (!unchanged || _windowInvalid)) {
         PresentToWindow();

@@ -18,6 +18,7 @@ namespace engine {
 
 class SdlTextEngine;
 class SdlDrawContext;
+class FramePainter;
 class ManualClock;
 
 struct AppOptions {
@@ -73,6 +74,10 @@ public:
     // frame's, so that frame was kept (and the window shown it again only when asked to).
     std::int64_t DrawnFrames() const { return _drawnFrames; }
     std::int64_t KeptFrames() const { return _keptFrames; }
+    // Of the drawn frames, those drawn again only where they differed from the last one,
+    // and the pixels drawn in all (benchmarks and tests).
+    std::int64_t FramesDrawnInPart() const { return _framesDrawnInPart; }
+    std::int64_t DrawnPixels() const { return _drawnPixels; }
     // Frames shown in the window (a kept frame is shown again only when the window asks).
     std::int64_t PresentedFrames() const { return _presentedFrames; }
     SDL_Window* Window() const { return _window; }
@@ -108,16 +113,16 @@ private:
     int _exitCode = -1;
     std::string _exitMessage;
     std::int64_t _touchFinger = -1;
-    // This frame's draw calls, and the last drawn frame's.
+    // This frame's draw calls; the painter keeps the last drawn frame's.
     FrameRecording _recording;
-    FrameRecording _lastDrawn;
-    std::uint64_t _lastDrawnGeneration = 0;
-    bool _hasDrawn = false;
+    std::unique_ptr<FramePainter> _painter;
     int _undrawnFrames = 0;
     // The window was resized, exposed or shown again: it must be presented anew.
     bool _windowInvalid = true;
     std::int64_t _drawnFrames = 0;
     std::int64_t _keptFrames = 0;
+    std::int64_t _framesDrawnInPart = 0;
+    std::int64_t _drawnPixels = 0;
     std::int64_t _presentedFrames = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/FrameRecording.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -13,6 +15,8 @@ class Reader {
 public:
     explicit Reader(const std::vector<std::uint8_t>& bytes) : _bytes(bytes) {}
     bool AtEnd() const { return _at >= _bytes.size(); }
+    std::size_t At() const { return _at; }
+    void Skip(std::size_t size) { _at += size; }
     template <class T>
     T Get() {
         T value;
@@ -40,9 +44,289 @@ struct QuadRecord {
 static_assert(std::is_trivially_copyable_v<Vertex> && sizeof(Vertex) == 8 * sizeof(float),
               "a vertex is eight floats without padding");
 
+std::uint64_t Hash(const std::uint8_t* p, std::size_t size, std::uint64_t h) {
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The pixels a world rectangle (y up) covers in a frame `height` pixels high, with a pixel
+// to spare on each side for the renderer's rounding.
+PixelRect PixelsAround(float xMin, float yMin, float xMax, float yMax, int height) {
+    const auto h = static_cast<float>(height);
+    const auto clamp = [](float v) { return std::clamp(v, -1.0e6f, 1.0e6f); };
+    return {static_cast<int>(std::floor(clamp(xMin))) - 1,
+            static_cast<int>(std::floor(clamp(h - yMax))) - 1,
+            static_cast<int>(std::ceil(clamp(xMax))) + 1,
+            static_cast<int>(std::ceil(clamp(h - yMin))) + 1};
+}
+
+// The pixels a clip lets through, as the drawing context rounds it.
+PixelRect ClipPixels(const Rect& r, int height) {
+    const auto h = static_cast<float>(height);
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(h - r.YMax())),
+            static_cast<int>(std::ceil(r.XMax())), static_cast<int>(std::ceil(h - r.y))};
+}
+
+// Adds a rectangle to a list of rectangles that do not overlap, merging what it overlaps.
+void AddDamage(std::vector<PixelRect>& damage, PixelRect r, const PixelRect& screen) {
+    r = Intersect(r, screen);
+    if (r.Empty())
+        return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < damage.size(); ++i) {
+            if (damage[i].Intersects(r)) {
+                r = Union(r, damage[i]);
+                damage[i] = damage.back();
+                damage.pop_back();
+                merged = true;
+                break;
+            }
+        }
+    }
+    damage.push_back(r);
+    // Many small rectangles cost a pass over the calls each: past a few, one covers them.
+    constexpr std::size_t kMostRectangles = 12;
+    if (damage.size() > kMostRectangles) {
+        PixelRect all;
+        for (const PixelRect& d : damage)
+            all = Union(all, d);
+        damage.assign(1, all);
+    }
+}
+
 }  // namespace
 
+void FrameRecording::Index(int width, int height) const {
+    if (_indexed && _indexWidth == width && _indexHeight == height)
+        return;
+    _calls.clear();
+    const PixelRect screen{0, 0, width, height};
+    std::vector<Rect>& clips = _clipScratch;
+    clips.clear();
+    Reader in(_bytes);
+    while (!in.AtEnd()) {
+        const std::size_t begin = in.At();
+        const Op op = in.Get<Op>();
+        Call call;
+        call.begin = begin;
+        float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        switch (op) {
+            case Op::Quad: {
+                const auto* texture = in.Get<const Texture*>();
+                const auto q = in.Get<QuadRecord>();
+                const float* c = q.corners;
+                xMin = std::min({c[0], c[2], c[4], c[6]});
+                xMax = std::max({c[0], c[2], c[4], c[6]});
+                yMin = std::min({c[1], c[3], c[5], c[7]});
+                yMax = std::max({c[1], c[3], c[5], c[7]});
+                // Drawn as the drawing context does: a quad that is not an upright rectangle
+                // goes as triangles, which clip exactly; a picture whose rounded edges make
+                // it another size than its source rectangle is stretched, and drawn whole.
+                const bool upright = c[0] == c[2] && c[4] == c[6] && c[1] == c[7] && c[3] == c[5] &&
+                                     c[0] < c[6] && c[1] < c[3];
+                const auto h = static_cast<float>(height);
+                const float dstW = std::round(c[6]) - std::round(c[0]);
+                const float dstH = std::round(h - c[1]) - std::round(h - c[3]);
+                call.whole = upright && texture &&
+                             (static_cast<long>(dstW) != std::lround(q.uv[2]) ||
+                              static_cast<long>(dstH) != std::lround(q.uv[3]));
+                break;
+            }
+            case Op::Geometry: {
+                in.Get<const Texture*>();
+                const auto vertexCount = in.Get<std::uint64_t>();
+                const auto indexCount = in.Get<std::uint64_t>();
+                // Triangles clip exactly; upright quads of one colour each the software
+                // renderer blits instead, which a clip part way may stretch differently.
+                bool blitQuads = vertexCount % 4 == 0 && indexCount == vertexCount / 4 * 6;
+                std::array<Vertex, 4> quad{};
+                for (std::uint64_t v = 0; v < vertexCount; ++v) {
+                    Vertex& vertex = quad[v % 4];
+                    in.GetBytes(&vertex, sizeof(Vertex));
+                    if (v == 0) {
+                        xMin = xMax = vertex.position.x;
+                        yMin = yMax = vertex.position.y;
+                    }
+                    xMin = std::min(xMin, vertex.position.x);
+                    xMax = std::max(xMax, vertex.position.x);
+                    yMin = std::min(yMin, vertex.position.y);
+                    yMax = std::max(yMax, vertex.position.y);
+                    if (blitQuads && v % 4 == 3) {
+                        const Vertex* c = quad.data();
+                        blitQuads = c[0].position.x == c[1].position.x &&
+                                    c[2].position.x == c[3].position.x &&
+                                    c[0].position.y == c[3].position.y &&
+                                    c[1].position.y == c[2].position.y &&
+                                    c[0].position.x < c[3].position.x &&
+                                    c[0].position.y < c[1].position.y && c[0].color == c[1].color &&
+                                    c[0].color == c[2].color && c[0].color == c[3].color;
+                    }
+                }
+                in.Skip(indexCount * sizeof(int));
+                call.whole = blitQuads && vertexCount > 0;
+                break;
+            }
+            case Op::PushClip: {
+                const auto r = in.Get<std::array<float, 4>>();
+                Rect clip{r[0], r[1], r[2], r[3]};
+                if (!clips.empty())
+                    clip = Rect::Intersect(clips.back(), clip);
+                clips.push_back(clip);
+                continue;
+            }
+            case Op::PopClip:
+                if (!clips.empty())
+                    clips.pop_back();
+                continue;
+        }
+        call.end = in.At();
+        call.clipped = !clips.empty();
+        if (call.clipped)
+            call.clip = clips.back();
+        call.bounds = Intersect(PixelsAround(xMin, yMin, xMax, yMax, height), screen);
+        if (call.clipped)
+            call.bounds = Intersect(call.bounds, ClipPixels(call.clip, height));
+        std::uint64_t h =
+            Hash(_bytes.data() + call.begin, call.end - call.begin, 0xcbf29ce484222325ull);
+        if (call.clipped) {
+            const float r[4]{call.clip.x, call.clip.y, call.clip.width, call.clip.height};
+            h = Hash(reinterpret_cast<const std::uint8_t*>(r), sizeof(r), h ^ 1);
+        }
+        call.hash = h;
+        _calls.push_back(call);
+    }
+    _indexed = true;
+    _indexWidth = width;
+    _indexHeight = height;
+}
+
+bool FrameRecording::SameCall(const Call& a, const FrameRecording& other, const Call& b) const {
+    return a.hash == b.hash && a.clipped == b.clipped && (!a.clipped || a.clip == b.clip) &&
+           a.end - a.begin == b.end - b.begin &&
+           std::memcmp(_bytes.data() + a.begin, other._bytes.data() + b.begin, a.end - a.begin) ==
+               0;
+}
+
+bool FrameRecording::FindDamage(const FrameRecording& last, const FrameRecording& now, int width,
+                                int height, std::vector<PixelRect>& damage) {
+    damage.clear();
+    last.Index(width, height);
+    now.Index(width, height);
+    const PixelRect screen{0, 0, width, height};
+    const std::vector<Call>& a = last._calls;
+    const std::vector<Call>& b = now._calls;
+    // The calls of both frames are paired in order; a pixel that no unpaired call touches is
+    // drawn by the same calls, in the same order, in both frames, and so comes out the same.
+    constexpr std::size_t kLookAhead = 48;
+    std::size_t i = 0;
+    for (const Call& call : b) {
+        std::size_t k = i;
+        const std::size_t end = std::min(a.size(), i + kLookAhead);
+        while (k < end && !now.SameCall(call, last, a[k]))
+            ++k;
+        if (k == end) {
+            AddDamage(damage, call.bounds, screen);
+            continue;
+        }
+        for (; i < k; ++i)
+            AddDamage(damage, a[i].bounds, screen);
+        i = k + 1;
+    }
+    for (; i < a.size(); ++i)
+        AddDamage(damage, a[i].bounds, screen);
+    // A call that must be drawn whole or not at all, and reaches into the damage, takes all
+    // its pixels into it (which may reach others).
+    for (bool grew = !damage.empty(); grew;) {
+        grew = false;
+        for (const Call& call : b) {
+            if (!call.whole || call.bounds.Empty())
+                continue;
+            bool touches = false, inside = false;
+            for (const PixelRect& d : damage) {
+                touches = touches || d.Intersects(call.bounds);
+                inside = inside || d.Contains(call.bounds);
+            }
+            if (touches && !inside) {
+                AddDamage(damage, call.bounds, screen);
+                grew = true;
+            }
+        }
+    }
+    std::int64_t area = 0;
+    for (const PixelRect& d : damage)
+        area += d.Area();
+    // Past most of the frame, the clipped passes cost more than they save.
+    return area * 4 < screen.Area() * 3;
+}
+
+void FrameRecording::ReplayWithin(DrawContext& target, const PixelRect& area, int width,
+                                  int height) const {
+    Index(width, height);
+    const auto h = static_cast<float>(height);
+    target.PushClip(Rect{static_cast<float>(area.x0), h - static_cast<float>(area.y1),
+                         static_cast<float>(area.x1 - area.x0),
+                         static_cast<float>(area.y1 - area.y0)});
+    std::size_t next = 0;
+    Reader in(_bytes);
+    while (!in.AtEnd()) {
+        const std::size_t begin = in.At();
+        const Op op = in.Get<Op>();
+        if (op == Op::Quad || op == Op::Geometry) {
+            const Call& call = _calls[next++];
+            if (!call.bounds.Intersects(area)) {
+                in.Skip(call.end - begin - sizeof(Op));
+                continue;
+            }
+        }
+        switch (op) {
+            case Op::Quad: {
+                const auto* texture = in.Get<const Texture*>();
+                const auto q = in.Get<QuadRecord>();
+                target.DrawQuad(
+                    texture, Rect{q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
+                    {Vec2{q.corners[0], q.corners[1]}, Vec2{q.corners[2], q.corners[3]},
+                     Vec2{q.corners[4], q.corners[5]}, Vec2{q.corners[6], q.corners[7]}},
+                    Color{q.color[0], q.color[1], q.color[2], q.color[3]});
+                break;
+            }
+            case Op::Geometry: {
+                const auto* texture = in.Get<const Texture*>();
+                _vertices.resize(in.Get<std::uint64_t>());
+                _indices.resize(in.Get<std::uint64_t>());
+                in.GetBytes(_vertices.data(), _vertices.size() * sizeof(Vertex));
+                in.GetBytes(_indices.data(), _indices.size() * sizeof(int));
+                target.DrawGeometry(texture, _vertices, _indices);
+                break;
+            }
+            case Op::PushClip: {
+                const auto r = in.Get<std::array<float, 4>>();
+                target.PushClip(Rect{r[0], r[1], r[2], r[3]});
+                break;
+            }
+            case Op::PopClip:
+                target.PopClip();
+                break;
+        }
+    }
+    target.PopClip();
+}
+
 void FrameRecording::PutBytes(const void* data, std::size_t size) {
+    _indexed = false;
     const auto* p = static_cast<const std::uint8_t*>(data);
     _bytes.insert(_bytes.end(), p, p + size);
 }

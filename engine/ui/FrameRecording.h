@@ -1,15 +1,35 @@
 // A frame's draw calls kept as data: drawing the UI tree into a recording costs a copy of
 // each call's numbers, and two recordings compare byte for byte. A frame whose calls,
 // textures and texture contents all equal the last drawn frame's would give the same
-// pixels, so the application keeps the last frame instead of drawing it again.
+// pixels, so the application keeps the last frame instead of drawing it again; a frame
+// that differs only here and there is drawn again only where it differs (FindDamage).
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Draw.h"
 
 namespace engine {
+
+// A rectangle of frame pixels, rows counted from the top: columns x0 .. x1-1, rows y0 .. y1-1.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    std::int64_t Area() const {
+        return Empty() ? 0 : static_cast<std::int64_t>(x1 - x0) * (y1 - y0);
+    }
+    bool Intersects(const PixelRect& o) const {
+        return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    bool Contains(const PixelRect& o) const {
+        return o.Empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1);
+    }
+    bool operator==(const PixelRect&) const = default;
+};
 
 class FrameRecording final : public DrawContext {
 public:
@@ -20,15 +40,33 @@ public:
     void PushClip(const Rect& worldRect) override;
     void PopClip() override;
 
-    void Clear() { _bytes.clear(); }
+    void Clear() {
+        _bytes.clear();
+        _indexed = false;
+    }
     bool Empty() const { return _bytes.empty(); }
     // Issues every recorded call, in order, to another context.
     void Replay(DrawContext& target) const;
+    // Issues, clipped to `area`, the calls that may touch it (a frame `height` pixels high).
+    void ReplayWithin(DrawContext& target, const PixelRect& area, int width, int height) const;
+
+    // The rectangles of a width x height frame outside which the calls of `now` give the
+    // same pixels as those of `last` (over the same texture contents): calls that differ,
+    // appeared or went, and anything the renderer might draw otherwise when clipped part
+    // way (a stretched picture). False when drawing the whole frame is no dearer.
+    static bool FindDamage(const FrameRecording& last, const FrameRecording& now, int width,
+                           int height, std::vector<PixelRect>& damage);
 
     friend bool operator==(const FrameRecording& a, const FrameRecording& b) {
         return a._bytes == b._bytes;
     }
-    void Swap(FrameRecording& other) noexcept { _bytes.swap(other._bytes); }
+    void Swap(FrameRecording& other) noexcept {
+        _bytes.swap(other._bytes);
+        _calls.swap(other._calls);
+        std::swap(_indexed, other._indexed);
+        std::swap(_indexWidth, other._indexWidth);
+        std::swap(_indexHeight, other._indexHeight);
+    }
 
     // Counts every change of a texture's pixels (a texture made, updated or rendered
     // into): a frame of the same calls over changed pixels is a changed frame.
@@ -40,10 +78,28 @@ private:
     void Put(const T& value);
     void PutBytes(const void* data, std::size_t size);
 
+    // One drawing call of the recording, found by Index.
+    struct Call {
+        std::size_t begin = 0, end = 0;  // its bytes
+        std::uint64_t hash = 0;          // of its bytes and its clip
+        Rect clip;                       // the clip it is drawn in (when clipped)
+        bool clipped = false;
+        // Clipped part way, it might not draw the pixels it draws whole (SDL stretches a
+        // clipped picture from a rounded part of its source).
+        bool whole = false;
+        PixelRect bounds;  // every pixel it may touch
+    };
+    void Index(int width, int height) const;
+    bool SameCall(const Call& a, const FrameRecording& other, const Call& b) const;
+
     std::vector<std::uint8_t> _bytes;
+    mutable std::vector<Call> _calls;
+    mutable bool _indexed = false;
+    mutable int _indexWidth = 0, _indexHeight = 0;
     // Scratch for replaying geometry.
     mutable std::vector<Vertex> _vertices;
     mutable std::vector<int> _indices;
+    mutable std::vector<Rect> _clipScratch;
     static inline std::uint64_t _textureGeneration = 0;
 };
 

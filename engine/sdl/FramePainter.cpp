@@ -1,0 +1,53 @@
+#include "engine/sdl/FramePainter.h"
+
+#include "engine/sdl/SdlDrawContext.h"
+
+namespace engine {
+
+void FramePainter::Clear(const SDL_Rect* area) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _background.r, _background.g, _background.b, 255);
+    if (area)
+        SDL_RenderFillRect(_renderer, area);
+    else
+        SDL_RenderClear(_renderer);
+}
+
+FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
+    const std::uint64_t generation = FrameRecording::TextureGeneration();
+    // A changed texture may show anywhere it is drawn: such a frame is drawn whole.
+    const bool sameTextures = _hasDrawn && generation == _lastDrawnGeneration;
+    if (sameTextures && now == _lastDrawn) {
+        _lastDrawnPixels = 0;
+        now.Swap(_lastDrawn);
+        return Outcome::Kept;
+    }
+    const bool inPart = sameTextures && _partial &&
+                        FrameRecording::FindDamage(_lastDrawn, now, _width, _height, _damage);
+    SDL_SetRenderTarget(_renderer, _frame);
+    if (inPart) {
+        _lastDrawnPixels = 0;
+        for (const PixelRect& d : _damage) {
+            const SDL_Rect area{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+            SDL_RenderSetClipRect(_renderer, &area);
+            Clear(&area);
+            now.ReplayWithin(_draw, d, _width, _height);
+            _lastDrawnPixels += d.Area();
+        }
+    } else {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        Clear(nullptr);
+        now.Replay(_draw);
+        _lastDrawnPixels = static_cast<std::int64_t>(_width) * _height;
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    now.Swap(_lastDrawn);
+    // Drawing may itself have made textures (glyph pages): the frame drawn is of the
+    // pictures as they are now.
+    _lastDrawnGeneration = FrameRecording::TextureGeneration();
+    _hasDrawn = true;
+    return inPart ? Outcome::DrawnInPart : Outcome::DrawnWhole;
+}
+
+}  // namespace engine

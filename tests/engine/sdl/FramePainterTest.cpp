@@ -1,0 +1,293 @@
+// A frame drawn again only where it changed has, pixel for pixel, what the same frame drawn
+// whole has: scenes of pictures (as they are, tinted, faded, stretched), fills, turned
+// quads, triangles, lines of glyphs and clips are changed frame after frame (moved, faded,
+// recoloured, taken away, added, reordered) and both frames read back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/sdl/FramePainter.h"
+#include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlTexture.h"
+
+namespace engine {
+namespace {
+
+constexpr int kW = 240, kH = 320;
+
+// One thing a scene draws.
+struct Shape {
+    enum Kind { Fill, Picture, Turned, Triangles, Glyphs, ClipStart, ClipEnd } kind = Fill;
+    int texture = 0;
+    Rect uv;
+    Vec2 at;  // bottom-left corner, world (y up)
+    Vec2 size;
+    Color color = Color::White();
+};
+
+class FramePainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            const int w = 40 + 50 * i, h = 30 + 40 * i;
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+            auto* px = static_cast<std::uint8_t*>(s->pixels);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* p = px + y * s->pitch + x * 4;
+                    p[0] = static_cast<std::uint8_t>(x * 7 + i * 40);
+                    p[1] = static_cast<std::uint8_t>(y * 5);
+                    p[2] = static_cast<std::uint8_t>((x ^ y) * 3);
+                    // The first picture is opaque; the others fade out towards a corner.
+                    p[3] = i == 0 ? 255 : static_cast<std::uint8_t>(255 - (x + y) * 255 / (w + h));
+                }
+            textures.push_back(SdlTexture::FromSurface(renderer, s));
+            SDL_FreeSurface(s);
+        }
+        ASSERT_TRUE(textures[0]->IsOpaque());
+        for (int i = 0; i < 2; ++i) {
+            frames[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_TARGET, kW, kH);
+            contexts[i] = std::make_unique<SdlDrawContext>(renderer, static_cast<float>(kH));
+            // As the game's software renderer draws.
+            contexts[i]->SetBlitAxisAlignedQuads(true);
+            contexts[i]->SetOpaqueFrameTarget(frames[i]);
+            contexts[i]->SetTintedCopies(true);
+            painters[i] = std::make_unique<FramePainter>(renderer, frames[i], *contexts[i], kW, kH,
+                                                         SDL_Color{16, 18, 28, 255});
+        }
+        painters[1]->SetPartialDrawing(false);
+    }
+    void TearDown() override {
+        for (int i = 0; i < 2; ++i) {
+            painters[i].reset();
+            contexts[i].reset();
+            SDL_DestroyTexture(frames[i]);
+        }
+        textures.clear();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_Quit();
+    }
+
+    void Record(const std::vector<Shape>& scene, FrameRecording& out) const {
+        out.Clear();
+        for (const Shape& s : scene) {
+            const Vec2 a = s.at, b = s.at + s.size;
+            const Texture* t = s.kind == Shape::Fill ? nullptr : textures[s.texture].get();
+            switch (s.kind) {
+                case Shape::Fill:
+                case Shape::Picture:
+                    out.DrawQuad(t, s.uv,
+                                 {Vec2{a.x, a.y}, Vec2{a.x, b.y}, Vec2{b.x, b.y}, Vec2{b.x, a.y}},
+                                 s.color);
+                    break;
+                case Shape::Turned: {
+                    const float lean = s.size.y * 0.3f;
+                    out.DrawQuad(t, s.uv,
+                                 {Vec2{a.x + lean, a.y}, Vec2{a.x, b.y}, Vec2{b.x - lean, b.y},
+                                  Vec2{b.x, a.y}},
+                                 s.color);
+                    break;
+                }
+                case Shape::Triangles: {
+                    const Color c2(s.color.r, s.color.g * 0.5f, s.color.b, s.color.a * 0.7f);
+                    const Vertex v[5] = {
+                        {{a.x, a.y}, s.color, {0, 1}},
+                        {{a.x + s.size.x * 0.2f, b.y}, c2, {0.1f, 0}},
+                        {{b.x, b.y - s.size.y * 0.1f}, s.color, {1, 0}},
+                        {{b.x - s.size.x * 0.3f, a.y}, c2, {0.9f, 1}},
+                        {{a.x + s.size.x * 0.5f, a.y + s.size.y * 0.5f}, c2, {0.5f, 0.5f}}};
+                    const int idx[9] = {0, 1, 4, 1, 2, 4, 2, 3, 4};
+                    out.DrawGeometry(t, v, idx);
+                    break;
+                }
+                case Shape::Glyphs: {
+                    // Three upright quads of one colour, as a line of text is drawn.
+                    std::vector<Vertex> v;
+                    std::vector<int> idx;
+                    const float w = s.size.x / 3;
+                    for (int g = 0; g < 3; ++g) {
+                        const float x0 = a.x + w * static_cast<float>(g), x1 = x0 + w;
+                        const float u0 = static_cast<float>(g) / 3, u1 = u0 + 1.0f / 3;
+                        const int base = static_cast<int>(v.size());
+                        v.push_back({{x0, a.y}, s.color, {u0, 1}});
+                        v.push_back({{x0, b.y}, s.color, {u0, 0}});
+                        v.push_back({{x1, b.y}, s.color, {u1, 0}});
+                        v.push_back({{x1, a.y}, s.color, {u1, 1}});
+                        for (int k : {0, 1, 2, 0, 2, 3})
+                            idx.push_back(base + k);
+                    }
+                    out.DrawGeometry(t, v, idx);
+                    break;
+                }
+                case Shape::ClipStart:
+                    out.PushClip({s.at.x, s.at.y, s.size.x, s.size.y});
+                    break;
+                case Shape::ClipEnd:
+                    out.PopClip();
+                    break;
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> Pixels(SDL_Texture* frame) const {
+        std::vector<std::uint8_t> out(kW * kH * 4);
+        SDL_SetRenderTarget(renderer, frame);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return out;
+    }
+
+    Shape RandomShape(std::mt19937& rng) const {
+        std::uniform_real_distribution<float> u(0, 1);
+        Shape s;
+        const float pick = u(rng);
+        s.kind = pick < 0.25f   ? Shape::Fill
+                 : pick < 0.65f ? Shape::Picture
+                 : pick < 0.75f ? Shape::Turned
+                 : pick < 0.88f ? Shape::Triangles
+                                : Shape::Glyphs;
+        s.texture = static_cast<int>(u(rng) * 2.99f);
+        const SdlTexture& t = *textures[s.texture];
+        s.uv = {std::floor(u(rng) * 10), std::floor(u(rng) * 10), 0, 0};
+        s.uv.width = std::floor((t.Width() - s.uv.x) * (0.4f + 0.6f * u(rng)));
+        s.uv.height = std::floor((t.Height() - s.uv.y) * (0.4f + 0.6f * u(rng)));
+        // As large as its source, twice as small or stretched by an odd amount, and now and
+        // then placed between pixels.
+        const float scale = u(rng) < 0.4f ? 1 : u(rng) < 0.5f ? 0.5f : 0.6f + 1.7f * u(rng);
+        s.size = s.kind == Shape::Fill ? Vec2{10 + 150 * u(rng), 10 + 150 * u(rng)}
+                                       : Vec2{s.uv.width * scale, s.uv.height * scale};
+        s.at = {std::floor(u(rng) * (kW + 40)) - 40, std::floor(u(rng) * (kH + 40)) - 40};
+        if (u(rng) < 0.2f)
+            s.at = s.at + Vec2{0.37f, 0.61f};
+        const float tint = u(rng);
+        s.color = tint < 0.4f   ? Color::White()
+                  : tint < 0.7f ? Color(0.9f, 0.6f, 0.3f, 1)
+                                : Color(u(rng), u(rng), u(rng), 0.2f + 0.8f * u(rng));
+        return s;
+    }
+
+    // Changes a scene the way screens change from frame to frame.
+    void Change(std::vector<Shape>& scene, std::mt19937& rng) const {
+        std::uniform_real_distribution<float> u(0, 1);
+        for (std::size_t i = 0; i < scene.size(); ++i) {
+            Shape& s = scene[i];
+            if (s.kind == Shape::ClipStart || s.kind == Shape::ClipEnd) {
+                if (s.kind == Shape::ClipStart && u(rng) < 0.1f)
+                    s.at = s.at + Vec2{3, -2};  // a scrolled mask
+                continue;
+            }
+            const float what = u(rng);
+            if (what < 0.08f) {
+                s.at = s.at + Vec2{std::floor(u(rng) * 9) - 4, u(rng) * 6 - 3};  // moved
+            } else if (what < 0.13f) {
+                s.color.a = std::max(0.0f, s.color.a - 0.25f);  // fading
+            } else if (what < 0.16f) {
+                s.color = Color(u(rng), u(rng), u(rng), s.color.a);  // recoloured
+            } else if (what < 0.19f) {
+                scene.erase(scene.begin() + static_cast<std::ptrdiff_t>(i));  // taken away
+                --i;
+            } else if (what < 0.22f) {
+                scene.insert(scene.begin() + static_cast<std::ptrdiff_t>(i),
+                             RandomShape(rng));  // added
+                ++i;
+            } else if (what < 0.24f && i + 1 < scene.size() &&
+                       scene[i + 1].kind < Shape::ClipStart) {
+                std::swap(scene[i], scene[i + 1]);  // drawn in another order
+                ++i;
+            }
+        }
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<std::shared_ptr<SdlTexture>> textures;
+    std::array<SDL_Texture*, 2> frames{};
+    std::array<std::unique_ptr<SdlDrawContext>, 2> contexts;
+    std::array<std::unique_ptr<FramePainter>, 2> painters;
+};
+
+TEST_F(FramePainterTest, AFrameDrawnInPartHasThePixelsOfTheFrameDrawnWhole) {
+    int inPart = 0, kept = 0;
+    std::int64_t pixelsInPart = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<Shape> scene;
+        for (int i = 0; i < 30; ++i) {
+            if (i == 12 || i == 20) {
+                Shape clip;
+                clip.kind = i == 12 ? Shape::ClipStart : Shape::ClipEnd;
+                clip.at = {30, 60};
+                clip.size = {150, 120};
+                scene.push_back(clip);
+            }
+            scene.push_back(RandomShape(rng));
+        }
+        for (int i = 0; i < 2; ++i)
+            painters[i]->Invalidate();
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame % 7 != 3)  // now and then a frame with nothing changed
+                Change(scene, rng);
+            std::array<FrameRecording, 2> recordings;
+            for (int i = 0; i < 2; ++i)
+                Record(scene, recordings[i]);
+            const auto outcome = painters[0]->Paint(recordings[0]);
+            ASSERT_NE(painters[1]->Paint(recordings[1]), FramePainter::Outcome::DrawnInPart);
+            if (outcome == FramePainter::Outcome::DrawnInPart) {
+                ++inPart;
+                pixelsInPart += painters[0]->LastDrawnPixels();
+            }
+            kept += outcome == FramePainter::Outcome::Kept;
+            const auto drawnInPart = Pixels(frames[0]);
+            const auto drawnWhole = Pixels(frames[1]);
+            int differing = 0, first = -1;
+            for (int p = 0; p < kW * kH; ++p) {
+                if (std::memcmp(&drawnInPart[p * 4], &drawnWhole[p * 4], 4) != 0) {
+                    if (first < 0)
+                        first = p;
+                    ++differing;
+                }
+            }
+            ASSERT_EQ(differing, 0) << "seed " << seed << ", frame " << frame << ": first at ("
+                                    << first % kW << ", " << first / kW << ")";
+        }
+    }
+    // The comparison is worth something only if many frames were drawn in part, each
+    // over much less than the whole frame.
+    EXPECT_GT(inPart, 100);
+    EXPECT_GT(kept, 10);
+    EXPECT_LT(pixelsInPart / std::max(inPart, 1), kW * kH * 3 / 5);
+}
+
+TEST_F(FramePainterTest, AChangedTextureOrAnInvalidatedFrameIsDrawnWhole) {
+    std::mt19937 rng(9);
+    std::vector<Shape> scene;
+    for (int i = 0; i < 10; ++i)
+        scene.push_back(RandomShape(rng));
+    FrameRecording recording;
+    Record(scene, recording);
+    EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
+    Record(scene, recording);
+    EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::Kept);
+    scene[3].at = scene[3].at + Vec2{1, 0};
+    Record(scene, recording);
+    FrameRecording::NoteTextureContentChanged();
+    EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
+    Record(scene, recording);
+    painters[0]->Invalidate();
+    EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
+}
+
+}  // namespace
+}  // namespace engine
