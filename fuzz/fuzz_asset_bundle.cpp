@@ -1,6 +1,6 @@
 // Downloaded bundle files, asset lists and bundle records: whatever bytes arrive, the
 // readers refuse them with a DataException or read them; a bundle name that passes the
-// checks is never a path, and an archive that reads writes back to the same bytes.
+// checks is never a path, and an archive that reads is written as one that reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,8 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const quorbit::Bytes bytes(data, data + size);
     try {
+        // The writer puts entries in name order, so an archive read from entries in another
+        // order writes other bytes; what it writes must read back to the same entries.
         const quorbit::AssetArchive archive = quorbit::AssetArchive::Read(bytes);
-        if (archive.Write() != bytes)
+        const quorbit::Bytes written = archive.Write();
+        const quorbit::AssetArchive again = quorbit::AssetArchive::Read(written);
+        if (again.OwnName() != archive.OwnName() || again.Entries() != archive.Entries() ||
+            again.Write() != written)
             __builtin_trap();
     } catch (const quorbit::DataException&) {
     }
@@ -40,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const quorbit::DataException&) {
     }
-    for (const auto& [name, hash] :
-         quorbit::UserAssetBundleData::FromText(text).DownloadedAssetBundles()) {
+    // The record is kept in a variable: the map is returned by reference, so a loop over
+    // the call on a temporary would read a destroyed record.
+    const auto record = quorbit::UserAssetBundleData::FromText(text);
+    for (const auto& [name, hash] : record.DownloadedAssetBundles()) {
         if (!quorbit::AssetNames::IsBundleName(name) || !quorbit::AssetNames::IsHash(hash))
             __builtin_trap();
     }
