@@ -87,6 +87,9 @@ def main():
                 [args.game, "--headless", "--data-dir", data, "--server", url + "/",
                  "--script", script] + args.game_args, cwd=args.work)
             if game.returncode != 0:
+                if os.path.exists(report):
+                    with open(report, encoding="utf-8") as f:
+                        sys.stderr.write("".join(f.readlines()[:2]))
                 sys.exit("monkey: the game exited with %d after %d events (start %d, seed %d); "
                          "replay: %s" % (game.returncode, played, starts, seed, report))
             if not os.path.exists(marker):
