@@ -26,9 +26,34 @@ void Check(const MasterData& m, ValidationReport& r) {
                 "item " + std::to_string(id) + " has a fixed role in the game and must have a row");
         }
     }
-    if (general.video_reward_reward_auto_item_count < 0) {
+    // A watched auto-ticket video must pay at least one ticket.
+    if (general.video_reward_reward_auto_item_count < 1) {
         r.Add(m.RowIssue("General", general.id, "video_reward_reward_auto_item_count",
+                         "must be at least 1"));
+    }
+    // A negative redraw price would pay coins out through the cost rules.
+    if (general.redraw_exploration_reward_cost_coin < 0) {
+        r.Add(m.RowIssue("General", general.id, "redraw_exploration_reward_cost_coin",
                          "must not be negative"));
+    }
+    if (general.redraw_exploration_reward_limit_per_day_per_pet < 0) {
+        r.Add(m.RowIssue("General", general.id, "redraw_exploration_reward_limit_per_day_per_pet",
+                         "must not be negative"));
+    }
+    for (const auto& [id, row] : m.ExplorationRarity()) {
+        // An exploration of no length would finish before it could be seen to start.
+        if (row.required_sec < 1)
+            r.Add(m.RowIssue("ExplorationRarity", id, "required_sec", "must be at least 1"));
+        if (row.reward_gem_count < 0)
+            r.Add(m.RowIssue("ExplorationRarity", id, "reward_gem_count", "must not be negative"));
+    }
+    // The auto-ticket popup names the ticket cost of the first normal stage.
+    bool hasNormalStage = false;
+    for (const auto& [id, row] : m.Stage())
+        hasNormalStage = hasNormalStage || id / 1000 == 1;
+    if (!hasNormalStage) {
+        r.AddFileIssue(m.Source().Describe("master/Stage.json"),
+                       "needs a normal stage (id 1000 to 1999) for the auto-ticket notice");
     }
     for (const auto& [id, row] : m.Mission()) {
         // A negative count would take from the player when the reward is received.

@@ -1,11 +1,33 @@
 // The player rules' own master-data checks run at start-up and name file, row and column.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "data/master/MasterData.h"
 #include "support/PlayerTestSupport.h"
 
 namespace quorbit::test {
 namespace {
+
+// The General row with some fields replaced.
+void MergeGeneral(OverlayMasterDataSource& source, const char* fieldsJson) {
+    rapidjson::Document table;
+    const std::string text = source.ReadText("master/General.json");
+    table.Parse(text.c_str(), text.size());
+    rapidjson::Document fields;
+    fields.Parse(fieldsJson);
+    rapidjson::Value& row = table[0];
+    for (auto& field : fields.GetObject()) {
+        rapidjson::Value value(field.value, table.GetAllocator());
+        row[field.name.GetString()] = value;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    table.Accept(writer);
+    source.Replace("master/General.json", buffer.GetString());
+}
 
 class PlayerMasterDataChecksTest : public PlayerTest {
 protected:
@@ -134,6 +156,39 @@ TEST_F(PlayerMasterDataChecksTest, RefusesTablesThePlayerRulesCannotTake) {
         {"a showcase outfit without its armor",
          [](OverlayMasterDataSource& s) { s.RemoveRow("master/Equipment.json", 40033); },
          "the gacha dresses its figures in equipment 40033, which has no row"},
+        {"a ticket video that pays nothing",
+         [](OverlayMasterDataSource& s) {
+             MergeGeneral(s, R"({"video_reward_reward_auto_item_count": 0})");
+         },
+         "column video_reward_reward_auto_item_count: must be at least 1"},
+        {"a redraw that pays coins out",
+         [](OverlayMasterDataSource& s) {
+             MergeGeneral(s, R"({"redraw_exploration_reward_cost_coin": -300})");
+         },
+         "column redraw_exploration_reward_cost_coin: must not be negative"},
+        {"a negative redraw limit",
+         [](OverlayMasterDataSource& s) {
+             MergeGeneral(s, R"({"redraw_exploration_reward_limit_per_day_per_pet": -1})");
+         },
+         "column redraw_exploration_reward_limit_per_day_per_pet: must not be negative"},
+        {"an exploration of no length",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/ExplorationRarity.json", R"([{"id": 2, "required_sec": 0,
+               "random_reward_cube_slot_exist_percent": 60, "random_reward_crystal_slot_exist_percent": 30,
+               "random_reward_gem_slot_exist_percent": 15, "reward_gem_count": 1,
+               "reward_coin_count_base": 300, "reward_cube_count_base": 3,
+               "reward_crystal_count_base": 1}])");
+         },
+         "(id 2) column required_sec: must be at least 1"},
+        {"an exploration that takes gems",
+         [](OverlayMasterDataSource& s) {
+             s.PatchRows("master/ExplorationRarity.json", R"([{"id": 3, "required_sec": 10800,
+               "random_reward_cube_slot_exist_percent": 70, "random_reward_crystal_slot_exist_percent": 40,
+               "random_reward_gem_slot_exist_percent": 20, "reward_gem_count": -2,
+               "reward_coin_count_base": 600, "reward_cube_count_base": 5,
+               "reward_crystal_count_base": 2}])");
+         },
+         "(id 3) column reward_gem_count: must not be negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
