@@ -33,6 +33,7 @@
 #include "player/UserData.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/PlayerState.h"
+#include "services_ui/ads/HouseAdOverlay.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
@@ -160,9 +161,12 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
         }
         if (state.pressedAt < 0) {
             VnButton* button = find(line);
+            // A house advert's own buttons take input over the blocker the advert raises.
+            const bool onAdvert =
+                button && button->GetObject().GetComponentInParent<HouseAdOverlay>() != nullptr;
             const bool ready = button && button->GetObject().ActiveInHierarchy() &&
-                               button->IsInteractable() && CountsAreZero() &&
-                               !SceneLoader::Instance().IsBusy();
+                               button->IsInteractable() &&
+                               (onAdvert || (CountsAreZero() && !SceneLoader::Instance().IsBusy()));
             if (!ready) {
                 if (engine::Time::UnscaledTime() - state.start > TapTimeout) {
                     if (!button)
@@ -705,6 +709,18 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                             return std::to_string(count) + " scenes are loaded";
                         return std::nullopt;
                     }));
+    // advance-clock S: the fixed clock of a scripted run jumps S seconds, real and Unix time
+    // together, so the game clock, the daily reset and the notices' schedule move as one.
+    script.Register("advance-clock", 1, [](const Line& line, int) {
+        auto* clock = dynamic_cast<engine::ManualClock*>(&engine::Clock::Current());
+        if (!LaunchOptions::Current().scripted || !clock)
+            Fail(line, "advance-clock needs the fixed clock of a scripted run");
+        const long long seconds = Int(line, 0);
+        if (seconds < 0)
+            Fail(line, "advance-clock moves forward only");
+        clock->Advance(static_cast<double>(seconds));
+        return Status::Done;
+    });
 }
 
 }  // namespace quorbit
