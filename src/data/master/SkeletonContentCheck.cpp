@@ -38,6 +38,9 @@ const std::vector<Expectation>& Expectations() {
         {"shop_clerk", {}, {}, {"face_1", "face_2", "face_3"}},
         {"lab_clerk", {}, {}, {"face_1", "face_2", "face_3"}},
         {"library_mascot", {}, {}, {"face_1", "face_2", "face_3"}},
+        // The exploration screen's boost rush and the effects around a pet that is back.
+        {"effect_boost", {"BoostAnimation"}, {}, {}},
+        {"effect_exploration_finish", {"loop"}, {}, {}},
     };
     return list;
 }

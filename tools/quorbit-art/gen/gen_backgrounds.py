@@ -209,12 +209,19 @@ def interior(row):
 def layer(kind):
     """The tiling exploration layers, seamless left to right over 540 units."""
     h = {"far": 960, "near": 960, "middle": 300, "front": 160}[kind]
+    # The two background layers drift up as well as left, so they tile in both
+    # directions: nothing crosses an edge, and the far sky is one colour.
     if kind == "far":
-        defs, body = sky("#8fd6ff", "#fff2c8", "sky")
-        body += "".join(group(ellipse(0, 0, 50, 20, "#ffffff", INK, 2.5), "translate(%d %d)" % (x, y)) for x, y in [(80, 140), (300, 90), (470, 200)])
-        return svg(W, h, body, defs)
+        body = rect(-4, -4, W + 8, h + 8, 0, "#a8ddff", None, 0)
+        for x, y, s in [(80, 90, 1.0), (300, 260, 0.8), (470, 470, 1.1), (160, 640, 0.9), (390, 830, 1.0)]:
+            body += group(ellipse(0, 0, 50 * s, 20 * s, "#ffffff", INK, 2.5) + ellipse(-22 * s, -10 * s, 24 * s, 16 * s, "#ffffff", None, 0), "translate(%d %d)" % (x, y))
+        return svg(W, h, body)
     if kind == "near":
-        body = hills(560, "#9fe0a0", "exp_near", 80, 2) + hills(640, "#6cc36f", "exp_near2", 40, 3)
+        body = ""
+        for x, y in [(60, 120), (250, 330), (430, 180), (140, 560), (360, 700), (500, 880), (40, 860)]:
+            body += group(path("M-14,0 q7,-8 14,0 q7,-8 14,0", "none", "#5b527e", 3), "translate(%d %d)" % (x, y))
+        for x, y in [(200, 60), (470, 420), (90, 420), (300, 900)]:
+            body += group(ellipse(0, 0, 34, 12, "#e8f6ff", None, 0), "translate(%d %d)" % (x, y))
         return svg(W, h, body)
     if kind == "middle":
         body = ""

@@ -305,6 +305,20 @@ def main():
         path("M180,140 a10,10 0 0 1 20,0 M240,140 a10,10 0 0 1 20,0", "none", INK, 5) + \
         path("M190,175 q30,28 60,0", "none", INK, 5) + text(220, 290, 34, "CLEAR!", "#ffffff", INK, 6)
     atlas.add("challenge_clear_special", svg(440, 300, special))
+    # The exploration screen: the slot button's two faces, the plates behind a slot's
+    # number (running, and back with its rewards), the video price mark of the redraw
+    # popups and the empty camp of a slot no pet can go out from.
+    atlas.add("slot_face_on", nine(120, 80, 18, "#ffd84a", "#ff9f5a"), border=[26, 26, 26, 26])
+    atlas.add("slot_face_off", nine(120, 80, 18, "#fff6e6", "#d9cbb8"), border=[26, 26, 26, 26])
+    atlas.add("slot_number_unfinished", svg(44, 44, circle(22, 22, 19, "#3a3358", "#ffffff", 3)))
+    atlas.add("slot_number_finished", svg(44, 44, circle(22, 22, 19, "#48d17a", "#ffffff", 3) +
+                                          poly(star_points(22, 23, 7, 3), "#fff6a8", None, 0)))
+    atlas.add("icon_video", svg(48, 48, rect(4, 10, 40, 28, 8, "#ff4d5e", INK, 2.5) +
+                                poly([(19, 16), (19, 32), (32, 24)], "#ffffff", None, 0)))
+    atlas.add("mark_no_pet", svg(120, 96, ellipse(60, 78, 52, 14, "#c9b99a") +
+                                 rect(30, 30, 60, 44, 10, "#fff6e6", "#b8aec8", 4) +
+                                 path("M44,52 h32", "none", "#b8aec8", 4) +
+                                 text(60, 24, 22, "?", "#b8aec8", None, 0)))
     atlas.finish()
 
 
