@@ -13,7 +13,10 @@
 #include "scenes/equipment/EnhanceUnavailableScene.h"
 #include "scenes/equipment/EnhancementScene.h"
 #include "scenes/equipment/EquipmentScene.h"
+#include "scenes/exploration/ExplorationScene.h"
 #include "scenes/home/home/HomeScene.h"
+#include "scenes/home/interior/EditInteriorScene.h"
+#include "scenes/home/rewarded_video/RewardedVideoConfirmationScene.h"
 #include "scenes/progression/change_name/ChangeNameScene.h"
 #include "scenes/progression/credit_roll/CreditRollScene.h"
 #include "scenes/progression/migration/IssuedMigrationInfoScene.h"
@@ -24,6 +27,7 @@
 #include "scenes/pet/PetCollectionScene.h"
 #include "scenes/pet/PetDetailScene.h"
 #include "scenes/pet/PetScene.h"
+#include "scenes/pet/RedrawPopupScenes.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
@@ -71,6 +75,14 @@ void SceneCatalog::RegisterAll() {
     scenes.Register("ChallengeTradeShop", ChallengeTradeShopScene::Build);
     scenes.Register("ChallengeRecoverStamina", ChallengeRecoverStaminaScene::Build);
     scenes.Register("ChallengeBattleResult", ChallengeBattleResultScene::Build);
+    scenes.Register(ExplorationScene::ExplorationModel::SceneName, ExplorationScene::Build);
+    scenes.Register(PetScene::RedrawExplorationRewardModel::SceneName,
+                    PetScene::BuildRedrawExplorationReward);
+    scenes.Register(PetScene::RedrawChallengeDefaultParameterModel::SceneName,
+                    PetScene::BuildRedrawChallengeDefaultParameter);
+    scenes.Register(EditInteriorScene::EditInteriorModel::SceneName, EditInteriorScene::Build);
+    scenes.Register(RewardedVideoConfirmationScene::RewardedVideoConfirmationModel::SceneName,
+                    RewardedVideoConfirmationScene::Build);
 }
 
 }  // namespace quorbit

@@ -10,16 +10,11 @@ namespace quorbit {
 namespace {
 
 constexpr auto Unbuilt = std::to_array<std::string_view>({
-    "RewardedVideoConfirmation",
     "LevelUpAnimation",
     "Gacha",
     "GachaAnimation",
     "GachaRateDetail",
     "GachaTradeShop",
-    "RedrawExplorationReward",
-    "RedrawChallengeDefaultParameter",
-    "Exploration",
-    "EditInterior",
     "Library",
     "MonsterCollection",
     "MonsterDetail",
