@@ -10,6 +10,8 @@
 #include "player/UserData.h"
 #include "scenes/UnbuiltScenes.h"
 #include "scenes/pet/EditPetNameModel.h"
+#include "scenes/pet/RedrawChallengeDefaultParameterModel.h"
+#include "scenes/pet/RedrawExplorationRewardModel.h"
 #include "services_ui/ads/AdManager.h"
 #include "ui/front/FrontCanvas.h"
 
@@ -209,20 +211,32 @@ void PetModel::OnFinishSort() {
     UserData::Instance().Save();
 }
 
-// The redraw popups are not built yet: their buttons stay hidden and Open drops the load.
-// The rule is checked all the same, so a button shown by mistake fails loudly.
 void PetModel::RedrawExplorationReward(std::int32_t slotIndex) {
     const UserPetUnitData* pet = UserData::Instance().PetData().GetPetBySlotIndex(slotIndex);
     if (!pet || !pet->IsVisibleRedrawExplorationRewardButton())
         throw engine::InvalidOperationException("Is not RedrawableExplorationReward");
-    Open("RedrawExplorationReward", {}, engine::LoadSceneMode::Additive);
+    const std::int32_t petId = *pet->PetId();
+    Open(
+        RedrawExplorationRewardModel::SceneName,
+        [petId](Model& model) {
+            if (auto* popup = dynamic_cast<RedrawExplorationRewardModel*>(&model))
+                popup->InitInfo(petId);
+        },
+        engine::LoadSceneMode::Additive);
 }
 
 void PetModel::RedrawChallengeDefaultParameter(std::int32_t slotIndex) {
     const UserPetUnitData* pet = UserData::Instance().PetData().GetPetBySlotIndex(slotIndex);
     if (!pet || !pet->IsVisibleRedrawChallengeDefaultParameterButton())
         throw engine::InvalidOperationException("Is not RedrawableChallengeDefaultParameter");
-    Open("RedrawChallengeDefaultParameter", {}, engine::LoadSceneMode::Additive);
+    const std::int32_t petId = *pet->PetId();
+    Open(
+        RedrawChallengeDefaultParameterModel::SceneName,
+        [petId](Model& model) {
+            if (auto* popup = dynamic_cast<RedrawChallengeDefaultParameterModel*>(&model))
+                popup->InitInfo(petId);
+        },
+        engine::LoadSceneMode::Additive);
 }
 
 void PetModel::AddEditPetNameScene(std::int32_t slotIndex) {

@@ -182,9 +182,20 @@ void PetSlotScrollListCell::UpdateButtons(PetSceneMode modes, const UserPetUnitD
     Show(_releaseButton, pet && editDefault && pet->IsReleasable());
     Show(_leaveButton, pet && editDefault && pet->IsBringed());
     Show(_bringButton, pet && editDefault && pet->IsBringable());
-    // The redraw popups are not built yet: their buttons stay hidden.
-    Show(_redrawExplorationRewardButton, false);
-    Show(_redrawChallengeDefaultParameterButton, false);
+    const bool redrawExploration = pet && edit && modes.InfoMode == PetInfoMode::Exploration &&
+                                   pet->IsVisibleRedrawExplorationRewardButton();
+    const bool redrawChallenge = pet && edit &&
+                                 modes.InfoMode == PetInfoMode::ChallengeDefaultParameter &&
+                                 pet->IsVisibleRedrawChallengeDefaultParameterButton();
+    Show(_redrawExplorationRewardButton, redrawExploration);
+    Show(_redrawChallengeDefaultParameterButton, redrawChallenge);
+    // At the day's limit the button greys but still opens the popup, which says so.
+    if (redrawExploration)
+        Tint(_redrawExplorationRewardButton->GetObject(),
+             pet->IsRedrawingExplorationRewardLimit() ? Grey : White);
+    if (redrawChallenge)
+        Tint(_redrawChallengeDefaultParameterButton->GetObject(),
+             pet->IsRedrawingChallengeDefaultParameterLimit() ? Grey : White);
     const bool egg = pet && !pet->IsHatched();
     Show(_incubateButton, editDefault && egg);
     if (editDefault && egg) {
@@ -880,9 +891,10 @@ PetSlotScrollListCell* BuildCell(engine::Object& parent) {
     cell->_beginSortButton =
         ScreenParts::IconButton(*o, "BeginSortButton", {80, 80}, {0, -200}, "icon_sort");
     cell->_redrawExplorationRewardButton = ScreenParts::Button(
-        *o, "RedrawExplorationRewardButton", {156, 52}, {0, -210}, "blue", "", 18);
-    cell->_redrawChallengeDefaultParameterButton = ScreenParts::Button(
-        *o, "RedrawChallengeDefaultParameterButton", {156, 52}, {0, -210}, "blue", "", 18);
+        *o, "RedrawExplorationRewardButton", {156, 52}, {0, -210}, "blue", "pet_redraw_button", 18);
+    cell->_redrawChallengeDefaultParameterButton =
+        ScreenParts::Button(*o, "RedrawChallengeDefaultParameterButton", {156, 52}, {0, -210},
+                            "blue", "pet_redraw_button", 18);
     return cell;
 }
 
