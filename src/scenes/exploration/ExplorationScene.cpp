@@ -518,7 +518,11 @@ SlotButtonUi* BuildSlotButton(engine::Object& parent, std::int32_t index, engine
     auto* ui = o->AddComponent<SlotButtonUi>();
     ui->_selectButtonSpriteOnSelected = UiSprite("slot_face_on");
     ui->_selectButtonSpriteOnUnselected = UiSprite("slot_face_off");
-    ui->_selectDummyImage = UiFactory::AddRect(*o, White, true);
+    // The button reacts on a clear plate; the face is a picture of its own, so the
+    // selected slot (not tappable) keeps its bright face instead of the disabled tint.
+    UiFactory::AddRect(*o, engine::Color(1, 1, 1, 0), true);
+    engine::Object* face = UiFactory::Stretched(*o, "Face");
+    ui->_selectDummyImage = UiFactory::AddRect(*face, White, false);
     ui->_selectDummyImage->SetSprite(ui->_selectButtonSpriteOnUnselected);
     ui->_selectDummyImage->SetType(engine::Image::Type::Sliced);
     ui->_selectButton = o->AddComponent<VnButton>();
@@ -555,8 +559,8 @@ VnButton* BoostButton(engine::Object& parent, const std::string& name, engine::V
                       const std::string& iconSprite, engine::Object** dummy) {
     VnButton* button = ScreenParts::Button(parent, name, {150, 64}, at, colour, "", 18);
     *dummy = &button->GetObject();
-    Picture(button->GetObject(), "Icon", {34, 34}, {-50, 0}, UiSprite(iconSprite));
-    engine::Text* label = Label(button->GetObject(), "Label", {104, 56}, {16, 0}, 18, White);
+    Picture(button->GetObject(), "Icon", {30, 30}, {-54, 0}, UiSprite(iconSprite));
+    engine::Text* label = Label(button->GetObject(), "Label", {100, 56}, {18, 0}, 16, White);
     LocalizedText::Attach(label->GetObject(), key);
     return button;
 }
