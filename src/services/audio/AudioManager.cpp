@@ -68,7 +68,12 @@ const std::vector<std::string>& AudioManager::RequiredSeNames() {
                                                 "box_open_12_se",
                                                 "box_open_34_se",
                                                 "box_open_5_se",
-                                                "feed_pet_se"};
+                                                "feed_pet_se",
+                                                "gacha_begin_se",
+                                                "gacha_crowd_se",
+                                                "gacha_bubble_se",
+                                                "gacha_result_normal_se",
+                                                "gacha_result_max_se"};
     return names;
 }
 
