@@ -286,6 +286,27 @@ def lab_bg():
     return svg(W, H, body, defs)
 
 
+def gacha_bg():
+    """The gacha hall: a warm violet sky with falling stars and capsules on a stage."""
+    defs, body = sky("#3b2a6e", "#b46bd6", "gachasky")
+    for i in range(14):
+        x = (i * 97) % W
+        y = 60 + (i * 151) % 560
+        body += poly(star_points(x, y, 10 + (i % 3) * 4, 4 + (i % 3) * 2), "#fff6a8", None, 0, ' opacity="0.7"')
+    for i in range(7):
+        x = 30 + i * 80
+        c = ("#ff8fb0", "#7ec8ff", "#ffd84a", "#5fd38a")[i % 4]
+        body += circle(x + 20, 820 + (i % 2) * 30, 26, c, INK, 3, ' opacity="0.85"')
+        body += path("M%d,%d a26,26 0 0 1 52,0 z" % (x - 6, 820 + (i % 2) * 30), "#ffffff", INK, 3, ' opacity="0.85"')
+    body += rect(-4, 760, W + 8, 30, 0, "#2a1d52", None, 0, ' opacity="0.6"')
+    return svg(W, H, body, defs)
+
+
+def gacha_free_label():
+    """The FREE mark shown on the draw button instead of the price."""
+    return svg(160, 56, rect(3, 3, 154, 50, 25, "#ff4d8d", INK, 3) + text(80, 39, 30, "FREE", "#ffffff", INK, 6))
+
+
 def lab_exit(kind):
     """An exit plate of the lab hub: a scene framed on a rounded plate."""
     w, h = 440, 230
@@ -388,6 +409,8 @@ def main():
         c = shift_hue("#ff8fb0", ev["id"] * 80)
         gacha.add(name, svg(480, 160, rect(4, 4, 472, 152, 24, c) + poly(star_points(80, 80, 50, 22), "#fff6a8") +
                                  text(290, 100, 52, "GACHA", "#ffffff", INK, 8)))
+    gacha.add("gacha_bg", gacha_bg(), scale=1, group="bg")
+    gacha.add("gacha_free_label", gacha_free_label())
     gacha.finish()
 
     shops = Atlas(a.out, "shops", scale=1)
