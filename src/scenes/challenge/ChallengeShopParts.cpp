@@ -23,6 +23,8 @@ ShopFrame BuildShopFrame(engine::Object& canvas, PopupView& view, const std::str
     engine::Text* label = ScreenParts::Label(panel, "PointLabel", {220, 36}, {-100, 330}, 22,
                                              engine::Color::FromBytes(43, 43, 58));
     LocalizedText::Attach(label->GetObject(), pointLabelKey);
+    out.title = frame.title;
+    out.pointLabel = label;
     out.remainPointText = ScreenParts::Label(panel, "RemainPointText", {160, 44}, {110, 330}, 32,
                                              engine::Color::FromBytes(43, 43, 58));
     engine::Object* viewport = UiFactory::Centered(panel, "List", {500, 620}, {0, -10});

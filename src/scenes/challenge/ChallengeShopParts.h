@@ -15,6 +15,8 @@ struct ShopFrame {
     engine::Text* remainPointText = nullptr;
     engine::Object* listRoot = nullptr;
     engine::Object* panel = nullptr;
+    engine::Text* title = nullptr;
+    engine::Text* pointLabel = nullptr;
 };
 
 // A popup over the whole canvas: title key, "points left" label key, the list area.

@@ -8,12 +8,12 @@
 
 namespace quorbit {
 
-ShopArt* ShopArt::Attach(engine::Object& root) {
+ShopArt* ShopArt::Attach(engine::Object& root, const std::string& atlasName) {
     auto* art = root.AddComponent<ShopArt>();
     if (engine::Application* app = engine::Application::Current(); app && app->Renderer()) {
         try {
             art->_atlas =
-                engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art").Load("shops");
+                engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art").Load(atlasName);
         } catch (const std::exception& e) {
             // The screens keep working on their plain plates.
             engine::Log::Warning(std::string("the shop pictures are missing: ") + e.what());

@@ -16,8 +16,8 @@ namespace quorbit {
 
 class ShopArt : public engine::Component {
 public:
-    // Opens the atlas on the object (once per screen).
-    static ShopArt* Attach(engine::Object& root);
+    // Opens the atlas on the object (once per screen); the gacha screens open "gacha".
+    static ShopArt* Attach(engine::Object& root, const std::string& atlasName = "shops");
 
     // The picture, or null without the atlas or the name.
     std::shared_ptr<const engine::Sprite> Get(const std::string& spriteName) const;
