@@ -721,6 +721,21 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
         clock->Advance(static_cast<double>(seconds));
         return Status::Done;
     });
+    // expect-interactable NAME 0|1: the shown button takes taps (1) or is greyed out (0).
+    script.Register("expect-interactable", 2,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const std::string& want = line.args[1];
+                        if (want != "0" && want != "1")
+                            Fail(line, "takes 0 or 1");
+                        engine::Object* object = Find(line.args[0], true);
+                        auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+                        if (!button)
+                            return line.args[0] + " is no shown button";
+                        if (button->IsInteractable() == (want == "1"))
+                            return std::nullopt;
+                        return line.args[0] +
+                               (button->IsInteractable() ? " takes taps" : " takes no taps");
+                    }));
 }
 
 }  // namespace quorbit
