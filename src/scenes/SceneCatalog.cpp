@@ -36,6 +36,10 @@
 #include "scenes/shops/lab_top/LabTopScene.h"
 #include "scenes/shops/shop/ShopScene.h"
 #include "scenes/shops/storage/StorageScene.h"
+#include "scenes/gacha/GachaAnimationScene.h"
+#include "scenes/gacha/GachaRateDetailScene.h"
+#include "scenes/gacha/GachaScene.h"
+#include "scenes/gacha/GachaTradeShopScene.h"
 
 namespace quorbit {
 
@@ -83,6 +87,13 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(EditInteriorScene::EditInteriorModel::SceneName, EditInteriorScene::Build);
     scenes.Register(RewardedVideoConfirmationScene::RewardedVideoConfirmationModel::SceneName,
                     RewardedVideoConfirmationScene::Build);
+    scenes.Register(GachaScene::GachaModel::SceneName, GachaScene::Build);
+    scenes.Register(GachaAnimationScene::GachaAnimationModel::SceneName,
+                    GachaAnimationScene::Build);
+    scenes.Register(GachaRateDetailScene::GachaRateDetailModel::SceneName,
+                    GachaRateDetailScene::Build);
+    scenes.Register(GachaTradeShopScene::GachaTradeShopModel::SceneName,
+                    GachaTradeShopScene::Build);
 }
 
 }  // namespace quorbit
