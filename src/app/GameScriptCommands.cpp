@@ -27,6 +27,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
+#include "engine/list/ScrollRect.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/widgets/Slider.h"
@@ -735,6 +736,22 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                             return std::nullopt;
                         return line.args[0] +
                                (button->IsInteractable() ? " takes taps" : " takes no taps");
+                    }));
+    // scroll-to NAME: the scroll view around NAME moves its content at once so that the
+    // object's top stands at the view's top (a row far down a plain scroll view).
+    script.Register("scroll-to", 1,
+                    Eventually(TapTimeout, [](const Line& line) -> std::optional<std::string> {
+                        engine::Object* object = Find(line.args[0], true);
+                        if (!object)
+                            return "no active object is at " + line.args[0];
+                        auto* scroll = object->GetComponentInParent<engine::ScrollRect>();
+                        if (!scroll)
+                            Fail(line, line.args[0] + " is in no scroll view");
+                        const float viewTop = scroll->Transform().WorldRect().YMax();
+                        const float top = object->Transform().WorldRect().YMax();
+                        scroll->StopMovement();
+                        scroll->ShiftContent({0, viewTop - top});
+                        return std::nullopt;
                     }));
 }
 
