@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "player/UserData.h"
 #include "player/records/UserGachaData.h"
+#include "player/records/UserInteriorData.h"
 #include "player/records/UserItemData.h"
 #include "player/records/UserPersonalityData.h"
 #include "scenes/gacha/ConvertToGachaPointPopup.h"
@@ -242,6 +243,33 @@ TEST_F(GachaScreenTest, TheCardIsTheOnlyWayOutAndAnOwnedAvatarTurnsIntoPointsAft
     EXPECT_EQ(view._pointCountText->GetText(),
               std::to_string(UserData::Instance().GachaData().Point()));
     EXPECT_EQ(UserData::Instance().GachaData().Point(), isAvatar ? 31 : 1);
+}
+
+TEST_F(GachaScreenTest, LeavingAtAnyFrameOfTheAnimationOrThePopupLeavesNothingBehind) {
+    UserData::Instance().PersonalityData().AddPersonalityId(5);
+    UserData::Instance().PersonalityData().AddPersonalityId(8);
+    UserData::Instance().InteriorData().AddInteriorId(5);
+    UserData::Instance().GachaData().IncrementDrawnCountForFree(1);
+    OnlyRarity(4);  // "gacha_3", and always converted: the popup follows the card
+    for (int frames = 0; frames < 420; frames += 9) {
+        SCOPED_TRACE(frames);
+        Gems(150);
+        GachaView& view = Open();
+        Tap(*view._gachaButtonListUi->DrawSingleGachaWithGemButton);
+        for (int f = 0; f < frames; ++f) {
+            world.Frame();
+            // Past the card, its button opens the popup, whose opening the sweep also cuts.
+            if (auto* model = Top<GachaAnimationModel>();
+                model && Top<GachaAnimationView>()->_resultUi->IsShown()) {
+                model->OnClickTransitionToNextButton();
+            }
+        }
+        SceneLoader::Instance().TransitionScene("Home");
+        world.Frames(3);
+        ASSERT_TRUE(world.exceptions.empty()) << world.exceptions.front();
+        EXPECT_FALSE(FrontCanvas::IsBlocking());
+        EXPECT_EQ(UserData::Instance().Gem(), 0) << "paid once";
+    }
 }
 
 TEST_F(GachaScreenTest, TheAnimationLevelFollowsTheRarity) {
