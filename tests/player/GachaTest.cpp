@@ -276,5 +276,15 @@ TEST_F(GachaTest, ATradeTestsTheStateOfNowAndRefusesWithoutChangingIt) {
     EXPECT_EQ(GachaPointTrade::Trade(map, 3, 0), GachaTradeResult::NotEnoughPoint);
 }
 
+// tests/e2e/gacha runs the game with --seed 22 and follows the results it pins: the first
+// draw of the run, event 1's free draw, gives avatar 5.
+TEST_F(GachaTest, TheE2eSeedsFirstDrawIsAnAvatar) {
+    LoadMasterData();
+    DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(22));
+    const GachaResultData result = GachaDrawLogicUtil::DrawGacha(1);
+    EXPECT_EQ(result.Rarity(), 4);
+    EXPECT_EQ(result.RewardData(), GlobalRewardData(GlobalRewardType::PersonalityAvatar, 5, 1));
+}
+
 }  // namespace
 }  // namespace quorbit::test

@@ -13,11 +13,13 @@ namespace quorbit::GachaScene {
 
 ConvertToGachaPointPopup* ConvertToGachaPointPopup::Create(engine::Object& parent) {
     const PopupFrame frame =
-        PopupFrame::Build(parent, "ConvertToGachaPointPopup", {460, 340}, false);
+        PopupFrame::Build(parent, "ConvertToGachaPointPopupFrame", {460, 340}, false);
     auto* popup = frame.root->AddComponent<ConvertToGachaPointPopup>();
     frame.root->AddComponent<BackKeyActionRegister>();
     popup->AdoptFrame(frame);
-    engine::Object& panel = *frame.panel;
+    // The texts and the button sit together under one object of the popup's name, so
+    // scripts find them as ConvertToGachaPointPopup/...
+    engine::Object& panel = *UiFactory::Stretched(*frame.panel, "ConvertToGachaPointPopup");
     popup->_rewardNameText =
         PopupFrame::AddText(panel, "_rewardNameText", {0, 70}, {410, 80}, 26, UiPalette::BodyText);
     popup->_pointCountText = PopupFrame::AddText(panel, "_pointCountText", {0, -10}, {410, 60}, 24,

@@ -268,9 +268,9 @@ ResultUi* BuildResultUi(engine::Object& canvas, const ShopArt& art) {
     ui->_rewardIconRoot = icon;
     ui->_rewardIconUi = RewardIconUi::Create(*icon);
     ui->_rewardNameText =
-        ScreenParts::Label(*o, "_rewardNameText", {360, 90}, {0, -116}, 28, UiPalette::BodyText);
+        ScreenParts::Label(*o, "_rewardNameText", {360, 90}, {0, -150}, 28, UiPalette::BodyText);
     ui->_transitionToNextButton = ScreenParts::Button(*o, "_transitionToNextButton", {220, 72},
-                                                      {0, -222}, "green", "gca_btn_next", 28);
+                                                      {0, -236}, "green", "gca_btn_next", 28);
     return ui;
 }
 

@@ -346,8 +346,10 @@ GachaButtonListUi* BuildButtons(engine::Object& canvas, const ShopArt& art) {
         label->Transform().SetAnchoredPosition({0, 24});
     engine::Object* remain = UiFactory::Centered(video, "VideoRemain", {150, 40}, {0, -26});
     ScreenParts::Skinned(*remain, "panel_dark", UiPalette::TitleBand);
+    // The count is the list's own child (over the button's plate), so scripts name it
+    // GachaButtonListUi/_videoRemainCountText.
     ui->_videoRemainCountText =
-        ScreenParts::Label(*remain, "_videoRemainCountText", {140, 36}, {0, 0}, 26, White);
+        ScreenParts::Label(*o, "_videoRemainCountText", {140, 36}, {128, -26}, 26, White);
     return ui;
 }
 
@@ -388,13 +390,13 @@ HighlightRewardUi* BuildShowcase(engine::Object& canvas, const ShopArt& art) {
     ui->_checkImage->SetRaycastTarget(false);
     ui->_checkImage->SetPreserveAspect(true);
     ui->_avatarSubContentRoot =
-        UiFactory::Centered(*o, "_avatarSubContentRoot", {200, 40}, {110, 196});
+        UiFactory::Centered(*o, "_avatarSubContentRoot", {240, 40}, {0, -184});
     LocalizedText::Attach(
         ScreenParts::Label(*ui->_avatarSubContentRoot, "Label", {200, 40}, {0, 0}, 20, Ink)
             ->GetObject(),
         "gc_showcase_avatar");
     ui->_interiorSubContentRoot =
-        UiFactory::Centered(*o, "_interiorSubContentRoot", {200, 40}, {110, 196});
+        UiFactory::Centered(*o, "_interiorSubContentRoot", {240, 40}, {0, -184});
     LocalizedText::Attach(
         ScreenParts::Label(*ui->_interiorSubContentRoot, "Label", {200, 40}, {0, 0}, 20, Ink)
             ->GetObject(),
