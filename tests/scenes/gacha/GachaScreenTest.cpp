@@ -115,6 +115,28 @@ protected:
     GachaModel* _gacha = nullptr;
 };
 
+TEST_F(GachaScreenTest, TheLabHubShowsItsGachaExitsWithTheirBadgesAndOpensTheEvent) {
+    UserData::Instance().GachaData().IncrementDrawnCountForFree(1);
+    world.Open("Home");
+    SceneLoader::Instance().TransitionScene("LabTop");
+    world.Seconds(0.5f);
+    auto* hub = Top<LabTopScene::LabTopView>();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->TransitionToGacha1Button->GetObject().ActiveSelf());
+    EXPECT_TRUE(hub->TransitionToGacha2Button->GetObject().ActiveSelf());
+    EXPECT_FALSE(hub->_gacha1Badge->ActiveSelf()) << "event 1's free draw is used";
+    EXPECT_TRUE(hub->_gacha2Badge->ActiveSelf());
+    Tap(*hub->TransitionToGacha2Button);
+    world.Seconds(0.5f);
+    auto* gacha = Top<GachaModel>();
+    ASSERT_NE(gacha, nullptr);
+    EXPECT_EQ(gacha->GachaEventId(), 2);
+    EXPECT_EQ(Top<GachaView>()->_titleBaseImage->GetColor(), GachaView::OtherTitleColor);
+    world.Back();
+    world.Seconds(0.5f);
+    EXPECT_NE(Top<LabTopScene::LabTopView>(), nullptr);
+}
+
 TEST_F(GachaScreenTest, TheFreeDrawShowsItsLabelThenThePriceWhichTurnsRedWhenTheGemsAreShort) {
     Gems(10000);
     GachaView& view = Open();
