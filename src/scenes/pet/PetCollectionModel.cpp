@@ -1,7 +1,6 @@
 #include "scenes/pet/PetCollectionModel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 #include "app/SceneLoader.h"
@@ -37,12 +36,9 @@ void PetCollectionModel::InitPetList(PetCollectionType collectionType) {
     _totalPetCount = static_cast<std::int32_t>(icons.size());
     _visiblePetCount = static_cast<std::int32_t>(
         std::count_if(icons.begin(), icons.end(), [](const auto& i) { return i.IsIconVisible; }));
-    _pages.clear();
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        if (i % PetCountMaxPerPage == 0)
-            _pages.emplace_back();
-        _pages.back().PetIconDataList.push_back(icons[i]);
-    }
+    _pages = CollectionLists::Paginate<PetCollectionPageCellData>(
+        icons, PetCountMaxPerPage,
+        [](PetCollectionPageCellData & page) -> auto& { return page.PetIconDataList; });
 }
 
 void PetCollectionModel::Init() {
@@ -53,23 +49,10 @@ void PetCollectionModel::Init() {
 
 std::optional<PetCollectionModel::DetailList> PetCollectionModel::DetailListFor(
     std::int32_t pageIndex, std::int32_t indexInPage) const {
-    if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= _pages.size())
-        return std::nullopt;
-    const auto& page = _pages[static_cast<std::size_t>(pageIndex)].PetIconDataList;
-    if (indexInPage < 0 || static_cast<std::size_t>(indexInPage) >= page.size())
-        return std::nullopt;
-    const PetCollectionIconData& tapped = page[static_cast<std::size_t>(indexInPage)];
-    if (!tapped.IsIconVisible)
-        return std::nullopt;
-    DetailList list;
-    for (const auto& p : _pages)
-        for (const auto& icon : p.PetIconDataList)
-            if (icon.IsIconVisible)
-                list.monsterIds.push_back(icon.MonsterId);
-    list.index = static_cast<std::int32_t>(
-        std::find(list.monsterIds.begin(), list.monsterIds.end(), tapped.MonsterId) -
-        list.monsterIds.begin());
-    return list;
+    return CollectionLists::DetailListFor(
+        _pages, pageIndex, indexInPage,
+        [](const PetCollectionPageCellData& page) -> const auto& { return page.PetIconDataList; },
+        [](const PetCollectionIconData& icon) { return icon.IsIconVisible; });
 }
 
 void PetCollectionModel::ShowPetDetail(std::int32_t pageIndex, std::int32_t indexInPage) {
@@ -93,12 +76,6 @@ void PetCollectionModel::OnBeforeUnloadChildScene(bool isTopScene) {
     Model::OnBeforeUnloadChildScene(isTopScene);
     if (isTopScene && OnReturnToScene)
         OnReturnToScene();
-}
-
-std::string PetCollectionModel::CountText(std::int32_t visibleCount, std::int32_t totalCount) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d", visibleCount, totalCount);
-    return buffer;
 }
 
 }  // namespace quorbit::PetCollectionScene

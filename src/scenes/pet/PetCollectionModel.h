@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/SceneBases.h"
+#include "scenes/common/CollectionLists.h"
 
 namespace quorbit::PetCollectionScene {
 
@@ -42,16 +43,15 @@ public:
 
     // The monsters the detail pages through (every hatched one, in page order) and where
     // the tapped one stands in it; none for an icon that is not hatched or not there.
-    struct DetailList {
-        std::vector<std::int32_t> monsterIds;
-        std::int32_t index = 0;
-    };
+    using DetailList = CollectionLists::DetailList;
     std::optional<DetailList> DetailListFor(std::int32_t pageIndex, std::int32_t indexInPage) const;
     void ShowPetDetail(std::int32_t pageIndex, std::int32_t indexInPage);
     void OnBeforeUnloadChildScene(bool isTopScene) override;
 
     // "{hatched:00}/{total:00}".
-    static std::string CountText(std::int32_t visibleCount, std::int32_t totalCount);
+    static std::string CountText(std::int32_t visibleCount, std::int32_t totalCount) {
+        return CollectionLists::CountText(visibleCount, totalCount);
+    }
 
     std::function<void()> OnAddScene;
     std::function<void()> OnReturnToScene;

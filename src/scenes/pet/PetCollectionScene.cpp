@@ -1,16 +1,10 @@
 #include "scenes/pet/PetCollectionScene.h"
 
-#include "data/master/MasterData.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
-#include "player/UserData.h"
 #include "scenes/common/ScreenParts.h"
-#include "services/audio/AudioManager.h"
-#include "services/sprites/SpriteAtlasHolder.h"
 #include "ui/UiFactory.h"
-#include "ui/UiSkin.h"
-#include "ui/animation/AnimationUtil.h"
 #include "ui/front/BackKeyActionRegister.h"
 #include "ui/popup/PopupFrame.h"
 
@@ -36,22 +30,8 @@ void PetCollectionIconUi::Init(std::int32_t pageIndex, std::int32_t indexInPage,
         if (onClick)
             onClick(pageIndex, indexInPage);
     });
-    _selectButton->SetInteractable(data.IsIconVisible);
     Show(_challengeMark, data.IsVisibleChallengeClearedMark);
-    const auto* row = MasterData::Instance().Monster().ByID(data.MonsterId);
-    const std::int32_t type = row ? row->type : 1;
-    // Mob 1, RareMob 2, Boss 3, RareBoss 4: the rare ones share the rare look.
-    const int look = type == 2 || type == 4 ? 2 : type == 3 ? 3 : 1;
-    UiSkin::Dress(*_frame, "frame_monster_" + std::to_string(look));
-    Show(&_base->GetObject(), data.IsIconVisible);
-    Show(&_icon->GetObject(), data.IsIconVisible);
-    if (!data.IsIconVisible)
-        return;
-    std::string name = "monster_icon_" + std::to_string(data.MonsterId);
-    if (row && row->is_player_spine == 1)
-        name += "_" + std::to_string(UserData::Instance().Personality());
-    SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance();
-    _icon->SetSprite(holder ? holder->Find(SpriteAtlasHolder::Sheet::MonsterIcon, name) : nullptr);
+    Dress(data.MonsterId, data.IsIconVisible);
 }
 
 void PetCollectionListCell::Init(std::int32_t pageIndex, const PetCollectionPageCellData& page,
@@ -68,34 +48,9 @@ void PetCollectionListCell::Init(std::int32_t pageIndex, const PetCollectionPage
 
 // ---- view
 
-void PetCollectionView::Init() {
-    engine::Handle<PetCollectionView> self(this);
-    _showPrevButton->SetOnPointerClickCallback([self] {
-        if (PetCollectionView* v = self.GetIfExists())
-            v->_scroller->ShowPrevIndex();
-    });
-    _showNextButton->SetOnPointerClickCallback([self] {
-        if (PetCollectionView* v = self.GetIfExists())
-            v->_scroller->ShowNextIndex();
-    });
-    AnimationUtil::PlayYoyoMove(_showPrevButton->Transform(), {-25, 0}, 0.5f);
-    AnimationUtil::PlayYoyoMove(_showNextButton->Transform(), {25, 0}, 0.5f);
-    PopupView::Init();
-}
-
 void PetCollectionView::InitPageScroller() {
-    for (engine::Image* dot : _pageIndexObjectList)
-        engine::Object::Destroy(&dot->GetObject());
-    _pageIndexObjectList.clear();
     const auto& pages = GetPageCellDataList();
-    const float width = 28.0f * static_cast<float>(pages.size());
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        engine::Object* dot =
-            UiFactory::Centered(*_pageIndexObjectRoot, "PageDot_" + std::to_string(i), {24, 24},
-                                {-width / 2 + 14 + 28.0f * static_cast<float>(i), 0});
-        _pageIndexObjectList.push_back(
-            ScreenParts::Skinned(*dot, "page_dot_off", engine::Color::White()));
-    }
+    BuildPageDots(pages.size());
     engine::Handle<PetCollectionView> self(this);
     _scroller->Init(
         0, static_cast<std::int32_t>(pages.size()),
@@ -107,9 +62,11 @@ void PetCollectionView::InitPageScroller() {
                std::int32_t) {
             PetCollectionView* v = self.GetIfExists();
             auto* page = dynamic_cast<PetCollectionListCell*>(&cell);
-            const auto& pages =
-                v ? v->GetPageCellDataList() : std::vector<PetCollectionPageCellData>{};
-            if (!v || !page || dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= pages.size())
+            if (!v || !page)
+                return;
+            // By reference: a page turn copies no list.
+            const auto& pages = v->GetPageCellDataList();
+            if (dataIndex < 0 || static_cast<std::size_t>(dataIndex) >= pages.size())
                 return;
             cell.GetObject().SetActive(true);
             page->Init(dataIndex, pages[static_cast<std::size_t>(dataIndex)],
@@ -123,25 +80,9 @@ void PetCollectionView::InitPageScroller() {
 
 void PetCollectionView::InitCountInfo(PetCollectionType type, std::int32_t totalCount,
                                       std::int32_t visibleCount) {
-    _countBase->SetColor(type == PetCollectionType::Hard ? HardCollectionCountBaseColor
-                                                         : NormalCollectionCountBaseColor);
-    _countText->SetText(PetCollectionModel::CountText(visibleCount, totalCount));
-}
-
-void PetCollectionView::SetGuideVisibility(bool visible) {
-    Show(&_showPrevButton->GetObject(), visible);
-    Show(&_showNextButton->GetObject(), visible);
-}
-
-void PetCollectionView::OnChangePageIndex(std::int32_t pageIndex) {
-    if (_currentPageIndex == pageIndex)
-        return;
-    _currentPageIndex = pageIndex;
-    for (std::size_t i = 0; i < _pageIndexObjectList.size(); ++i)
-        UiSkin::Dress(*_pageIndexObjectList[i],
-                      static_cast<std::int32_t>(i) == pageIndex ? "page_dot_on" : "page_dot_off");
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayBookSwitchPageSe();
+    SetCount(type == PetCollectionType::Hard ? HardCollectionCountBaseColor
+                                             : NormalCollectionCountBaseColor,
+             PetCollectionModel::CountText(visibleCount, totalCount));
 }
 
 // ---- presenter
@@ -177,7 +118,6 @@ PetCollectionListCell* BuildPage(engine::Object& parent) {
     engine::Object* o = engine::Object::Create("PetCollectionPage", &parent);
     o->Transform().SetSizeDelta(PageSize);
     auto* cell = o->AddComponent<PetCollectionListCell>();
-    const engine::Color ink = UiPalette::BodyText;
     for (std::size_t i = 0; i < PetCollectionModel::PetCountMaxPerPage; ++i) {
         const int col = static_cast<int>(i) % Columns;
         const int row = static_cast<int>(i) / Columns;
@@ -185,19 +125,7 @@ PetCollectionListCell* BuildPage(engine::Object& parent) {
                                                    {(static_cast<float>(col) - 2) * IconSlot.x,
                                                     170 - static_cast<float>(row) * IconSlot.y});
         auto* icon = slot->AddComponent<PetCollectionIconUi>();
-        engine::Object* base = UiFactory::Centered(*slot, "Base", {80, 80}, {0, 8});
-        icon->_base = ScreenParts::Skinned(*base, "icon_base", engine::Color::White());
-        icon->_base->SetType(engine::Image::Type::Sliced);
-        engine::Object* picture = UiFactory::Centered(*slot, "Icon", {68, 68}, {0, 8});
-        icon->_icon = picture->AddComponent<engine::Image>();
-        icon->_icon->SetRaycastTarget(false);
-        icon->_icon->SetPreserveAspect(true);
-        engine::Object* frame = UiFactory::Centered(*slot, "Frame", {84, 84}, {0, 8});
-        icon->_frame = ScreenParts::Skinned(*frame, "frame_monster_1", ink);
-        icon->_frame->SetType(engine::Image::Type::Sliced);
-        icon->_frame->SetRaycastTarget(true);
-        icon->_selectButton = frame->AddComponent<VnButton>();
-        icon->_selectButton->SetTargetGraphic(icon->_frame);
+        icon->Build("Frame");
         icon->_challengeMark =
             &ScreenParts::Skinned(*UiFactory::Centered(*slot, "ChallengeMark", {30, 30}, {30, 38}),
                                   "mark_selected", engine::Color::White())
@@ -232,18 +160,15 @@ void Build(engine::Scene& scene) {
         ScreenParts::Label(*count, "CountText", {170, 44}, {0, 0}, 28, engine::Color::White());
 
     engine::Object* pager = UiFactory::Centered(panel, "Pager", PageSize, {0, -10});
-    engine::Scroller* list =
-        engine::Scroller::Create(*pager, "PageScroller", engine::ScrollDirection::Horizontal);
-    list->GetObject().Transform().StretchToParent();
-    view->_scroller = pager->AddComponent<JumpableLoopScroller>(
-        *list, engine::ScrollerCellTemplate("PetCollectionPage", PageSize,
-                                            [](engine::Object& parent) -> engine::ScrollerCell* {
-                                                return BuildPage(parent);
-                                            }));
+    view->_scroller = CollectionParts::AddPager(
+        *pager, "PageScroller", "PetCollectionPage", PageSize,
+        [](engine::Object& parent) -> engine::ScrollerCell* { return BuildPage(parent); });
     view->_showPrevButton =
         ScreenParts::IconButton(panel, "ShowPrevButton", {44, 80}, {-232, -10}, "arrow_left");
     view->_showNextButton =
         ScreenParts::IconButton(panel, "ShowNextButton", {44, 80}, {232, -10}, "arrow_right");
+    view->_prevArrowImage = &view->_showPrevButton->GetObject();
+    view->_nextArrowImage = &view->_showNextButton->GetObject();
     view->_pageIndexObjectRoot = UiFactory::Centered(panel, "PageDots", {400, 30}, {0, -286});
 }
 

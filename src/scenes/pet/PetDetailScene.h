@@ -6,19 +6,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/SceneBases.h"
 #include "engine/core/Scene.h"
-#include "engine/list/ScrollerCell.h"
-#include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "ui/button/VnButton.h"
-#include "ui/front/PopupView.h"
-#include "ui/list/JumpableLoopScroller.h"
+#include "scenes/common/CollectionParts.h"
 
 namespace quorbit::PetDetailScene {
 
@@ -41,24 +36,8 @@ private:
     std::int32_t _defaultSelectedIndex = 0;
 };
 
-class PetDetailScrollerCell : public engine::ScrollerCell {
+class PetDetailScrollerCell : public MonsterFigureCell {
 public:
-    static constexpr float PlayerSkeletonScale = 0.5f;
-    static constexpr float MonsterSkeletonScale = 1.0f;
-    static constexpr float MoveDuration = 0.167f;
-
-    // A page for the monster. A recycled page may still be in its attack: the motion is
-    // stopped and the figure put back at the wait point first.
-    void Init(std::int32_t monsterId);
-    void Attack();
-    bool IsAttacking() const;
-
-    engine::SkeletonGraphic* _monsterSkeleton = nullptr;
-    engine::RectTransform* _monsterSkeletonRoot = nullptr;
-    engine::RectTransform* _monsterSkeletonAttackPoint = nullptr;
-    engine::RectTransform* _monsterSkeletonWaitPoint = nullptr;
-    VnButton* _attackButton = nullptr;
-
     std::string TypeName() const override {
         return "quorbit::PetDetailScene::PetDetailScrollerCell";
     }
@@ -85,19 +64,17 @@ private:
     std::optional<std::int32_t> _displayedMonsterId;
 };
 
-class PetDetailView : public PopupView {
+class PetDetailView : public DetailPagerView {
 public:
-    void Init() override;
-    void InitMonsterScroller(std::int32_t defaultSelectedIndex);
-
-    std::function<const std::vector<std::int32_t>&()> GetMonsterIdList;
-
-    JumpableLoopScroller* _monsterScroller = nullptr;
-    VnButton* _showPrevButton = nullptr;
-    VnButton* _showNextButton = nullptr;
     PetDetailInfoUi* _petDetailInfoUi = nullptr;
 
     std::string TypeName() const override { return "quorbit::PetDetailScene::PetDetailView"; }
+
+protected:
+    void InitPanel() override { _petDetailInfoUi->Init(); }
+    void UpdateMonsterId(std::int32_t monsterId) override {
+        _petDetailInfoUi->UpdateMonsterId(monsterId);
+    }
 };
 
 class PetDetailPresenter : public Presenter<PetDetailModel, PetDetailView> {

@@ -1,0 +1,147 @@
+// What the two collections (pets and monsters) and their two detail popups share: an
+// icon slot that shows a monster once it is known and only the frame of its kind before,
+// the collection popup's pager with its arrows, page dots and count, the detail popup's
+// pager of monster pages, a page whose figure attacks when tapped, and the detail panel
+// that fades through when the page changes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/list/ScrollerCell.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/button/VnButton.h"
+#include "ui/front/PopupView.h"
+#include "ui/list/JumpableLoopScroller.h"
+
+namespace quorbit {
+
+struct MonsterSettingData;
+
+namespace CollectionParts {
+
+// "monster_icon_{id}", or "monster_icon_{id}_{personality}" for a monster drawn with the
+// player's own look.
+std::string MonsterIconName(const MonsterSettingData& row, std::int32_t personality);
+
+}  // namespace CollectionParts
+
+// One monster's slot on a collection page: the frame of its kind (mob, boss, rare) always,
+// the base and the picture only once the monster is known; only a known one reacts.
+class CollectionIconUi : public engine::Component {
+public:
+    // Makes the slot's parts under it; the frame (named frameName) carries the button.
+    void Build(const std::string& frameName);
+    void Dress(std::int32_t monsterId, bool known);
+
+    VnButton* _selectButton = nullptr;
+    engine::Image* _base = nullptr;
+    engine::Image* _frame = nullptr;
+    engine::Image* _icon = nullptr;
+
+    std::string TypeName() const override { return "quorbit::CollectionIconUi"; }
+};
+
+// A collection popup: a looping pager of pages, the arrows either side (which sway and are
+// hidden while a detail is open above), a dot for each page and the known/total count.
+class CollectionPagerView : public PopupView {
+public:
+    // The arrows page the pager and sway; then the popup opens.
+    void Init() override;
+    void SetGuideVisibility(bool visible);
+    // The pager's report of the page in the middle: a new page lights its dot and turns
+    // a page audibly; the same page again does nothing.
+    void OnChangePageIndex(std::int32_t pageIndex);
+    std::optional<std::int32_t> CurrentPageIndex() const { return _currentPageIndex; }
+    void SetCount(engine::Color baseColor, const std::string& text);
+
+    engine::Image* _countBase = nullptr;
+    engine::Text* _countText = nullptr;
+    VnButton* _showPrevButton = nullptr;
+    VnButton* _showNextButton = nullptr;
+    engine::Object* _prevArrowImage = nullptr;
+    engine::Object* _nextArrowImage = nullptr;
+    JumpableLoopScroller* _scroller = nullptr;
+    engine::Object* _pageIndexObjectRoot = nullptr;
+    std::vector<engine::Image*> _pageIndexObjectList;
+
+    std::string TypeName() const override { return "quorbit::CollectionPagerView"; }
+
+protected:
+    // One dot per page, made anew.
+    void BuildPageDots(std::size_t pageCount);
+
+private:
+    std::optional<std::int32_t> _currentPageIndex;
+};
+
+// A detail page: the monster (or the player's avatar, for a monster drawn with the
+// player's look, mirrored at half size) standing at its wait point, attacking when tapped.
+class MonsterFigureCell : public engine::ScrollerCell {
+public:
+    static constexpr float PlayerSkeletonScale = 0.5f;
+    static constexpr float MonsterSkeletonScale = 1.0f;
+    static constexpr float MoveDuration = 0.167f;
+
+    // Makes the page's parts under it; the attack button is named attackButtonName.
+    void Build(engine::Vec2 pageSize, const std::string& attackButtonName);
+    // A page for the monster. A recycled page may still be in its attack: the motion is
+    // stopped and the figure put back at the wait point first.
+    virtual void Init(std::int32_t monsterId);
+    // Ignored while the page's motion runs.
+    void Attack();
+    bool IsAttacking() const;
+
+    engine::SkeletonGraphic* _monsterSkeleton = nullptr;
+    engine::RectTransform* _monsterSkeletonRoot = nullptr;
+    engine::RectTransform* _monsterSkeletonAttackPoint = nullptr;
+    engine::RectTransform* _monsterSkeletonWaitPoint = nullptr;
+    VnButton* _attackButton = nullptr;
+
+    std::string TypeName() const override { return "quorbit::MonsterFigureCell"; }
+};
+
+// A detail popup: a looping pager of monster pages (a single monster comes twice), the
+// arrows either side, and the monster in the middle handed to the panel every frame.
+class DetailPagerView : public PopupView {
+public:
+    void Init() override;
+    void InitMonsterScroller(std::int32_t defaultSelectedIndex);
+
+    std::function<const std::vector<std::int32_t>&()> GetMonsterIdList;
+
+    JumpableLoopScroller* _monsterScroller = nullptr;
+    VnButton* _showPrevButton = nullptr;
+    VnButton* _showNextButton = nullptr;
+    engine::Object* _prevArrowImage = nullptr;
+    engine::Object* _nextArrowImage = nullptr;
+
+    std::string TypeName() const override { return "quorbit::DetailPagerView"; }
+
+protected:
+    virtual void InitPanel() = 0;
+    virtual void UpdateMonsterId(std::int32_t monsterId) = 0;
+};
+
+namespace CollectionParts {
+
+// The panel's change to another monster: the page-turning sound, the running fade cut,
+// then (when something was shown) a fade out, fill, and a fade in, bound to the panel.
+void SwitchDetailPanel(engine::Component& panel, engine::CanvasGroup& group, bool wasShown,
+                       std::function<void()> fill);
+// A looping pager of pages built by makePage under parent, stretched over it.
+JumpableLoopScroller* AddPager(engine::Object& parent, const std::string& listName,
+                               const std::string& pageName, engine::Vec2 pageSize,
+                               std::function<engine::ScrollerCell*(engine::Object&)> makePage);
+
+}  // namespace CollectionParts
+
+}  // namespace quorbit
