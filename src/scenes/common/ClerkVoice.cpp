@@ -1,4 +1,4 @@
-#include "scenes/shops/common/ClerkVoice.h"
+#include "scenes/common/ClerkVoice.h"
 
 #include <algorithm>
 

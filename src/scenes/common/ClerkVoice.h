@@ -1,5 +1,6 @@
-// What the two shop clerks share: a line drawn from the cosmetic random stream that is
-// not the line before (a single line repeats), and the balloon that pops in with it.
+// What the shop clerks and the library's mascot share: a line drawn from the cosmetic
+// random stream that is not the line before (a single line repeats), and the balloon that
+// pops in with it.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "player/records/UserItemData.h"
 #include "player/records/UserLabShopTradeData.h"
 #include "player/records/UserStageData.h"
-#include "scenes/shops/common/ClerkVoice.h"
+#include "scenes/common/ClerkVoice.h"
 #include "scenes/shops/lab_shop/LabShopScene.h"
 #include "scenes/shops/lab_top/LabTopScene.h"
 #include "support/PlayerTestSupport.h"

@@ -16,7 +16,7 @@
 #include "player/UserData.h"
 #include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
-#include "scenes/shops/common/ClerkVoice.h"
+#include "scenes/common/ClerkVoice.h"
 #include "scenes/shops/common/ShopArt.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/TweenExtension.h"

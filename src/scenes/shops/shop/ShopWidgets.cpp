@@ -9,7 +9,7 @@
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
-#include "scenes/shops/common/ClerkVoice.h"
+#include "scenes/common/ClerkVoice.h"
 #include "scenes/shops/shop/ShopModel.h"
 #include "ui/animation/AnimationUtil.h"
 #include "ui/animation/TweenExtension.h"
