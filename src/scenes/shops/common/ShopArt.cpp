@@ -16,7 +16,7 @@ ShopArt* ShopArt::Attach(engine::Object& root, const std::string& atlasName) {
                 engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art").Load(atlasName);
         } catch (const std::exception& e) {
             // The screens keep working on their plain plates.
-            engine::Log::Warning(std::string("the shop pictures are missing: ") + e.what());
+            engine::Log::Warning("the " + atlasName + " pictures are missing: " + e.what());
         }
     }
     return art;

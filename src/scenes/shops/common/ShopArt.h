@@ -1,7 +1,7 @@
 // The pictures of the shop screens from the art build's "shops" atlas (backgrounds, the
-// lab hub's exit plates, the price tag and the buy and sell marks). A screen keeps one on
-// its root while it lives; without a renderer (windowless tests) it has no pictures and
-// the plain plates stay.
+// lab hub's exit plates, the price tag and the buy and sell marks), or of another screen
+// from its own atlas (the library's). A screen keeps one on its root while it lives;
+// without a renderer (windowless tests) it has no pictures and the plain plates stay.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,7 @@ namespace quorbit {
 class ShopArt : public engine::Component {
 public:
     // Opens the atlas on the object (once per screen); the gacha screens open "gacha".
+    // Opens the atlas on the object (once per screen).
     static ShopArt* Attach(engine::Object& root, const std::string& atlasName = "shops");
 
     // The picture, or null without the atlas or the name.
