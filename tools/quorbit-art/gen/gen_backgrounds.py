@@ -3,7 +3,8 @@ area shares one) and for the infinite-trial and dream stages, stage banners, hom
 interiors, the four tiling exploration layers, story backgrounds, the title backdrop
 with the two logos, the gacha bases and result card, the challenge lane bases and node
 frames, point-rush boxes, the battle-bonus boxes, and the shop pieces (the coin shop's and
-the lab's backdrops, the lab hub's exit plates, the price tag and the buy and sell marks). Full-screen pictures are drawn at
+the lab's backdrops, the lab hub's exit plates, the price tag and the buy and sell marks), and
+the library's room, its candle (out and lit) and the four collections' plates. Full-screen pictures are drawn at
 1x: the frame is 540 x 960 and they are shown 1:1, and at 2x eight interiors alone would
 take half the texture budget."""
 
@@ -342,6 +343,67 @@ def trade_mark(kind):
     return svg(64, 64, body)
 
 
+def library_bg():
+    """The library: tall bookshelves in a warm dim room, a window of night sky, a rug."""
+    defs, body = sky("#4a3a5e", "#6b4f3a", "libsky")
+    body += rect(190, 110, 160, 200, 80, "#2a2a5e", INK, 4) + rect(190, 210, 160, 100, 0, "#2a2a5e", None, 0)
+    for i in range(7):
+        body += circle(215 + i * 19, 150 + (i * 37) % 110, 2.5, "#fff6a8", None, 0)
+    body += circle(300, 160, 16, "#fff6c8", None, 0)
+    body += path("M270,110 V310 M190,210 H350", "none", "#8a5a3a", 6)
+    r = rng("library_bg")
+    spines = ("#c0604a", "#3f8fd0", "#5fb06a", "#d9a640", "#8a5cd6", "#c98c4f", "#e07a9a")
+    for side, x0 in ((0, 10), (1, 370)):
+        body += rect(x0, 80, 160, 640, 8, "#7a4a2e", INK, 4)
+        for shelf in range(6):
+            y = 120 + shelf * 100
+            x = x0 + 12
+            while x < x0 + 140:
+                w = 12 + r.randint(0, 10)
+                h = 56 + r.randint(0, 26)
+                body += rect(x, y + 82 - h, w, h, 2, spines[r.randint(0, len(spines) - 1)], INK, 2)
+                x += w + 2
+            body += rect(x0 + 4, y + 82, 152, 12, 3, "#5a3420", INK, 3)
+    body += rect(-4, 720, W + 8, 250, 0, "#5a3a2a", None, 0) + rect(-4, 720, W + 8, 18, 0, "#3e2618", INK, 3)
+    body += ellipse(W / 2, 830, 230, 70, "#9a3a4a", INK, 4) + ellipse(W / 2, 830, 190, 52, "none", "#ffd84a", 4)
+    return svg(W, H, body, defs)
+
+
+def candle(lit):
+    """The rare-boss candle on its dish: unlit, or its flame alone (drawn over the unlit one)."""
+    w, h = 110, 170
+    if lit:
+        body = ellipse(55, 46, 34, 40, "#ffd84a", None, 0, ' opacity="0.35"')
+        body += path("M55,12 C70,34 68,52 55,62 C42,52 40,34 55,12 z", "#ff9f3a", INK, 3)
+        body += path("M55,30 C62,42 61,52 55,57 C49,52 48,42 55,30 z", "#fff6a8", None, 0)
+        return svg(w, h, body)
+    body = ellipse(55, 150, 46, 12, "#c9a36a", INK, 3) + rect(35, 66, 40, 84, 6, "#fff6e6", INK, 3)
+    body += path("M40,72 q6,14 0,26", "none", "#e6dcc8", 4) + path("M55,66 v-8", "none", INK, 3)
+    body += path("M52,50 q-6,-10 2,-18 q-4,10 4,14", "none", "#b8aec8", 2.5, ' opacity="0.8"')
+    return svg(w, h, body)
+
+
+def library_plate(kind):
+    """A collection's plate: a book cover with a figure of what it collects."""
+    w, h = 236, 150
+    c = {"monster": "#3f8fd0", "bug_monster": "#a04aa0", "pet": "#48b06a", "hard_pet": "#c0604a"}[kind]
+    body = rect(3, 3, w - 6, h - 6, 18, c, INK, 4) + rect(14, 12, w - 28, h - 24, 12, "none", lighten(c, 0.5), 3)
+    if kind in ("monster", "bug_monster"):
+        body += path(blob_path(118, 62, 42, 34, 6, kind, 9), lighten(c, 0.6), INK, 3)
+        body += circle(104, 56, 6, "#ffffff", INK, 2) + circle(132, 56, 6, "#ffffff", INK, 2)
+        body += path("M100,76 q18,12 36,0", "none", INK, 3)
+        if kind == "bug_monster":
+            for i in range(4):
+                body += rect(70 + i * 26, 20 + (i % 2) * 72, 14, 8, 0, "#5fffa0", None, 0, ' opacity="0.8"')
+    else:
+        body += ellipse(118, 68, 36, 28, "#fff6e6", INK, 3)
+        body += path("M90,54 l-6,-22 l20,12 M146,54 l6,-22 l-20,12", lighten(c, 0.5), INK, 3)
+        body += circle(106, 66, 4, INK, None, 0) + circle(130, 66, 4, INK, None, 0)
+        if kind == "hard_pet":
+            body += poly(star_points(170, 36, 16, 7), "#ffd84a", INK, 2)
+    return svg(w, h, body)
+
+
 def main():
     a = arguments()
     stages = load_table(a.content, "Stage")
@@ -422,6 +484,14 @@ def main():
     shops.add("icon_buy", trade_mark("buy"))
     shops.add("icon_sell", trade_mark("sell"))
     shops.finish()
+
+    library = Atlas(a.out, "library", scale=1)
+    library.add("library_bg", library_bg(), group="bg")
+    library.add("candle_out", candle(False))
+    library.add("candle_lit", candle(True))
+    for kind in ("monster", "bug_monster", "pet", "hard_pet"):
+        library.add("library_plate_%s" % kind, library_plate(kind))
+    library.finish()
 
     ch = Atlas(a.out, "challenge")
     for name, c, glyph in (("mob", "#8fb0cc", "sword"), ("boss", "#ff4d5e", "crown"), ("shop", "#ffc83a", "bag"),

@@ -319,6 +319,11 @@ def main():
                                  rect(30, 30, 60, 44, 10, "#fff6e6", "#b8aec8", 4) +
                                  path("M44,52 h32", "none", "#b8aec8", 4) +
                                  text(60, 24, 22, "?", "#b8aec8", None, 0)))
+
+    # The library's leaderboard button: a podium with a crown.
+    podium = rect(6, 28, 12, 14, 2, "#ff9f5a") + rect(18, 18, 12, 24, 2, "#ffd84a") + rect(30, 32, 12, 10, 2, "#7ec8ff") + \
+        poly([(17, 14), (17, 6), (21, 10), (24, 4), (27, 10), (31, 6), (31, 14)], "#ffd84a", INK, 1.5)
+    atlas.add("icon_ranking", svg(48, 48, circle(24, 24, 22, "#fff6e6", None, 0) + podium))
     atlas.finish()
 
 
