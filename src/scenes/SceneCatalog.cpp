@@ -28,6 +28,15 @@
 #include "scenes/pet/PetDetailScene.h"
 #include "scenes/pet/PetScene.h"
 #include "scenes/pet/RedrawPopupScenes.h"
+#include "scenes/progression/change_name/ChangeNameScene.h"
+#include "scenes/progression/credit_roll/CreditRollScene.h"
+#include "scenes/progression/library/LibraryScene.h"
+#include "scenes/progression/library/MonsterCollectionScene.h"
+#include "scenes/progression/library/MonsterDetailScene.h"
+#include "scenes/progression/migration/IssuedMigrationInfoScene.h"
+#include "scenes/progression/migration/MigrateUserDataScene.h"
+#include "scenes/progression/mission/MissionScene.h"
+#include "scenes/progression/setting/SettingScene.h"
 #include "scenes/progression/stage_select/StageSelectScene.h"
 #include "scenes/progression/story/StoryScene.h"
 #include "scenes/progression/title/TitleScene.h"
@@ -94,6 +103,9 @@ void SceneCatalog::RegisterAll() {
                     GachaRateDetailScene::Build);
     scenes.Register(GachaTradeShopScene::GachaTradeShopModel::SceneName,
                     GachaTradeShopScene::Build);
+    scenes.Register(Library::LibraryModel::SceneName, Library::Build);
+    scenes.Register(MonsterCollection::MonsterCollectionModel::SceneName, MonsterCollection::Build);
+    scenes.Register(MonsterDetailScene::MonsterDetailModel::SceneName, MonsterDetailScene::Build);
 }
 
 }  // namespace quorbit
