@@ -166,15 +166,18 @@ void MonsterFigureCell::Init(std::int32_t monsterId) {
     if (!row)
         throw engine::InvalidOperationException("No monster " + std::to_string(monsterId));
     engine::RectTransform& figure = _monsterSkeleton->Transform();
+    // The avatar's parts come from other atlases than the monsters': a page that changes
+    // between the two takes the skeleton's parts with its data.
+    const char* skeletonName = row->is_player_spine == 1 ? "avatar" : "monster";
+    if (_monsterSkeleton->SkeletonDataPointer() != SkeletonAssetCache::Data(skeletonName)) {
+        _monsterSkeleton->SetInitialSkinName("");
+        SkeletonAssetCache::Setup(*_monsterSkeleton, skeletonName);
+    }
     if (row->is_player_spine == 1) {
-        SkeletonExtension::ChangeSkeletonDataAsset(*_monsterSkeleton,
-                                                   SkeletonAssetCache::Data("avatar"));
         SkeletonExtension::ReloadAvatar(*_monsterSkeleton,
                                         AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
         figure.SetLocalScale({-PlayerSkeletonScale, PlayerSkeletonScale});
     } else {
-        SkeletonExtension::ChangeSkeletonDataAsset(*_monsterSkeleton,
-                                                   SkeletonAssetCache::Data("monster"));
         SkeletonExtension::ReloadMonsterSkin(*_monsterSkeleton, monsterId);
         figure.SetLocalScale({MonsterSkeletonScale, MonsterSkeletonScale});
     }
