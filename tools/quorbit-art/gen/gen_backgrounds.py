@@ -389,7 +389,7 @@ def library_plate(kind):
     c = {"monster": "#3f8fd0", "bug_monster": "#a04aa0", "pet": "#48b06a", "hard_pet": "#c0604a"}[kind]
     body = rect(3, 3, w - 6, h - 6, 18, c, INK, 4) + rect(14, 12, w - 28, h - 24, 12, "none", lighten(c, 0.5), 3)
     if kind in ("monster", "bug_monster"):
-        body += path(blob_path(118, 62, 42, 34, 6, kind, 9), lighten(c, 0.6), INK, 3)
+        body += path(blob_path(118, 62, 42, 34, 0.08, kind, 9), lighten(c, 0.6), INK, 3)
         body += circle(104, 56, 6, "#ffffff", INK, 2) + circle(132, 56, 6, "#ffffff", INK, 2)
         body += path("M100,76 q18,12 36,0", "none", INK, 3)
         if kind == "bug_monster":

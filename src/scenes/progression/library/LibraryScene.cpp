@@ -210,7 +210,7 @@ constexpr engine::Color White = engine::Color::White();
 constexpr engine::Vec2 PlateSize{236, 150};
 
 void BuildMascot(engine::Object& canvas, LibraryView& view) {
-    engine::Object* o = UiFactory::Centered(canvas, "CharaUi", {200, 230}, {-150, 150});
+    engine::Object* o = UiFactory::Centered(canvas, "CharaUi", {200, 230}, {-150, 180});
     auto* ui = o->AddComponent<CharaUi>();
     engine::Object* figure = UiFactory::Centered(*o, "_charaSkeleton", {0, 0}, {0, -110});
     ui->_charaSkeleton = figure->AddComponent<engine::SkeletonGraphic>();
@@ -227,7 +227,7 @@ void BuildMascot(engine::Object& canvas, LibraryView& view) {
     ui->_charaButton->SetTargetGraphic(hit);
     ui->_charaButton->ChangeSe(VnButton::SeType::None);
 
-    engine::Object* balloon = UiFactory::Centered(canvas, "_balloonRoot", {290, 96}, {70, 306});
+    engine::Object* balloon = UiFactory::Centered(canvas, "_balloonRoot", {290, 96}, {-40, 316});
     balloon->Transform().SetPivot({0.1f, 0.2f});
     ScreenParts::Skinned(*balloon, "balloon", White);
     ui->_balloonRoot = balloon;

@@ -181,9 +181,9 @@ void Build(engine::Scene& scene) {
     view->_scroller = CollectionParts::AddPager(
         *pager, "_scroller", "MonsterCollectionPage", PageSize,
         [](engine::Object& parent) -> engine::ScrollerCell* { return BuildPage(parent); });
-    view->_showPrevButton = Arrow(panel, "_showPrevButton", "_prevArrowImage", -230, "arrow_left",
+    view->_showPrevButton = Arrow(panel, "_showPrevButton", "_prevArrowImage", -226, "arrow_left",
                                   view->_prevArrowImage);
-    view->_showNextButton = Arrow(panel, "_showNextButton", "_nextArrowImage", 230, "arrow_right",
+    view->_showNextButton = Arrow(panel, "_showNextButton", "_nextArrowImage", 226, "arrow_right",
                                   view->_nextArrowImage);
     view->_pageIndexObjectRoot =
         UiFactory::Centered(panel, "_pageIndexObjectRoot", {440, 30}, {0, -286});
