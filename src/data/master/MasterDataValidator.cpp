@@ -175,6 +175,21 @@ void CheckGeneral(Checker& c) {
              "one weight per percent of exploration_random_reward_percent_list");
     c.Weights(t, g.id, "exploration_random_reward_percent_weight_list",
               g.exploration_random_reward_percent_weight_list);
+    // Defeated counts from which the collections show a monster's parts: a count is never
+    // negative, so a negative one would show them to every player.
+    for (const auto& [column, value] : std::vector<std::pair<const char*, std::int32_t>>{
+             {"required_defeated_count_for_monster_base_info",
+              g.required_defeated_count_for_monster_base_info},
+             {"required_defeated_count_for_monster_reward",
+              g.required_defeated_count_for_monster_reward},
+             {"required_defeated_count_for_monster_agi", g.required_defeated_count_for_monster_agi},
+             {"required_defeated_count_for_monster_desc",
+              g.required_defeated_count_for_monster_desc},
+             {"required_defeated_count_for_monster_drop_item",
+              g.required_defeated_count_for_monster_drop_item}}) {
+        if (value < 0)
+            c.Issue(t, g.id, column, "must not be negative, not " + std::to_string(value));
+    }
 }
 
 void CheckItemsAndMonsters(Checker& c) {
@@ -191,6 +206,8 @@ void CheckItemsAndMonsters(Checker& c) {
               "Stage (a monster id / 1000 is its stage)");
         if (row.type < 1 || row.type > 4)
             c.Issue("Monster", id, "type", "must be a monster type from 1 to 4");
+        if (row.library_number.empty())
+            c.Issue("Monster", id, "library_number", "must not be empty (the collections show it)");
         if (row.attack_element_type < 0 || row.attack_element_type > 6)
             c.Issue("Monster", id, "attack_element_type", "must be 0 or an element from 1 to 6");
         if (row.drop_item_id != 0)
