@@ -40,7 +40,6 @@
 #include "player/equipment/UserEquipmentData.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/GameBattleEnvironment.h"
-#include "scenes/pet/PetCollectionModel.h"
 #include "scenes/challenge/result/ChallengeBattleResultModel.h"
 #include "services/audio/AudioManager.h"
 
@@ -55,19 +54,6 @@ int main(int argc, char** argv) {
             quorbit::ServerTime::Instance().SetServerTime(
                 static_cast<std::int64_t>(std::time(nullptr)));
             quorbit::SceneLoader::Instance().TransitionScene(line.args[0]);
-            return engine::ScriptRunner::Status::Done;
-        });
-        // The library's part until it exists: the pet collection (normal|hard) over the
-        // screen on top, handed its list as the library hands it.
-        script.Register("open-pet-collection", 1, [](const engine::ScriptRunner::Line& line, int) {
-            const auto type = line.args[0] == "hard"
-                                  ? quorbit::PetCollectionScene::PetCollectionType::Hard
-                                  : quorbit::PetCollectionScene::PetCollectionType::Normal;
-            quorbit::SceneLoader::Instance().AddScene("PetCollection", [type](quorbit::Model& model) {
-                if (auto* collection =
-                        dynamic_cast<quorbit::PetCollectionScene::PetCollectionModel*>(&model))
-                    collection->InitPetList(type);
-            });
             return engine::ScriptRunner::Status::Done;
         });
         script.Register("copy-file", 2, [](const engine::ScriptRunner::Line& line, int) {
