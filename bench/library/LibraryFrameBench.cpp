@@ -1,0 +1,173 @@
+// The library's busiest frames on the software renderer, in the real game run headless
+// from its own start-up: the library with the mascot's balloon popping at every few taps,
+// the monster collection turning a page every 0.4 s (two pages of 20 icons mid-jump, the
+// arrows, the dots, the banner), and the detail turning its pages (the player's avatar among
+// them, one page attacking, the panel fading); beside a still frame of the library, and
+// against the 16.7 ms of a 60 fps frame (goal: at most 0.25 of it).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SceneLoader.h"
+#include "bench/common/BenchMain.h"
+#include "bench/common/GameRun.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/ScriptRunner.h"
+#include "player/ServerTime.h"
+#include "player/UserData.h"
+#include "scenes/progression/library/LibraryScene.h"
+#include "scenes/progression/library/MonsterCollectionScene.h"
+#include "scenes/progression/library/MonsterDetailScene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Line = engine::ScriptRunner::Line;
+using Status = engine::ScriptRunner::Status;
+
+constexpr int kMeasuredFrames = 240;
+
+std::map<std::string, std::vector<double>>& Figures() {
+    static std::map<std::string, std::vector<double>> figures;
+    return figures;
+}
+
+template <class T>
+T* TopComponent() {
+    for (std::size_t i = engine::Runtime::Instance().Scenes().LoadedCount(); i-- > 0;) {
+        if (auto* c = engine::Runtime::Instance().Scenes().LoadedAt(i)->FindRootComponent<T>())
+            return c;
+    }
+    return nullptr;
+}
+
+void RegisterCommands(engine::ScriptRunner& script) {
+    // The tutorial finished and a monster of every kind known on the first two pages,
+    // the avatar monster among them.
+    script.Register("bench-fixture", 0, [](const Line&, int) {
+        quorbit::ServerTime::Instance().SetServerTime(
+            static_cast<std::int64_t>(std::time(nullptr)));
+        quorbit::UserData& user = quorbit::UserData::Instance();
+        user.SetHasFinishedInitialTutorial(true);
+        for (const std::int32_t id : {1001001, 1001002, 1002001, 1003001, 3001011})
+            for (int i = 0; i < 12; ++i)
+                user.IncrementDefeatedMonsterCount(id);
+        quorbit::SceneLoader::Instance().TransitionScene("Library");
+        return Status::Done;
+    });
+    script.Register("open-collection", 0, [](const Line&, int) {
+        if (auto* model = TopComponent<quorbit::Library::LibraryModel>())
+            model->AddMonsterCollectionScene(
+                quorbit::MonsterCollection::MonsterCollectionType::Normal);
+        return Status::Done;
+    });
+    script.Register("open-detail", 0, [](const Line&, int) {
+        if (auto* model = TopComponent<quorbit::MonsterCollection::MonsterCollectionModel>())
+            model->ShowMonsterDetail(0, 0);
+        return Status::Done;
+    });
+    // measure NAME MODE: times kMeasuredFrames frames, each from this command's call to
+    // the next. MODE: 0 still; 1 a mascot tap every 0.2 s; 2 the collection turning a
+    // page every 0.4 s; 3 the detail turning a page every 0.4 s with an attack on each.
+    script.Register("measure", 2, [](const Line& line, int frame) {
+        static Clock::time_point last;
+        const Clock::time_point now = Clock::now();
+        if (frame > 0)
+            Figures()[line.args[0]].push_back(
+                std::chrono::duration<double, std::milli>(now - last).count());
+        const int mode = std::stoi(line.args[1]);
+        if (mode == 1 && frame % 12 == 0) {
+            if (auto* view = TopComponent<quorbit::Library::LibraryView>())
+                view->_charaUi->OnClickCharaButton();
+        } else if (mode == 2 && frame % 24 == 0) {
+            if (auto* view = TopComponent<quorbit::MonsterCollection::MonsterCollectionView>())
+                view->_scroller->ShowNextIndex();
+        } else if (mode == 3 && frame % 24 == 0) {
+            if (auto* view = TopComponent<quorbit::MonsterDetailScene::MonsterDetailView>()) {
+                view->_monsterScroller->ShowNextIndex();
+                std::vector<quorbit::MonsterDetailScene::MonsterDetailScrollerCell*> pages;
+                view->UiCanvas()->GetObject().GetComponentsInChildren(pages);
+                if (!pages.empty())
+                    pages.front()->Attack();
+            }
+        }
+        last = Clock::now();
+        return frame >= kMeasuredFrames ? Status::Done : Status::Continue;
+    });
+}
+
+void RunTheGameOnce() {
+    if (!Figures().empty())
+        return;
+    if (!quorbit::bench::RunTheGameWithScript("library",
+                                              "expect-scene Title\n"
+                                              "bench-fixture\n"
+                                              "wait-scene Library 5\n"
+                                              "wait 1\n"
+                                              "measure still 0\n"
+                                              "measure mascot_pop 1\n"
+                                              "open-collection\n"
+                                              "wait-scene MonsterCollection 3\n"
+                                              "wait 1\n"
+                                              "measure collection_paging 2\n"
+                                              "wait 1\n"
+                                              "open-detail\n"
+                                              "wait-scene MonsterDetail 3\n"
+                                              "wait 1\n"
+                                              "measure detail_paging 3\n",
+                                              RegisterCommands))
+        Figures()["failed"];
+}
+
+void Report(benchmark::State& state, const std::string& figure) {
+    RunTheGameOnce();
+    if (Figures().contains("failed")) {
+        state.SkipWithError("the game's run failed");
+        return;
+    }
+    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
+}
+
+void BM_LibraryStillFrame(benchmark::State& state) {
+    Report(state, "still");
+}
+void BM_LibraryMascotPopFrame(benchmark::State& state) {
+    Report(state, "mascot_pop");
+}
+void BM_MonsterCollectionPagingFrame(benchmark::State& state) {
+    Report(state, "collection_paging");
+}
+void BM_MonsterDetailPagingFrame(benchmark::State& state) {
+    Report(state, "detail_paging");
+}
+BENCHMARK(BM_LibraryStillFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_LibraryMascotPopFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_MonsterCollectionPagingFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_MonsterDetailPagingFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+
+const bool registered = [] {
+    quorbit::bench::CompareWithBudget("BM_LibraryStillFrame", 1000.0 / 60.0);
+    quorbit::bench::CompareWithBudget("BM_LibraryMascotPopFrame", 1000.0 / 60.0, "<= 0.25");
+    quorbit::bench::CompareWithBudget("BM_MonsterCollectionPagingFrame", 1000.0 / 60.0, "<= 0.25");
+    quorbit::bench::CompareWithBudget("BM_MonsterDetailPagingFrame", 1000.0 / 60.0, "<= 0.25");
+    quorbit::bench::CompareWithFloor("BM_MonsterCollectionPagingFrame", "BM_LibraryStillFrame");
+    return true;
+}();
+
+}  // namespace
