@@ -106,6 +106,15 @@ bool TweenManager::IsTweening(const void* id) const {
                        [&](const auto& t) { return !t->_dead && t->_id == id; });
 }
 
+bool TweenManager::IsRunning(const void* id) const {
+    if (!id)
+        return false;
+    return std::any_of(_tweens.begin(), _tweens.end(), [&](const auto& t) {
+        return !t->_dead && t->_id == id &&
+               (!t->_started || t->Elapsed() < t->TotalDuration());
+    });
+}
+
 std::size_t TweenManager::AliveCount() const {
     return static_cast<std::size_t>(
         std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->_dead; }));

@@ -37,6 +37,10 @@ public:
     int Kill(const void* id, bool complete = false);
     // Whether a tween with this id is alive (playing or paused).
     bool IsTweening(const void* id) const;
+    // Whether a tween with this id still has time to play: a tween whose time has reached
+    // its total duration is done, even while its last callback is running; one that has
+    // not had its first update yet is still to run.
+    bool IsRunning(const void* id) const;
     std::size_t AliveCount() const;
 
     // Called for every object whose destruction hooks run.

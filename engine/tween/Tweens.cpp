@@ -234,4 +234,9 @@ bool Tweens::IsTweening(const void* id) {
     return manager && manager->IsTweening(id);
 }
 
+bool Tweens::IsRunning(const void* id) {
+    TweenManager* manager = TweenManager::Current();
+    return manager && manager->IsRunning(id);
+}
+
 }  // namespace engine

@@ -47,6 +47,9 @@ public:
 
     static int Kill(const void* id, bool complete = false);
     static bool IsTweening(const void* id);
+    // Like IsTweening, but a tween past its total duration counts as done: inside the last
+    // callback of a sequence the sequence is no longer running.
+    static bool IsRunning(const void* id);
 };
 
 }  // namespace engine

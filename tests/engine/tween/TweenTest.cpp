@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exception.h"
@@ -303,6 +304,48 @@ TEST_F(TweenTest, AShakeStaysWithinItsStrengthFadesOutAndEndsWhereItStarted) {
     const Vec2 replayed = twin->Transform().LocalPosition() + Vec2{10, 20};
     EXPECT_NEAR(replayed.x, path[16].x, 1e-3f) << "the same draws shake the same way";
     EXPECT_NEAR(replayed.y, path[16].y, 1e-3f);
+}
+
+TEST_F(TweenTest, ASequenceInsideItsLastCallbackIsStillTweeningButNoLongerRunning) {
+    // A view that answers the end of one move by starting the next checks, inside the
+    // first move's last callback, that nothing of its own is still running.
+    std::vector<std::pair<bool, bool>> seen;
+    auto first = Tweens::CreateSequence();
+    first->Append(Tweens::LocalMoveY(box->Transform(), 60, 0.1f));
+    first->AppendCallback([&] {
+        seen.emplace_back(Tweens::IsTweening(box), Tweens::IsRunning(box));
+        auto second = Tweens::CreateSequence();
+        second->Append(Tweens::LocalMoveY(box->Transform(), 0, 0.1f));
+        second->AppendCallback(
+            [&] { seen.emplace_back(Tweens::IsTweening(box), Tweens::IsRunning(box)); });
+        second->SetId(box);
+        seen.emplace_back(Tweens::IsTweening(box), Tweens::IsRunning(box));
+    });
+    first->SetId(box);
+    EXPECT_TRUE(Tweens::IsRunning(box)) << "not started yet";
+    Frames(1);
+    EXPECT_TRUE(Tweens::IsRunning(box));
+    Frames(30);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], std::make_pair(true, false)) << "the first's last callback";
+    EXPECT_EQ(seen[1], std::make_pair(true, true)) << "the second, made there, runs";
+    EXPECT_EQ(seen[2], std::make_pair(true, false)) << "the second's last callback";
+    EXPECT_FALSE(Tweens::IsRunning(box));
+    EXPECT_FALSE(Tweens::IsTweening(box));
+    EXPECT_NEAR(Y(), 0, 0.01f);
+}
+
+TEST_F(TweenTest, ALoopingOrPausedTweenKeepsRunningAndAKilledOneDoesNot) {
+    auto loop = Tweens::LocalMoveY(box->Transform(), 60, 0.1f);
+    loop->SetLoops(-1).SetId(box);
+    Frames(30);
+    EXPECT_TRUE(Tweens::IsRunning(box));
+    loop->Pause();
+    Frames(3);
+    EXPECT_TRUE(Tweens::IsRunning(box));
+    Tweens::Kill(box);
+    EXPECT_FALSE(Tweens::IsRunning(box));
+    EXPECT_FALSE(Tweens::IsRunning(nullptr));
 }
 
 }  // namespace
