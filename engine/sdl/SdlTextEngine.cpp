@@ -34,7 +34,8 @@ struct PlacedChar {
     int pixels;
     Color color;
     int index;
-    float advance;
+    float advance;    // the glyph's advance plus its lead
+    float lead = 0;   // space before the glyph (a <space> tag)
 };
 
 struct LineInfo {
@@ -230,8 +231,10 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
             for (const auto& c : line->chars) width += c.advance;
             lastBreak = -1;
         }
-        line->chars.push_back({rc.codepoint, pixels, rc.color, static_cast<int>(i), g.advance});
-        width += g.advance;
+        const float lead = rc.spaceBeforeEm * size + rc.spaceBeforeUnits;
+        line->chars.push_back(
+            {rc.codepoint, pixels, rc.color, static_cast<int>(i), g.advance + lead, lead});
+        width += g.advance + lead;
     }
 
     float totalHeight = 0;
@@ -258,6 +261,7 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
         const float baseline = top - line.ascent;
         for (const auto& c : line.chars) {
             const Glyph& g = GlyphFor(c.cp, c.pixels);
+            x += c.lead;
             if (g.page >= 0) {
                 const float glyphTop = baseline + MetricsAt(c.pixels).ascent;
                 GlyphQuad q;
@@ -269,7 +273,7 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
                 q.characterIndex = c.index;
                 layout.glyphs.push_back(q);
             }
-            x += c.advance;
+            x += c.advance - c.lead;
         }
         top -= line.lineSkip * style.lineSpacing;
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/MarkupEscape.h"
 
@@ -135,8 +136,13 @@ RichTextResult RichText::Parse(std::string_view text, bool richText) {
     int link = -1;
     bool noparse = false;
 
+    float spaceEm = 0;
+    float spaceUnits = 0;
     auto push = [&](char32_t cp) {
-        result.characters.push_back({cp, colors.back(), scales.back(), absolutes.back(), link});
+        result.characters.push_back(
+            {cp, colors.back(), scales.back(), absolutes.back(), link, spaceEm, spaceUnits});
+        spaceEm = 0;
+        spaceUnits = 0;
     };
 
     std::size_t i = 0;
@@ -210,6 +216,22 @@ RichTextResult RichText::Parse(std::string_view text, bool richText) {
             link = static_cast<int>(result.links.size()) - 1;
         } else if (lower == "/link") {
             link = -1;
+        } else if (lower.rfind("space=", 0) == 0) {
+            std::string value = lower.substr(6);
+            const bool em = value.size() > 2 && value.compare(value.size() - 2, 2, "em") == 0;
+            if (em)
+                value.resize(value.size() - 2);
+            else if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0)
+                value.resize(value.size() - 2);
+            float number = 0;
+            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (ec != std::errc() || ptr != value.data() + value.size() || !std::isfinite(number)) {
+                handled = false;
+            } else if (em) {
+                spaceEm += number;
+            } else {
+                spaceUnits += number;
+            }
         } else if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i") {
             // Emphasis is not drawn differently; the tags are accepted and hidden.
         } else {

@@ -1,6 +1,8 @@
 // Parses the rich-text markup of labels into characters with their colour, size and
 // link. Known tags: <color=#RRGGBB[AA]>, <color=name>, the short form <#RRGGBB[AA]>,
-// </color>, <size=75%>, <size=N>, </size>, <link=id>, </link>, <noparse>...</noparse>.
+// </color>, <size=75%>, <size=N>, </size>, <link=id>, </link>, <noparse>...</noparse>,
+// <space=Nem> and <space=N> (an advance of N times the font size or N units before the
+// next character; no character of its own).
 // Anything else that looks like a tag is shown as it is written.
 #pragma once
 
@@ -19,6 +21,8 @@ struct RichCharacter {
     float sizeScale;   // relative size (1 = the label's size)
     float absoluteSize;  // > 0 when a <size=N> tag fixed the size
     int linkIndex;     // index into links, -1 outside a link
+    float spaceBeforeEm = 0;     // extra advance before the character, in font sizes
+    float spaceBeforeUnits = 0;  // and in layout units
 };
 
 struct RichTextResult {

@@ -23,6 +23,31 @@ TEST(RichTextTest, TagsSetColourSizeAndLinkAndAreHidden) {
     EXPECT_EQ(r.links[0], "x");
 }
 
+TEST(RichTextTest, ASpaceTagIsAnAdvanceBeforeTheNextCharacter) {
+    struct Case {
+        const char* markup;
+        const char32_t* visible;
+        float em, units;  // before the last character
+    };
+    const Case cases[] = {
+        {"24<space=0.2em>!", U"24!", 0.2f, 0},
+        {"24<space=3>!", U"24!", 0, 3},
+        {"24<space=3px>!", U"24!", 0, 3},
+        {"2<space=1em><space=0.5em>!", U"2!", 1.5f, 0},
+        {"24<space=wide>!", U"24<space=wide>!", 0, 0},
+        {"24<space=>!", U"24<space=>!", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const auto r = RichText::Parse(c.markup);
+        EXPECT_EQ(Visible(r), c.visible);
+        EXPECT_FLOAT_EQ(r.characters.back().spaceBeforeEm, c.em);
+        EXPECT_FLOAT_EQ(r.characters.back().spaceBeforeUnits, c.units);
+        EXPECT_FLOAT_EQ(r.characters.front().spaceBeforeEm, 0);
+    }
+    EXPECT_EQ(Visible(RichText::Parse("<space=1em>", false)), U"<space=1em>");
+}
+
 TEST(RichTextTest, ShortColourFormAndAlphaAreAccepted) {
     const auto r = RichText::Parse("<#5BCB3D>5</color><color=#00FF0080>g</color>");
     EXPECT_EQ(Visible(r), U"5g");
