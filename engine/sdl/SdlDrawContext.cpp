@@ -148,6 +148,7 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
     };
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     if (sdlTexture && sdlTexture->IsOpaque()) SDL_SetTextureBlendMode(sdlTexture->Get(), SDL_BLENDMODE_BLEND);
+    if (!sdlTexture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, v, 4, idx, 6);
 }
 
@@ -168,6 +169,9 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
         SDL_SetTextureAlphaMod(sdlTexture->Get(), 255);
         // Vertex colours may be translucent: an opaque texture copies only in DrawQuad.
         if (sdlTexture->IsOpaque()) SDL_SetTextureBlendMode(sdlTexture->Get(), SDL_BLENDMODE_BLEND);
+    } else {
+        // Untextured triangles blend by the draw mode, which an opaque fill may have left off.
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     ++_drawCalls;
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, _vertices.data(),

@@ -59,6 +59,11 @@ public:
         _padding[3] = top;
     }
     const float* Padding() const { return _padding; }
+    // The soft edge per axis: content fades linearly to nothing over half this width
+    // inside each edge of the clipping rectangle (0: a hard edge).
+    void SetSoftness(Vec2 softness) { _softness = softness; }
+    Vec2 Softness() const { return _softness; }
+    bool IsSoft() const { return _softness.x > 0 || _softness.y > 0; }
     // The clipping rectangle in world space.
     Rect WorldClipRect() const;
 
@@ -66,6 +71,7 @@ public:
 
 private:
     float _padding[4] = {0, 0, 0, 0};
+    Vec2 _softness{0, 0};
 };
 
 }  // namespace engine

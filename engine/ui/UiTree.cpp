@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/SoftEdge.h"
 
 namespace engine {
 namespace {
@@ -125,8 +126,15 @@ void DrawObject(Object* object, DrawContext& context, float alpha, bool isBatchR
     const bool clips = mask && mask->Enabled();
     if (clips)
         context.PushClip(mask->WorldClipRect());
-    for (std::size_t i = 0; i < object->ChildCount(); ++i) {
-        DrawObject(object->Child(i), context, alpha, false);
+    if (clips && mask->IsSoft()) {
+        SoftEdgeDrawContext soft(context, mask->WorldClipRect(), mask->Softness());
+        for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+            DrawObject(object->Child(i), soft, alpha, false);
+        }
+    } else {
+        for (std::size_t i = 0; i < object->ChildCount(); ++i) {
+            DrawObject(object->Child(i), context, alpha, false);
+        }
     }
     if (clips)
         context.PopClip();

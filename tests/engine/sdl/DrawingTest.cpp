@@ -137,6 +137,77 @@ TEST_F(DrawingTest, AMaskWithPaddingClipsItsChildren) {
     EXPECT_EQ(At(400, 480).r, 0) << "outside the mask";
 }
 
+// A soft edge fades the content linearly over half its width inside each edge of the
+// padded rectangle, across quads and rotated triangles alike, and leaves the rest whole.
+TEST_F(DrawingTest, ASoftEdgeFadesTheContentLinearlyInsideTheEdgesOfItsAxis) {
+    struct Case {
+        float rotation;  // of the content: 0 draws quads, 90 triangles
+    };
+    for (const Case c : {Case{0}, Case{90}}) {
+        SCOPED_TRACE(c.rotation);
+        Runtime::Reset();
+        Runtime::Instance().Scenes().Register("S", [](Scene&) {});
+        scene = Runtime::Instance().Scenes().LoadImmediate("S", LoadSceneMode::Single);
+        canvas = Object::CreateRoot("Canvas", *scene);
+        canvas->AddComponent<Canvas>();
+        // The mask spans y 280..680 (padding 0), soft over 200 vertically: the fade runs
+        // over 100 inside the top and the bottom edge, x stays hard.
+        Object* mask = Object::Create("Mask", canvas);
+        mask->Transform().SetSizeDelta({300, 400});
+        mask->Transform().SetWorldPosition({270, 480});
+        auto* rectMask = mask->AddComponent<RectMask>();
+        rectMask->SetSoftness({0, 200});
+        Object* content = Rect(mask, {270, 480}, {600, 600}, Color(1, 1, 1));
+        content->Transform().SetLocalRotation(c.rotation);
+        Draw();
+        EXPECT_NEAR(At(270, 480).r, 255, 1) << "the middle is whole";
+        EXPECT_NEAR(At(270, 578.5f).r, 255, 2) << "where the top band begins";
+        EXPECT_NEAR(At(270, 630.5f).r, 128, 4) << "half way through the top band";
+        EXPECT_NEAR(At(270, 330.5f).r, 128, 4) << "half way through the bottom band";
+        EXPECT_NEAR(At(270, 290.5f).r, 26, 4);
+        EXPECT_EQ(At(270, 700).r, 0) << "beyond the edge";
+        EXPECT_NEAR(At(125, 480).r, 255, 1) << "x has no soft edge";
+        EXPECT_EQ(At(115, 480).r, 0) << "but still clips hard";
+        // Padding moves the rectangle, and the bands with it: -100 puts the whole fade
+        // outside, so the mask's own area is whole.
+        rectMask->SetPadding(0, -100, 0, -100);
+        Draw();
+        EXPECT_NEAR(At(270, 675).r, 255, 2);
+        EXPECT_NEAR(At(270, 730.5f).r, 128, 4);
+    }
+}
+
+TEST_F(DrawingTest, ASpaceTagAdvancesByItsEmsWithoutACharacter) {
+    std::string error;
+    const std::string font = FontLocator::FindJapaneseFont(&error);
+    ASSERT_FALSE(font.empty()) << error;
+    text = SdlTextEngine::Create(renderer, font, &error);
+    ASSERT_NE(text, nullptr) << error;
+    TextEngine::Install(text.get());
+    TextStyle style;
+    style.align = TextAlign::MiddleLeft;
+    style.wrap = false;
+    style.fontSize = 40;
+    auto exclamationLeft = [&](const std::string& markup) {
+        Object* o = Object::Create("Label", canvas);
+        o->Transform().SetSizeDelta({400, 60});
+        auto* label = o->AddComponent<Text>();
+        label->SetStyle(style);
+        label->SetText(markup);
+        const TextLayout& layout = label->Layout();
+        EXPECT_EQ(layout.characterCount, 3) << markup;
+        for (const auto& g : layout.glyphs) {
+            if (g.characterIndex == 2)
+                return g.corners[0].x;
+        }
+        return -1.0f;
+    };
+    const float plain = exclamationLeft("24!");
+    EXPECT_NEAR(exclamationLeft("24<space=0.2em>!") - plain, 8, 0.01f);
+    EXPECT_NEAR(exclamationLeft("24<space=10>!") - plain, 10, 0.01f);
+    EXPECT_NEAR(exclamationLeft("24<space=-0.5em>!") - plain, -20, 0.01f);
+}
+
 TEST_F(DrawingTest, ALinkIsFoundUnderItsCharacters) {
     std::string error;
     const std::string font = FontLocator::FindJapaneseFont(&error);
