@@ -4,6 +4,7 @@
 #include "scenes/battle/bonus/BattleBonusPresenter.h"
 #include "scenes/battle/view/BattleSceneLayout.h"
 #include "scenes/challenge/ability_shop/ChallengeAbilityShopScene.h"
+#include "scenes/challenge/battle/ChallengeBattleScene.h"
 #include "scenes/challenge/recover_stamina/ChallengeRecoverStaminaScene.h"
 #include "scenes/challenge/result/ChallengeBattleResultScene.h"
 #include "scenes/challenge/top/ChallengeTopScene.h"
@@ -106,6 +107,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(Library::LibraryModel::SceneName, Library::Build);
     scenes.Register(MonsterCollection::MonsterCollectionModel::SceneName, MonsterCollection::Build);
     scenes.Register(MonsterDetailScene::MonsterDetailModel::SceneName, MonsterDetailScene::Build);
+    scenes.Register("ChallengeBattle", ChallengeBattleScene::Build);
 }
 
 }  // namespace quorbit
