@@ -28,6 +28,7 @@
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/list/ScrollRect.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/widgets/Slider.h"
@@ -35,6 +36,7 @@
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/PlayerState.h"
 #include "services_ui/ads/HouseAdOverlay.h"
+#include "scenes/challenge/battle/ChallengeBattleView.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
@@ -204,6 +206,71 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
         }
         return Status::Done;
     };
+}
+
+// What a run lane shows, in the script's words.
+std::string ChallengeLaneKind(const ChallengeBattleScene::RouteButtonUi& lane) {
+    if (!lane.SelectButton || !lane.SelectButton->GetObject().ActiveInHierarchy() ||
+        !lane.ShownType())
+        return "-";
+    switch (*lane.ShownType()) {
+        case ChallengeRouteNodeType::Monster:
+            return lane.ShowsBoss().value_or(false) ? "Boss" : "Monster";
+        case ChallengeRouteNodeType::ChallengeBonusShop:
+            return "Shop";
+        case ChallengeRouteNodeType::Recovery:
+            return "Recovery";
+        case ChallengeRouteNodeType::PointRush:
+            return "PointRush";
+        case ChallengeRouteNodeType::Stair:
+            return "Stair";
+    }
+    return "?";
+}
+
+ChallengeBattleScene::ChallengeBattleView* ChallengeRunView() {
+    const auto& scenes = engine::Runtime::Instance().Scenes();
+    for (std::size_t i = 0; i < scenes.LoadedCount(); ++i) {
+        if (auto* view =
+                scenes.LoadedAt(i)->FindRootComponent<ChallengeBattleScene::ChallengeBattleView>())
+            return view;
+    }
+    return nullptr;
+}
+
+VnButton* ChallengeLaneButton(const Line& line) {
+    ChallengeBattleScene::ChallengeBattleView* view = ChallengeRunView();
+    if (!view)
+        return nullptr;
+    std::string shown;
+    for (const auto direction : ChallengeBattleScene::RouteUi::Directions) {
+        ChallengeBattleScene::RouteButtonUi& lane = view->Route.Button(direction);
+        const std::string kind = ChallengeLaneKind(lane);
+        if (kind == line.args[0] && view->Route._root->ActiveInHierarchy())
+            return lane.SelectButton;
+        shown += (shown.empty() ? "" : " ") + kind;
+    }
+    // Once the screen has settled, a kind that no lane shows is a failure.
+    if (CountsAreZero() && !SceneLoader::Instance().IsBusy() &&
+        !engine::Tweens::IsTweening(view->Route._root))
+        Fail(line, "no lane shows " + line.args[0] + "; the lanes show " + shown);
+    return nullptr;
+}
+
+std::string ChallengeSituation() {
+    const UserChallengeBattleData& run = UserData::Instance().ChallengeData().BattleData();
+    if (!run.IsChallenging())
+        return "none";
+    const UserChallengeRouteData& route = run.RouteData();
+    if (route.IsWaitingToSelectRoute())
+        return "lane";
+    if (route.IsConfrontingMonster())
+        return "fight";
+    if (route.IsPointRushing())
+        return "rush";
+    if (route.IsInBonusShop())
+        return "shop";
+    return "selected";
 }
 
 VnButton* ButtonAt(const Line& line) {
@@ -751,6 +818,19 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                         const float top = object->Transform().WorldRect().YMax();
                         scroll->StopMovement();
                         scroll->ShiftContent({0, viewTop - top});
+    // The run screen: taps the first lane from the left that shows a node of that kind
+    // (Monster, Boss, Shop, Recovery, PointRush, Stair); none fails, naming the lanes.
+    script.Register("tap-lane", 1, TapWhenReady(
+                                       [](const Line& line) -> VnButton* {
+                                           return ChallengeLaneButton(line);
+                                       },
+                                       "lane"));
+    // The situation of the saved run: lane, fight, rush, shop, or none without a run.
+    script.Register("expect-situation", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const std::string now = ChallengeSituation();
+                        if (now != line.args[0])
+                            return "the run's situation is " + now;
                         return std::nullopt;
                     }));
 }
