@@ -15,6 +15,10 @@
 
 namespace quorbit {
 
+namespace ChallengeBattleScene {
+class ChallengeBattleModel;
+}
+
 enum class ChallengeSound : std::int32_t {
     LevelUp,
     Recover,
@@ -89,6 +93,11 @@ public:
     // The scene models below a popup that want to hear of a change: the hub's model, when
     // it is loaded, gets the call.
     virtual void NotifyChallengeTop(const std::function<void(ChallengeTopModelHooks&)>& call) = 0;
+    // The same for the run screen's model below the bonus shop and the inventory.
+    virtual void NotifyChallengeBattle(
+        const std::function<void(ChallengeBattleScene::ChallengeBattleModel&)>& call) = 0;
+    // Unloads the popup scene on top; afterUnload runs once it is gone.
+    virtual void UnloadTopScene(std::function<void()> afterUnload) = 0;
 
     // ---- music and sounds
     virtual void PlayBgm(ChallengeBgm bgm) = 0;

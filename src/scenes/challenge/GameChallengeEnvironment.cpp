@@ -98,6 +98,18 @@ void GameChallengeEnvironment::NotifyChallengeTop(
     });
 }
 
+void GameChallengeEnvironment::NotifyChallengeBattle(
+    const std::function<void(ChallengeBattleScene::ChallengeBattleModel&)>& call) {
+    SceneLoader::Instance().InvokeAllSceneModelCallback([&call](Model& model) {
+        if (auto* run = dynamic_cast<ChallengeBattleScene::ChallengeBattleModel*>(&model))
+            call(*run);
+    });
+}
+
+void GameChallengeEnvironment::UnloadTopScene(std::function<void()> afterUnload) {
+    SceneLoader::Instance().UnloadTopScene(std::move(afterUnload));
+}
+
 void GameChallengeEnvironment::PlayBgm(ChallengeBgm bgm) {
     AudioManager* audio = AudioManager::Instance();
     if (!audio)

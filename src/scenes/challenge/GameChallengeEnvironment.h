@@ -24,6 +24,9 @@ public:
     void AddRedrawChallengeDefaultParameterScene(std::int32_t petId) override;
     void AddStoryScene(const std::string& storyId, std::function<void()> onFinishStory) override;
     void NotifyChallengeTop(const std::function<void(ChallengeTopModelHooks&)>& call) override;
+    void NotifyChallengeBattle(
+        const std::function<void(ChallengeBattleScene::ChallengeBattleModel&)>& call) override;
+    void UnloadTopScene(std::function<void()> afterUnload) override;
     void PlayBgm(ChallengeBgm bgm) override;
     void PlaySound(ChallengeSound sound) override;
     void OpenMessagePopup(const std::string& body, std::function<void()> onClose) override;

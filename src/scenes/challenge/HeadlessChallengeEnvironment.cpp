@@ -78,6 +78,18 @@ void HeadlessChallengeEnvironment::NotifyChallengeTop(
         call(*_hub);
 }
 
+void HeadlessChallengeEnvironment::NotifyChallengeBattle(
+    const std::function<void(ChallengeBattleScene::ChallengeBattleModel&)>& call) {
+    if (_run)
+        call(*_run);
+}
+
+void HeadlessChallengeEnvironment::UnloadTopScene(std::function<void()> afterUnload) {
+    ++_unloads;
+    if (afterUnload)
+        afterUnload();
+}
+
 void HeadlessChallengeEnvironment::PlaySound(ChallengeSound sound) {
     ++_soundCounts[static_cast<std::size_t>(sound)];
     _sounds.push_back(sound);

@@ -85,6 +85,10 @@ public:
     void SetHoldsStories(bool holds) { _holdsStories = holds; }
     // The hub hooks NotifyChallengeTop reaches (none: nothing is loaded below).
     void SetChallengeTop(ChallengeTopModelHooks* hub) { _hub = hub; }
+    // The run model NotifyChallengeBattle reaches (none: no run screen below).
+    void SetChallengeBattle(ChallengeBattleScene::ChallengeBattleModel* run) { _run = run; }
+    // Top scenes unloaded so far.
+    int UnloadCount() const { return _unloads; }
 
     void Clear();
 
@@ -95,6 +99,10 @@ public:
     void AddRedrawChallengeDefaultParameterScene(std::int32_t petId) override;
     void AddStoryScene(const std::string& storyId, std::function<void()> onFinishStory) override;
     void NotifyChallengeTop(const std::function<void(ChallengeTopModelHooks&)>& call) override;
+    void NotifyChallengeBattle(
+        const std::function<void(ChallengeBattleScene::ChallengeBattleModel&)>& call) override;
+    // Counts the unload and runs afterUnload at once.
+    void UnloadTopScene(std::function<void()> afterUnload) override;
     void PlayBgm(ChallengeBgm bgm) override { _bgm.push_back(bgm); }
     void PlaySound(ChallengeSound sound) override;
     void OpenMessagePopup(const std::string& body, std::function<void()> onClose) override;
@@ -122,6 +130,8 @@ private:
     std::vector<std::int32_t> _tips;
     std::deque<std::function<void()>> _heldStories;
     ChallengeTopModelHooks* _hub = nullptr;
+    ChallengeBattleScene::ChallengeBattleModel* _run = nullptr;
+    int _unloads = 0;
     std::int32_t _saves = 0;
     std::int32_t _leaderboardReports = 0;
     bool _touching = false;
