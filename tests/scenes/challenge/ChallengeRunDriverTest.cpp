@@ -109,6 +109,27 @@ TEST_F(ChallengeRunDriverTest, TheSameSeedPlaysTheSameRun) {
     }
 }
 
+TEST_F(ChallengeRunDriverTest, TheShopPolicyBuysWhatTheCoinsPayForAndEveryBuyIsPaid) {
+    StrongPet();
+    ChallengeRunDriver::Options options;
+    options.buyInShops = true;
+    Seed(kSeed);
+    const UserChallengeData start = Challenge();
+    const auto first = PlayFromHub(options);
+    ASSERT_EQ(first.outcome, Outcome::Cleared);
+    ASSERT_GT(first.shops, 0);
+    int buys = 0, told = 0;
+    for (const std::string& line : first.trace) {
+        buys += line.rfind("shop-buy ", 0) == 0;
+        told += line == "buy";
+    }
+    EXPECT_GT(buys, 0) << "a strong pet's coins pay for something";
+    EXPECT_EQ(told, buys) << "the run screen hears of every purchase";
+    Challenge() = start;
+    Seed(kSeed);
+    EXPECT_EQ(PlayFromHub(options).trace, first.trace) << "the same seed buys the same";
+}
+
 // Stops the run in a situation, saves, forgets the state in memory, resumes from the hub
 // and plays on: everything ends as in the run that was never stopped.
 TEST_F(ChallengeRunDriverTest, ARunStoppedAnywhereAndResumedEndsAsTheUninterruptedRun) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
+#include "scenes/challenge/bonus_shop/ChallengeBattleBonusShopModel.h"
 #include "scenes/challenge/result/ChallengeBattleResultModel.h"
 
 namespace quorbit::ChallengeBattleScene {
@@ -317,6 +318,10 @@ void ChallengeRunDriver::MakeInputs() {
         }
         _inShop = false;
         _current.reset();
+        if (_options.buyInShops) {
+            BuyInShop();
+            return;
+        }
         Trace("shop-close");
         _model->GetRouteModel().OnCloseBonusShop();
         return;
@@ -398,6 +403,34 @@ bool ChallengeRunDriver::Step() {
         RunQueue();
     }
     return !_finished;
+}
+
+void ChallengeRunDriver::BuyInShop() {
+    using ChallengeBattleBonusShopScene::ChallengeBattleBonusShopModel;
+    _environment->SetChallengeBattle(_model.get());
+    ChallengeBattleBonusShopModel shop(_environment);
+    shop.Init();
+    const auto buyWhatPays = [&] {
+        bool any = false;
+        for (std::size_t i = 0; i < shop.CellDataList().size(); ++i) {
+            const auto cell = shop.CellDataList()[i];
+            if (cell.HasBought || !cell.HasEnoughCoin)
+                continue;
+            Trace("shop-buy " + std::to_string(cell.BonusSettingId) + " " +
+                  std::to_string(cell.Level));
+            shop.Buy(cell.CellIndex);
+            any = true;
+        }
+        return any;
+    };
+    if (buyWhatPays() && ChallengeBattleBonusShopModel::RemainingRefillCount() > 0) {
+        Trace("shop-restock");
+        shop.RefillShopItemList();
+        buyWhatPays();
+    }
+    Trace("shop-close");
+    shop.UnloadSceneWithTransitionToNext();
+    _environment->SetChallengeBattle(nullptr);
 }
 
 }  // namespace quorbit::ChallengeBattleScene

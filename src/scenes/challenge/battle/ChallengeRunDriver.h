@@ -50,6 +50,9 @@ public:
         AttackKind attackKind = AttackKind::Hard;
         std::optional<StopAt> stopAt;
         std::int64_t maxFrames = 2'000'000;
+        // In a bonus shop: buy left to right what the coins pay for, restock once when the
+        // run may and buy again, then close. Without it the shop is closed at once.
+        bool buyInShops = false;
     };
 
     enum class Outcome { Cleared, Lost, Stopped, FrameLimit };
@@ -124,6 +127,7 @@ private:
     std::shared_ptr<HeadlessChallengeEnvironment> _environment;
     std::unique_ptr<ChallengeBattleModel> _model;
     Options _options;
+    void BuyInShop();
     Result _result;
     std::vector<Queued> _queue;
     std::size_t _queueHead = 0;
