@@ -349,7 +349,10 @@ void BuildLane(engine::Object& parent, const char* name, float x, engine::Sprite
     plain(ui._pointRushNodeUi, "_pointRushNodeUi", "cb_route_point_rush");
     ui._recoveryNodeUi._root = UiFactory::Stretched(*o, "_recoveryNodeUi");
     ui._recoveryNodeUi._descText =
-        Label(*ui._recoveryNodeUi._root, "_descText", {140, 60}, {0, -60}, 18, kInk);
+        Label(*ui._recoveryNodeUi._root, "_descText", {136, 60}, {0, -60}, 17, kInk);
+    engine::TextStyle descStyle = ui._recoveryNodeUi._descText->Style();
+    descStyle.wrap = true;
+    ui._recoveryNodeUi._descText->SetStyle(descStyle);
 }
 
 void BuildPointRush(engine::Object& canvas, engine::Object& field, engine::SpriteAtlas* atlas,
