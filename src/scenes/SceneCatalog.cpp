@@ -5,6 +5,7 @@
 #include "scenes/battle/view/BattleSceneLayout.h"
 #include "scenes/challenge/ability_shop/ChallengeAbilityShopScene.h"
 #include "scenes/challenge/battle/ChallengeBattleScene.h"
+#include "scenes/challenge/bonus_shop/ChallengeBattleBonusShopScene.h"
 #include "scenes/challenge/recover_stamina/ChallengeRecoverStaminaScene.h"
 #include "scenes/challenge/result/ChallengeBattleResultScene.h"
 #include "scenes/challenge/top/ChallengeTopScene.h"
@@ -108,6 +109,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(MonsterCollection::MonsterCollectionModel::SceneName, MonsterCollection::Build);
     scenes.Register(MonsterDetailScene::MonsterDetailModel::SceneName, MonsterDetailScene::Build);
     scenes.Register("ChallengeBattle", ChallengeBattleScene::Build);
+    scenes.Register("ChallengeBattleBonusShop", ChallengeBattleBonusShopScene::Build);
 }
 
 }  // namespace quorbit

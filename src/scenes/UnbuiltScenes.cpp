@@ -24,7 +24,6 @@ constexpr auto Unbuilt = std::to_array<std::string_view>({
     "MonsterCollection",
     "MonsterDetail",
     "ChallengeBattleInventory",
-    "ChallengeBattleBonusShop",
     "ChallengeScoreRanking",
     "SecretScoreRanking",
 });
