@@ -198,6 +198,17 @@ engine::SkeletonGraphic* Skeleton(engine::Object& parent, const char* name) {
     return graphic;
 }
 
+// An effect, or none when its skeleton is missing (the screen works without it).
+BattleScene::BattleEffect* Effect(engine::Object& parent, const char* name, const char* skeleton,
+                                  engine::Vec2 at, float scale) {
+    try {
+        return BattleScene::BattleEffect::Create(parent, name, skeleton, at, scale);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("the run screen has no ") + skeleton + ": " + e.what());
+        return nullptr;
+    }
+}
+
 void BuildPet(engine::Object& canvas, engine::Object& field, PetUi& ui) {
     engine::Object* moveRoot = Point(field, "_petSkeletonMoveRoot", {-120, kFieldY});
     ui._petSkeletonMoveRoot = &moveRoot->Transform();
@@ -209,10 +220,8 @@ void BuildPet(engine::Object& canvas, engine::Object& field, PetUi& ui) {
     ui._petDamageText = Number(*moveRoot, "_petDamageText", {0, 170}, 36);
     ui._recoverAnimationText = Number(*moveRoot, "_recoverAnimationText", {0, 120}, 32,
                                       engine::Color::FromBytes(91, 203, 61));
-    ui._recoverEffect = BattleScene::BattleEffect::Create(*moveRoot, "_recoverEffect",
-                                                          "effect_holy", {0, 60}, 0.9f);
-    ui._levelUpAnimator = BattleScene::BattleEffect::Create(*moveRoot, "_levelUpAnimator",
-                                                            "effect_level_up", {0, 60}, 0.9f);
+    ui._recoverEffect = Effect(*moveRoot, "_recoverEffect", "effect_holy", {0, 60}, 0.9f);
+    ui._levelUpAnimator = Effect(*moveRoot, "_levelUpAnimator", "effect_level_up", {0, 60}, 0.9f);
 
     engine::Object* status = Panel(canvas, "_statusRoot", {256, 116}, {-136, 316});
     ui._statusRoot = status;
