@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -61,10 +62,9 @@ std::shared_ptr<AudioClip> RecordingAudioDevice::LoadClip(const std::string& pat
     return std::make_shared<AudioClip>(name, length < 0 ? 0.0f : length);
 }
 
-float WavLengthSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return -1;
+namespace {
+
+float WavLengthOf(std::istream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), 12))
         return -1;
@@ -91,6 +91,32 @@ float WavLengthSeconds(const std::string& path) {
             in.seekg(size + (size & 1), std::ios::cur);
         }
     }
+}
+
+}  // namespace
+
+float WavLengthSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return -1;
+    return WavLengthOf(in);
+}
+
+float WavLengthSecondsOfBytes(std::string_view bytes) {
+    std::istringstream in{std::string(bytes)};
+    return WavLengthOf(in);
+}
+
+std::shared_ptr<AudioClip> AudioDevice::LoadClipFromMemory(std::string bytes,
+                                                           const std::string& name,
+                                                           std::string* error) {
+    const float length = WavLengthSecondsOfBytes(bytes);
+    if (length < 0) {
+        if (error)
+            *error = name + " is not a WAV file";
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(name, length);
 }
 
 }  // namespace engine

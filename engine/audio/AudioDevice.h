@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -21,6 +22,12 @@ public:
     // A clip from a WAV file; nullptr with a reason when it cannot be read.
     virtual std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
                                                 std::string* error) = 0;
+    // A clip from the bytes of a WAV file held in memory (a downloaded bundle); the clip
+    // keeps them. nullptr with a reason when they are no WAV file. This default makes a
+    // silent clip of the right length (the recording device).
+    virtual std::shared_ptr<AudioClip> LoadClipFromMemory(std::string bytes,
+                                                          const std::string& name,
+                                                          std::string* error);
 
     AudioMixer& Mixer() { return _mixer; }
 
@@ -46,5 +53,6 @@ public:
 
 // The length in seconds of a PCM WAV file, from its header; negative when it is not one.
 float WavLengthSeconds(const std::string& path);
+float WavLengthSecondsOfBytes(std::string_view bytes);
 
 }  // namespace engine

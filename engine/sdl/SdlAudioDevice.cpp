@@ -16,13 +16,23 @@ class SdlAudioClip final : public AudioClip {
 public:
     SdlAudioClip(std::string name, float length, std::string path)
         : AudioClip(std::move(name), length), _path(std::move(path)) {}
+    // A clip of WAV bytes in memory (its name stands for the path in messages).
+    SdlAudioClip(std::string name, float length, std::string path, std::string bytes)
+        : AudioClip(std::move(name), length),
+          _path(std::move(path)),
+          _bytes(std::move(bytes)),
+          _inMemory(true) {}
     ~SdlAudioClip() override {
         if (_chunk)
             Mix_FreeChunk(_chunk);
     }
     Mix_Chunk* Chunk() {
         if (!_chunk && !_failed) {
-            _chunk = Mix_LoadWAV(_path.c_str());
+            _chunk =
+                _inMemory
+                    ? Mix_LoadWAV_RW(
+                          SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size())), 1)
+                    : Mix_LoadWAV(_path.c_str());
             if (!_chunk) {
                 _failed = true;
                 Log::Warning("The sound " + _path + " cannot be played: " + Mix_GetError());
@@ -33,6 +43,8 @@ public:
 
 private:
     std::string _path;
+    std::string _bytes;
+    bool _inMemory = false;
     Mix_Chunk* _chunk = nullptr;
     bool _failed = false;
 };
@@ -174,6 +186,18 @@ std::shared_ptr<AudioClip> SdlAudioDevice::LoadClip(const std::string& path,
         return nullptr;
     }
     return std::make_shared<SdlAudioClip>(name, length, path);
+}
+
+std::shared_ptr<AudioClip> SdlAudioDevice::LoadClipFromMemory(std::string bytes,
+                                                              const std::string& name,
+                                                              std::string* error) {
+    const float length = WavLengthSecondsOfBytes(bytes);
+    if (length < 0 || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        if (error)
+            *error = name + " is not a WAV file";
+        return nullptr;
+    }
+    return std::make_shared<SdlAudioClip>(name, length, "bundle " + name, std::move(bytes));
 }
 
 void SdlAudioDevice::ApplyVolume(int channel) {

@@ -26,6 +26,8 @@ public:
     std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) override;
     std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
                                         std::string* error) override;
+    std::shared_ptr<AudioClip> LoadClipFromMemory(std::string bytes, const std::string& name,
+                                                  std::string* error) override;
 
 private:
     friend class SdlAudioSource;

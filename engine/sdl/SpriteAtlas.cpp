@@ -26,6 +26,20 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, std::string folder, AtlasIndexD
       _keepAlpha(keepAlpha),
       _pages(_index.pages.size()) {}
 
+std::unique_ptr<SpriteAtlas> SpriteAtlas::FromMemory(SDL_Renderer* renderer,
+                                                     const std::string& indexJson,
+                                                     std::map<std::string, std::string> pages,
+                                                     const std::string& origin) {
+    AtlasIndexData index = AtlasIndexData::Parse(indexJson, origin);
+    for (const auto& page : index.pages) {
+        if (!pages.count(page.file))
+            throw Exception(origin + ": no page " + page.file);
+    }
+    auto atlas = std::make_unique<SpriteAtlas>(renderer, origin, std::move(index), false);
+    atlas->_pageBytes = std::move(pages);
+    return atlas;
+}
+
 std::vector<std::string> SpriteAtlas::SpriteNames() const {
     std::vector<std::string> names;
     names.reserve(_index.sprites.size());
@@ -42,6 +56,8 @@ std::vector<std::uint32_t> SpriteAtlas::DecodePage(int page, const PixelLayout& 
     const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
     const std::string path = PagePath(page);
     try {
+        if (const auto inMemory = _pageBytes.find(info.file); inMemory != _pageBytes.end())
+            return QoiPicture::Decode(inMemory->second, info.width, info.height, layout, path);
         return QoiPicture::Decode(QoiPicture::ReadFile(path), info.width, info.height, layout,
                                   path);
     } catch (const Exception& e) {

@@ -25,6 +25,13 @@ namespace engine {
 class SpriteAtlas {
 public:
     SpriteAtlas(SDL_Renderer* renderer, std::string folder, AtlasIndexData index, bool keepAlpha);
+    // An atlas whose index and page pictures are bytes in memory (a downloaded bundle):
+    // `pages` maps each page's file name to its QOI bytes; `origin` names it in messages.
+    // Throws engine::Exception for a bad index or a page it lacks.
+    static std::unique_ptr<SpriteAtlas> FromMemory(SDL_Renderer* renderer,
+                                                   const std::string& indexJson,
+                                                   std::map<std::string, std::string> pages,
+                                                   const std::string& origin);
 
     const std::string& Name() const { return _index.name; }
     bool IsPersistent() const { return _index.persistent; }
@@ -79,6 +86,8 @@ private:
     std::map<std::string, std::shared_ptr<const Sprite>> _sprites;
     std::shared_ptr<const Sprite> _placeholder;
     std::set<std::string> _reportedMissing;
+    // The page pictures of an atlas made from memory, by file name.
+    std::map<std::string, std::string> _pageBytes;
 };
 
 }  // namespace engine
