@@ -58,6 +58,12 @@ ScriptRunner::ScriptRunner() {
         Send(InputEventType::Back, {});
         return Status::Done;
     });
+    // wheel X Y N: N notches of the mouse wheel at (X, Y), positive away from the user.
+    Register("wheel", 3, [](const Line& line, int) {
+        Runtime::Instance().Events().Enqueue(
+            InputEvent::Scroll(ToWorld(line), ParseNumber(line, 2)));
+        return Status::Done;
+    });
     Register("wait", 1, [start = 0.0](const Line& line, int frame) mutable {
         if (frame == 0) start = Time::UnscaledTime();
         return Time::UnscaledTime() - start + 1e-9 >= ParseNumber(line, 0) ? Status::Done
@@ -157,7 +163,7 @@ void ScriptRunner::Tick() {
         _frame = 0;
         const bool isInput = line.command == "tap" || line.command == "press" ||
                              line.command == "move" || line.command == "release" ||
-                             line.command == "back";
+                             line.command == "back" || line.command == "wheel";
         if (isInput) return;
     }
 }

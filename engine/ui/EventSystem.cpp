@@ -44,6 +44,7 @@ void Execute(Object* target, Fn&& fn) {
 template Object* FindEventHandler<IPointerClickHandler>(Object*);
 template Object* FindEventHandler<IPointerDownHandler>(Object*);
 template Object* FindEventHandler<IDragHandler>(Object*);
+template Object* FindEventHandler<IScrollHandler>(Object*);
 
 std::function<void(bool)>& EventSystem::TextInputSwitch() {
     static std::function<void(bool)> onSwitch;
@@ -128,6 +129,9 @@ void EventSystem::ProcessQueued() {
             case InputEventType::PointerDown: HandleDown(e.position); break;
             case InputEventType::PointerMove: HandleMove(e.position); break;
             case InputEventType::PointerUp: HandleUp(e.position); break;
+            case InputEventType::Scroll:
+                HandleScroll(e.position, e.amount);
+                break;
             case InputEventType::Back:
                 if (OnBackKey) OnBackKey();
                 break;
@@ -249,6 +253,22 @@ void EventSystem::HandleMove(Vec2 p) {
     if (Object* d = _drag.Get()) {
         Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(_data); });
     }
+}
+
+void EventSystem::HandleScroll(Vec2 p, float amount) {
+    bool blocked = false;
+    Object* hit = RaycastOrBlocker(p, blocked);
+    if (blocked)
+        return;
+    Object* target = FindEventHandler<IScrollHandler>(hit);
+    if (!target)
+        return;
+    PointerEventData data = _data;
+    data.position = p;
+    data.delta = {0, 0};
+    data.scrollDelta = amount;
+    data.pointerEnter = hit;
+    Execute<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data); });
 }
 
 void EventSystem::HandleUp(Vec2 p) {

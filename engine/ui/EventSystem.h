@@ -29,6 +29,8 @@ enum class InputEventType {
     TextComposition,
     TextBackspace,
     TextSubmit,
+    // The mouse wheel at `position`, `amount` notches (positive away from the user).
+    Scroll,
 };
 
 struct InputEvent {
@@ -38,6 +40,13 @@ struct InputEvent {
     InputEventType type;
     Vec2 position;     // logical world coordinates (y up)
     std::string text;  // TextInput and TextComposition
+    float amount = 0;  // Scroll
+
+    static InputEvent Scroll(Vec2 at, float notches) {
+        InputEvent e(InputEventType::Scroll, at);
+        e.amount = notches;
+        return e;
+    }
 };
 
 class EventSystem {
@@ -97,6 +106,7 @@ private:
     void HandleDown(Vec2 p);
     void HandleMove(Vec2 p);
     void HandleUp(Vec2 p);
+    void HandleScroll(Vec2 p, float amount);
     void UpdateEnter(Object* hit);
     Object* RaycastOrBlocker(Vec2 p, bool& blocked) const;
 

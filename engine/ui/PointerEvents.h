@@ -24,6 +24,8 @@ struct PointerEventData {
     bool dragging = false;
     bool useDragThreshold = true;
     double pressTime = 0;
+    // A scroll (the mouse wheel): notches, positive away from the user; 0 otherwise.
+    float scrollDelta = 0;
 };
 
 class IPointerDownHandler {
@@ -70,6 +72,14 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+// The mouse wheel over the object: hit-tested like a press, and like a press it reaches
+// nothing while the touch blocker is up.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 // Text typed while a component holds the text focus (EventSystem::SetTextFocus). Only
