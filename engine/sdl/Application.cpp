@@ -280,6 +280,21 @@ void Application::PumpEvents() {
                                 toWorld(px, py)});
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                // The wheel stands in for a pinch on the desktop: SDL's precise notches at
+                // the mouse's position.
+                if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                    break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const auto [px, py] = windowToPixels(mx, my);
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                    notches = -notches;
+                if (notches != 0)
+                    events.Enqueue(InputEvent::Scroll(toWorld(px, py), notches));
+                break;
+            }
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 const auto [px, py] = windowToPixels(e.motion.x, e.motion.y);
@@ -546,7 +561,8 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
         ++frames;
         if (_options.frames > 0 && frames >= _options.frames) runtime.RequestQuit();
         if (_script->IsLoaded() && _script->IsFinished() && _options.frames <= 0) runtime.RequestQuit();
-        if (!fixedStep) {
+        const auto& realTime = RealTimeCondition();
+        if (!fixedStep || (realTime && realTime())) {
             const double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
             const double wait = 1.0 / 60.0 - spent;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));

@@ -57,6 +57,16 @@ public:
     int Run(const AppOptions& options, const AppHooks& hooks);
 
     static Application* Current() { return _current; }
+    static std::function<bool()>& RealTimeCondition() {
+        static std::function<bool()> condition;
+        return condition;
+    }
+    // Headless and scripted runs step a fixed 1/60 s as fast as they can; while this
+    // says so (network transfers in flight), each frame takes at least 1/60 s of real
+    // time too, so a script's time-outs mean real seconds for what a server answers.
+    static void SetRealTimeWhile(std::function<bool()> condition) {
+        RealTimeCondition() = std::move(condition);
+    }
 
     // Writes the last drawn logical frame as PNG; false with a reason on failure.
     bool SaveScreenshot(const std::string& path, std::string* error);
