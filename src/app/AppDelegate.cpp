@@ -4,9 +4,11 @@
 #include "core/LaunchOptions.h"
 #include "core/Settings.h"
 #include "data/DataUtil.h"
+#include "data/network/NetworkClient.h"
 #include "data/network/UrlManager.h"
 #include "data/random/SeededRandomGenerator.h"
 #include "engine/core/Platform.h"
+#include "engine/sdl/Application.h"
 #include "engine/tween/TweenManager.h"
 #include "player/UserData.h"
 #include "services/cloud/CloudServicesManager.h"
@@ -34,6 +36,11 @@ void AppDelegate::OnInitializeBeforeSceneLoad() {
     // http only on the loopback; anything else is refused here, at start-up).
     if (const auto& server = LaunchOptions::Current().serverUrl)
         UrlManager::SetServer(*server);
+    if (const auto& assets = LaunchOptions::Current().assetUrl)
+        UrlManager::SetAsset(*assets);
+    // A headless run waits for the server in real time (a download's progress, a list).
+    engine::Application::SetRealTimeWhile(
+        [] { return Network::NetworkClient::Shared().ActiveCount() > 0; });
     ServicesStartup::Install();
     EssentialObjectHolder::InstantiateEssentialObjects();
 }

@@ -13,7 +13,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     CLI::App cli{"quorbit: a role-playing game for a portrait phone screen"};
     cli.name("quorbit");
 
-    std::string dataDir, lang, server, screenshot, window, script;
+    std::string dataDir, lang, server, assetUrl, screenshot, window, script;
     int frames = -1;
     std::uint64_t seed = 0;
     bool headless = false;
@@ -38,6 +38,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             "N"));
     auto* langOption = cli.add_option("--lang", lang, "Text language")->check(CLI::IsMember({"ja", "en"}));
     auto* serverOption = cli.add_option("--server", server, "Address of quorbit-server (http://host:port/)");
+    auto* assetOption =
+        cli.add_option("--asset-url", assetUrl, "Address of the asset bundles (after --server)");
     cli.add_option("--screenshot", screenshot, "Write the last frame to FILE as PNG");
     cli.add_option("--window", window, "Window size, for example 405x720")
         ->check(CLI::Validator(
@@ -77,6 +79,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     if (seedOption->count() > 0) launch.seed = seed;
     if (langOption->count() > 0) launch.language = lang;
     if (serverOption->count() > 0) launch.serverUrl = server;
+    if (assetOption->count() > 0)
+        launch.assetUrl = assetUrl;
     launch.dataDir = dataDir;
     launch.headless = headless;
     launch.scripted = !script.empty();

@@ -15,6 +15,7 @@
 #include "player/PlayerServices.h"
 #include "player/PlayerStartup.h"
 #include "services/LocalNotificationUtil.h"
+#include "services/assets/AssetBundleLoaders.h"
 #include "services/audio/AudioManager.h"
 #include "services/cloud/CloudServicesManager.h"
 #include "services/sprites/SpriteAtlasHolder.h"
@@ -61,6 +62,8 @@ void CreatePlayingTimeRecorder(engine::Object& object) {
 }
 
 void CreateAudioManager(engine::Object& object) {
+    // Voices come from the downloaded bundles.
+    AudioManager::VoiceFromAssetBundle = AssetBundleVoiceLoader::LoadVoice;
     AudioManager::Create(object, AssetPaths::Root() + "/audio");
 }
 

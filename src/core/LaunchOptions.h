@@ -12,6 +12,7 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> language;   // "ja" or "en"
     std::optional<std::string> serverUrl;  // replaces the settings' server address
+    std::optional<std::string> assetUrl;   // replaces the asset bundles' address
     std::string dataDir;                   // empty: the platform's folder
     bool headless = false;
     bool scripted = false;

@@ -1,7 +1,6 @@
 #include "data/assets/AssetUtil.h"
 
-#include <fmt/format.h>
-
+#include <cstdio>
 #include <set>
 
 #include "data/DataException.h"
@@ -76,7 +75,9 @@ std::string AssetUtil::CalcDisplayedSize(double bytes) {
         value /= 1024.0;
         ++unit;
     }
-    return fmt::format("{:.2f}{}", value, Units[unit]);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f%s", value, Units[unit]);
+    return text;
 }
 
 }  // namespace quorbit

@@ -8,8 +8,8 @@ namespace {
 
 struct Urls {
     bool ready = false;
-    std::string contentRoot, api, storeWriteReview, asset, notice, maintenanceInfo, iosStore,
-        androidStore, communityChat, officialSocialPage, playerForum;
+    std::string contentRoot, api, storeWriteReview, asset, assetList, notice, maintenanceInfo,
+        iosStore, androidStore, communityChat, officialSocialPage, playerForum;
 };
 
 Urls& State() {
@@ -134,8 +134,10 @@ void UrlManager::SetDefault(bool /*isStaging*/) {
     urls.playerForum = settings.GetString("server.player_forum_url", "");
     // Nothing gives these a value in the shipped settings; a build may.
     urls.asset = settings.GetString("server.asset_url", "");
-    if (!urls.asset.empty())
-        Fetchable("server.asset_url", urls.asset);
+    if (!urls.asset.empty()) {
+        urls.asset = WithTrailingSlash(Fetchable("server.asset_url", urls.asset));
+        urls.assetList = urls.asset + "asset_list.json";
+    }
     urls.maintenanceInfo = settings.GetString("server.maintenance_info_url", "");
     if (!urls.maintenanceInfo.empty())
         Fetchable("server.maintenance_info_url", urls.maintenanceInfo);
@@ -149,6 +151,13 @@ void UrlManager::SetServer(const std::string& baseUrl) {
     const std::string base = WithTrailingSlash(Fetchable("--server", baseUrl));
     State().api = base;
     State().contentRoot = base + "quorbit-site";
+    State().asset = base + "quorbit-assets/";
+    State().assetList = State().asset + "asset_list.json";
+}
+
+void UrlManager::SetAsset(const std::string& assetUrl) {
+    Ready();
+    State().asset = WithTrailingSlash(Fetchable("--asset-url", assetUrl));
 }
 
 const std::string& UrlManager::ContentRoot() {
@@ -162,6 +171,9 @@ const std::string& UrlManager::StoreWriteReview() {
 }
 const std::string& UrlManager::Asset() {
     return Ready().asset;
+}
+const std::string& UrlManager::AssetList() {
+    return Ready().assetList;
 }
 const std::string& UrlManager::Notice() {
     return Ready().notice;

@@ -15,13 +15,19 @@ public:
     // Reads the addresses (isStaging changes nothing). Runs by itself, with false, the
     // first time an address is asked for. Throws engine::Exception for a bad address.
     static void SetDefault(bool isStaging);
-    // --server: one quorbit-server address for both the API and the content root.
+    // --server: one quorbit-server address for the API, the content root and the asset
+    // bundles (its /quorbit-assets/).
     static void SetServer(const std::string& baseUrl);
+    // --asset-url: where the bundles are fetched from; the list stays where the settings
+    // or --server put it (tests point the bundles alone at a test fault).
+    static void SetAsset(const std::string& assetUrl);
 
     static const std::string& ContentRoot();
     static const std::string& Api();
     static const std::string& StoreWriteReview();
     static const std::string& Asset();
+    // The asset list ("asset_list.json" beside the bundles); empty without an asset address.
+    static const std::string& AssetList();
     static const std::string& Notice();
     static const std::string& MaintenanceInfo();
     static const std::string& IosStore();

@@ -20,6 +20,7 @@
 #include "player/UserData.h"
 #include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
+#include "scenes/progression/asset_download/AssetDownloadEntry.h"
 #include "scenes/progression/migration/IssuedMigrationInfoScene.h"
 #include "scenes/progression/title/TitleMigrationSelectPopup.h"
 #include "services/AppUtil.h"
@@ -69,20 +70,33 @@ engine::Task<void> TitleModel::LoginRoutine(engine::Handle<TitleModel> self) {
     MakeUserDataCompatibility();
     FrontCanvas::AddPersistentCache();
     AdManager::Instance().Init([self] {
-        if (TitleModel* model = self.GetIfExists())
-            model->TransitionToHome();
+        if (!self.GetIfExists())
+            return;
+        // The bundles this device lacks are offered first; without any, Home.
+        AssetDownloadEntry::AfterLogin([self](const std::string& sceneName,
+                                              std::function<void(Model&)> setUp) {
+            if (TitleModel* model = self.GetIfExists())
+                model->TransitionAfterLogin(sceneName, std::move(setUp));
+        }).Forget();
     });
 }
 
 void TitleModel::TransitionToHome() {
-    if (!UnbuiltScenes::CheckLoadable("Home")) {
+    TransitionAfterLogin("Home", {});
+}
+
+void TitleModel::TransitionAfterLogin(const std::string& sceneName,
+                                      std::function<void(Model&)> setUp) {
+    if (!UnbuiltScenes::CheckLoadable(sceneName)) {
         // Nothing to go to yet: the title stays usable.
         LowerLoginBlockers();
         _isLoggingIn = false;
         return;
     }
     const engine::Handle<TitleModel> self(this);
-    SceneLoader::Instance().TransitionScene("Home", [self](Model&) {
+    SceneLoader::Instance().TransitionScene(sceneName, [self, setUp](Model& next) {
+        if (setUp)
+            setUp(next);
         // The title is gone by now; the pair it raised goes down once.
         if (TitleModel* model = self.GetIfExists())
             model->LowerLoginBlockers();

@@ -2,7 +2,8 @@
 // version and a blinking tap-to-start; a tap anywhere logs in. The login reads the
 // app-condition file of the content server (its Date answer sets the game clock), checks
 // the version, maintenance and the ban in that order, repairs the older save, starts the
-// adverts and replaces the title by Home. Each refusal is its own popup, after which a
+// adverts, offers the story bundles the device lacks ("AssetDownload") and replaces the
+// title by Home. Each refusal is its own popup, after which a
 // new tap logs in again from the start. The back key quits.
 #pragma once
 
@@ -32,6 +33,9 @@ public:
     // The login routine, fire and forget; a login already under way ignores the call.
     void Login();
     void TransitionToHome();
+    // Replaces the title by the scene a login leads to (Home, or the bundle download);
+    // `setUp` gets the new scene's model before its Init.
+    void TransitionAfterLogin(const std::string& sceneName, std::function<void(Model&)> setUp);
     void OnFailToLogin(LoginFailureType type, const std::optional<AppConditionData>& condition);
     // The maintenance end in the device's local time ("api_maintenance_end" filled).
     static std::string ParseMaintenanceEstimatedFinishedAt(std::int64_t unixSeconds);
