@@ -19,6 +19,11 @@
 #include "scenes/home/home/HomeScene.h"
 #include "scenes/home/interior/EditInteriorScene.h"
 #include "scenes/home/rewarded_video/RewardedVideoConfirmationScene.h"
+#include "scenes/pet/EditPetNameScene.h"
+#include "scenes/pet/PetCollectionScene.h"
+#include "scenes/pet/PetDetailScene.h"
+#include "scenes/pet/PetScene.h"
+#include "scenes/progression/asset_download/AssetDownloadScene.h"
 #include "scenes/progression/change_name/ChangeNameScene.h"
 #include "scenes/progression/credit_roll/CreditRollScene.h"
 #include "scenes/progression/migration/IssuedMigrationInfoScene.h"
@@ -110,6 +115,7 @@ void SceneCatalog::RegisterAll() {
     scenes.Register(MonsterDetailScene::MonsterDetailModel::SceneName, MonsterDetailScene::Build);
     scenes.Register("ChallengeBattle", ChallengeBattleScene::Build);
     scenes.Register("ChallengeBattleBonusShop", ChallengeBattleBonusShopScene::Build);
+    scenes.Register(AssetDownloadScene::AssetDownloadModel::SceneName, AssetDownloadScene::Build);
 }
 
 }  // namespace quorbit
