@@ -18,6 +18,8 @@
 #include "app/ScriptedPlatform.h"
 #include "core/LaunchOptions.h"
 #include "data/LocalSaveData.h"
+#include "data/assets/AssetNames.h"
+#include "data/assets/UserAssetBundleData.h"
 #include "data/save/LocalSaveDataFileName.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Clock.h"
@@ -831,6 +833,20 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                         const std::string now = ChallengeSituation();
                         if (now != line.args[0])
                             return "the run's situation is " + now;
+    // expect-bundles N: the saved record of downloaded bundles holds N, and each one's
+    // file is there with the SHA-256 it is recorded under.
+    script.Register("expect-bundles", 1,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        const auto record = UserAssetBundleData::FromText(
+                            LocalSaveData::Load(UserAssetBundleData::SaveKey));
+                        const auto& bundles = record.DownloadedAssetBundles();
+                        if (static_cast<long long>(bundles.size()) != Int(line, 0))
+                            return std::to_string(bundles.size()) + " bundles are recorded";
+                        for (const auto& [name, hash] : bundles) {
+                            const auto path = record.GetAssetBundlePath(name);
+                            if (!path || AssetNames::FileSha256Hex(*path) != hash)
+                                return "the bundle " + name + " does not verify";
+                        }
                         return std::nullopt;
                     }));
 }
