@@ -5,12 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 # The game, the server and the data they load; tests and benchmarks are not needed to play.
-./scripts/build.sh release quorbit quorbit-server
+./scripts/build.sh release quorbit quorbit-server quorbit_bundles
 bin=build/release
 server_pid=""
 if [ -x "$bin/server/quorbit-server" ]; then
   mkdir -p "$bin/server-state"
-  "$bin/server/quorbit-server" --port 8765 --root server/site \
+  "$bin/server/quorbit-server" --port 8765 --root server/site --assets "$bin/server-assets" \
       --db "$bin/server-state/quorbit-server.sqlite3" >"$bin/server-state/server.log" 2>&1 &
   server_pid=$!
   trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true' EXIT
