@@ -227,8 +227,8 @@ const BrokenCase kBrokenCases[] = {
          c.SetColumn("story/story_challenge_begin.json", 3, "pre_command_param_list",
                      R"(["mio_hello"])");
      },
-     "(id 3) column pre_command_param_list: command v plays the voice mio_hello, which "
-     "audio/voice/ lacks"},
+     "(id 3) column pre_command_param_list: command v plays the voice mio_hello, which is no "
+     "bundle of bundles/recipe.json"},
     {"a story colour that does not parse",
      [](const ShippedContentCopy& c) {
          c.SetColumn("story/story_challenge_begin.json", 1, "pre_command_param_list",

@@ -723,12 +723,13 @@ void CheckStoryTags(Rules& c, const std::string& t, std::int32_t id, const std::
 }
 
 // The sound and music clips the stories name, from the sound recipes beside the tables.
-std::set<std::string> ClipNames(Rules& c) {
+// The "name" values of a content file (none when it is absent).
+std::set<std::string> NamesIn(Rules& c, const std::string& file) {
     std::set<std::string> names;
     IMasterDataSource& source = c.m.Source();
-    if (!source.Exists("audio/sounds.json"))
+    if (!source.Exists(file))
         return names;
-    const std::string text = source.ReadText("audio/sounds.json");
+    const std::string text = source.ReadText(file);
     for (std::size_t at = text.find("\"name\""); at != std::string::npos;
          at = text.find("\"name\"", at + 1)) {
         const auto open = text.find('"', text.find(':', at) + 1);
@@ -739,12 +740,18 @@ std::set<std::string> ClipNames(Rules& c) {
     return names;
 }
 
+std::set<std::string> ClipNames(Rules& c) {
+    return NamesIn(c, "audio/sounds.json");
+}
+
 // Plays a story's rows the way the story view does, tracking who is on stage.
 void CheckStoryStage(Rules& c, const std::string& tag, const Datatable<StorySettingData>& story) {
     const std::string t = "story_" + tag;
     std::set<std::int32_t> onStage;
     bool finished = false;
     const std::set<std::string> clips = ClipNames(c);
+    // Voices come in downloaded bundles, one per voice, named in bundles/recipe.json.
+    const std::set<std::string> bundles = NamesIn(c, "bundles/recipe.json");
     for (const auto& [id, line] : story) {
         CheckStoryTags(c, t, id, "message_ja", line.message_ja);
         CheckStoryTags(c, t, id, "message_en", line.message_en);
@@ -773,9 +780,10 @@ void CheckStoryStage(Rules& c, const std::string& tag, const Datatable<StorySett
                           "command " + code + " plays " + (code == "e" ? "se_" : "bgn_") + param +
                               ", which audio/sounds.json does not make");
             } else if (code == "v") {
-                if (!c.m.Source().Exists("audio/voice/" + param + ".wav"))
+                if (!bundles.empty() && !bundles.count(param))
                     c.Row(t, id, "pre_command_param_list",
-                          "command v plays the voice " + param + ", which audio/voice/ lacks");
+                          "command v plays the voice " + param +
+                              ", which is no bundle of bundles/recipe.json");
             } else if (code == "c" || code == "f") {
                 if (!IsHexColour(param))
                     c.Row(t, id, "pre_command_param_list",
