@@ -32,9 +32,10 @@ def start_server(args, work):
     if args.condition is not None:
         with open(os.path.join(root, "app_condition.json"), "w", encoding="utf-8") as out:
             out.write(args.condition)
+    assets = ["--assets", args.assets] if args.assets else []
     server = subprocess.Popen(
         [args.server, "--port", "0", "--root", root, "--db", os.path.join(work, "server.sqlite3"),
-         "--test-faults"],
+         "--test-faults"] + assets,
         stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.log"), "w"), text=True)
     first = server.stdout.readline()
     # "quorbit-server listening on http://127.0.0.1:PORT (root ..., database ...)"
@@ -88,6 +89,11 @@ def main():
     parser.add_argument("--condition", help="the text of app_condition.json")
     parser.add_argument("--path", default="", help="server path before quorbit-site/")
     parser.add_argument("--server-down", action="store_true", help="stop the server first")
+    parser.add_argument("--assets", help="the folder of built asset bundles the server serves")
+    parser.add_argument("--asset-path", help="server path before quorbit-assets/ for the game's "
+                        "asset address alone (a test fault)")
+    parser.add_argument("--keep-data", action="store_true",
+                        help="keep the data folder of an earlier run in --work (a restart)")
     parser.add_argument("--save-unchanged", action="store_true",
                         help="fail when the save file's bytes change")
     parser.add_argument("--define", action="append", default=[],
@@ -105,10 +111,18 @@ def main():
     parser.add_argument("game_args", nargs="*")
     args = parser.parse_args()
 
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
     data = os.path.join(args.work, "data")
-    os.makedirs(data)
+    if args.keep_data and os.path.isdir(data):
+        kept = os.path.join(os.path.dirname(args.work) or ".", os.path.basename(args.work) + ".kept")
+        shutil.rmtree(kept, ignore_errors=True)
+        shutil.move(data, kept)
+        shutil.rmtree(args.work, ignore_errors=True)
+        os.makedirs(args.work)
+        shutil.move(kept, data)
+    else:
+        shutil.rmtree(args.work, ignore_errors=True)
+        os.makedirs(args.work)
+        os.makedirs(data)
     save = os.path.join(data, "ppac_1")
     # ${SITE} is the server's content root, ${WORK} this run's folder.
     defines = {"SITE": os.path.join(args.work, "site"), "WORK": args.work}
@@ -142,9 +156,12 @@ def main():
     try:
         if args.server_down:
             stop(server)
+        asset_url = []
+        if args.asset_path:
+            asset_url = ["--asset-url", url + "/" + args.asset_path.strip("/") + "/quorbit-assets/"]
         game = subprocess.run(
             [args.game, "--headless", "--data-dir", data, "--server", url + "/" + args.path,
-             "--script", script] + args.game_args, cwd=os.path.dirname(args.work) or ".")
+             "--script", script] + asset_url + args.game_args, cwd=os.path.dirname(args.work) or ".")
     finally:
         stop(server)
     if game.returncode != 0:
