@@ -570,6 +570,7 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"monster_desc_\\d+", {"level"}, {}},
         {"pet_incubate_complete", {"monster_name"}, {"monster_name"}},
         {"ss_resume", {"resume"}, {"resume"}},
+        {"asset_download_(confirm|no_space)_body", {"size"}, {"size"}},
         {"save_error_(no_space|no_permission|read_only)", {"path"}, {"path"}},
         {"stage_cleared_\\d+_\\d+", {"next_stage_name"}, {}},
         {"we_open_failed", {"url"}, {"url"}},

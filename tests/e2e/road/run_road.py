@@ -32,7 +32,8 @@ def start_server(args, work):
     if args.condition is not None:
         with open(os.path.join(root, "app_condition.json"), "w", encoding="utf-8") as out:
             out.write(args.condition)
-    assets = ["--assets", args.assets] if args.assets else []
+    # Other harnesses (the monkey) share this function without the option.
+    assets = ["--assets", args.assets] if getattr(args, "assets", None) else []
     server = subprocess.Popen(
         [args.server, "--port", "0", "--root", root, "--db", os.path.join(work, "server.sqlite3"),
          "--test-faults"] + assets,
