@@ -58,6 +58,11 @@ ScriptRunner::ScriptRunner() {
         Send(InputEventType::Back, {});
         return Status::Done;
     });
+    // key F12: a function key.
+    Register("key", 1, [](const Line& line, int) {
+        Runtime::Instance().Events().Enqueue({InputEventType::Key, {}, line.args[0]});
+        return Status::Done;
+    });
     // wheel X Y N: N notches of the mouse wheel at (X, Y), positive away from the user.
     Register("wheel", 3, [](const Line& line, int) {
         Runtime::Instance().Events().Enqueue(
@@ -163,7 +168,8 @@ void ScriptRunner::Tick() {
         _frame = 0;
         const bool isInput = line.command == "tap" || line.command == "press" ||
                              line.command == "move" || line.command == "release" ||
-                             line.command == "back" || line.command == "wheel";
+                             line.command == "back" || line.command == "wheel" ||
+                             line.command == "key";
         if (isInput) return;
     }
 }

@@ -326,6 +326,11 @@ void Application::PumpEvents() {
                 if (!e.key.repeat &&
                     (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
                     events.Enqueue({InputEventType::Back, {}});
+                } else if (!e.key.repeat && e.key.keysym.sym >= SDLK_F1 &&
+                           e.key.keysym.sym <= SDLK_F12) {
+                    events.Enqueue({InputEventType::Key,
+                                    {},
+                                    "F" + std::to_string(e.key.keysym.sym - SDLK_F1 + 1)});
                 } else if (events.IsTextInputActive()) {
                     const SDL_Keycode key = e.key.keysym.sym;
                     if (key == SDLK_BACKSPACE) {

@@ -132,6 +132,10 @@ void EventSystem::ProcessQueued() {
             case InputEventType::Scroll:
                 HandleScroll(e.position, e.amount);
                 break;
+            case InputEventType::Key:
+                if (OnFunctionKey)
+                    OnFunctionKey(e.text);
+                break;
             case InputEventType::Back:
                 if (OnBackKey) OnBackKey();
                 break;

@@ -31,6 +31,8 @@ enum class InputEventType {
     TextSubmit,
     // The mouse wheel at `position`, `amount` notches (positive away from the user).
     Scroll,
+    // A function key pressed ("F1" .. "F12" in `text`), for developer tools.
+    Key,
 };
 
 struct InputEvent {
@@ -62,6 +64,8 @@ public:
     bool IsBlocked() const { return _isBlocked && _isBlocked(); }
 
     std::function<void()> OnBackKey;
+    // Function keys ("F12"); nothing listens in a release build.
+    std::function<void(const std::string& key)> OnFunctionKey;
     std::function<void(bool focused)> OnFocusChanged;
 
     float DragThreshold() const { return _dragThreshold; }
