@@ -18,6 +18,9 @@
 #include "services_ui/ServicesStartup.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/util/SpriteUtil.h"
+#if QUORBIT_DEVELOPMENT_BUILD
+#include "dev/DevViews.h"
+#endif
 
 namespace quorbit {
 namespace {
@@ -72,6 +75,10 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
     engine::AppHooks hooks;
     hooks.beforeFirstScene = [&extras] {
         SceneCatalog::RegisterAll();
+#if QUORBIT_DEVELOPMENT_BUILD
+        // F12 and the developer scenes.
+        dev::DevViews::Install();
+#endif
         if (extras.registerScenes)
             extras.registerScenes();
         AppDelegate::OnInitializeBeforeSceneLoad();
