@@ -13,7 +13,10 @@
 #include "data/assets/UserAssetBundleData.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Image.h"
 #include "services/assets/AssetBundleLoaders.h"
+#include "support/UiTestWorld.h"
 
 namespace quorbit {
 namespace {
@@ -138,6 +141,17 @@ TEST_F(AssetBundleCacheTest, ReleasingKeepsOnlyThePersistentBundles) {
     EXPECT_TRUE(cache.IsLoaded("item_icons"));
     EXPECT_FALSE(cache.IsLoaded("voice_a"));
     EXPECT_FALSE(cache.IsLoaded("voice_b"));
+}
+
+TEST_F(AssetBundleCacheTest, ReplacingASpriteWithNothingSwitchesTheImageOff) {
+    // An image without a sprite would draw a white box where the picture should be.
+    testing::UiTestWorld world;
+    world.RegisterScreen("Story");
+    world.Open("Story");
+    auto* image = world.TopCanvas().AddComponent<engine::Image>();
+    AssetBundleSpriteLoader::ReplaceSprite(*image, "story_bg_404");
+    EXPECT_FALSE(image->Enabled());
+    EXPECT_EQ(image->GetSprite(), nullptr);
 }
 
 }  // namespace
