@@ -1,11 +1,19 @@
 #include "scenes/common/ScreenParts.h"
 
+#include <exception>
+
 #include "engine/core/Handle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
+#include "engine/skeleton/SkeletonGraphic.h"
+#include "scenes/UnbuiltScenes.h"
 #include "ui/UiFactory.h"
 #include "ui/UiSkin.h"
 #include "ui/front/TouchBlockerCounter.h"
+#include "ui/reward/UserResourceUi.h"
+#include "ui/skeleton/SkeletonAssetCache.h"
+#include "ui/skeleton/SkeletonExtension.h"
 #include "ui/widgets/LocalizedText.h"
 
 namespace quorbit::ScreenParts {
@@ -88,6 +96,73 @@ engine::Text* Label(engine::Object& parent, const std::string& name, engine::Vec
                     engine::TextAlign align) {
     engine::Object* o = UiFactory::Centered(parent, name, size, offset);
     return UiFactory::AddLabel(*o, "", fontSize, color, align, false);
+}
+
+HeaderBand Header(engine::Object& canvas, const HeaderBandLook& look) {
+    HeaderBand band;
+    band.root = UiFactory::Centered(canvas, "Header", {540, 80}, {0, 440});
+    Skinned(*band.root, "header_band", UiPalette::TitleBand);
+    band.back = look.iconBack ? IconButton(*band.root, "BackButton", {64, 64}, {-232, 0},
+                                           "button_back_normal")
+                              : Button(*band.root, "BackButton", {64, 64}, {-232, 0}, "back", "");
+    band.title = Label(*band.root, look.titleName, {300, 50}, {0, 0}, 32, engine::Color::White());
+    LocalizedText::Attach(band.title->GetObject(), look.titleKey);
+    if (look.tips)
+        band.tips = IconButton(*band.root, "OpenSceneTipsButton", {56, 56}, {232, 0}, "icon_tips");
+    return band;
+}
+
+HeaderBand RouteHeader(engine::Object& canvas) {
+    HeaderBand band;
+    band.root = UiFactory::Stretched(canvas, "HeaderUi", 0, 880, 0, 0);
+    Skinned(*band.root, "header_band", engine::Color::FromBytes(58, 51, 88));
+    band.back = IconButton(*band.root, "BackButton", {64, 64}, {-228, 0}, "button_back_normal");
+    band.back->ChangeSe(VnButton::SeType::Cancel);
+    return band;
+}
+
+UserResourceUi* ResourceHeader(engine::Object& canvas) {
+    engine::Object* resources = UiFactory::Centered(canvas, "Resources", {540, 56}, {0, 372});
+    return UserResourceUi::Create(*resources);
+}
+
+VnButton* StorageButton(engine::Object& parent, engine::Vec2 size, engine::Vec2 offset) {
+    VnButton* button = IconButton(parent, "StorageButton", size, offset, "icon_storage");
+    button->GetObject().SetActive(UnbuiltScenes::IsBuilt("Storage"));
+    return button;
+}
+
+Clerk ClerkFigure(engine::Object& clerk, const std::string& skeleton, engine::Object& balloonParent,
+                  const BalloonLook& look) {
+    Clerk parts;
+    engine::Object* figure = UiFactory::Centered(clerk, "_charaSkeleton", {0, 0}, {0, -80});
+    figure->Transform().SetLocalScale(1.05f);
+    parts.figure = figure->AddComponent<engine::SkeletonGraphic>();
+    parts.figure->SetRaycastTarget(false);
+    try {
+        SkeletonAssetCache::Setup(*parts.figure, skeleton);
+        SkeletonExtension::PlayAnimation(*parts.figure, "wait", true);
+    } catch (const std::exception& e) {
+        engine::Log::Warning("the clerk " + skeleton + " has no figure: " + e.what());
+    }
+    engine::Object* button = UiFactory::Stretched(clerk, "_charaButton");
+    auto* hit = UiFactory::AddRect(*button, engine::Color(1, 1, 1, 0), true);
+    parts.button = button->AddComponent<VnButton>();
+    parts.button->SetTargetGraphic(hit);
+    parts.button->ChangeSe(VnButton::SeType::None);
+
+    parts.balloon = UiFactory::Centered(balloonParent, "_balloonRoot", look.size, look.offset);
+    parts.balloon->Transform().SetPivot({0.1f, 0.2f});
+    Skinned(*parts.balloon, "balloon", engine::Color::White());
+    engine::Object* voice = UiFactory::Stretched(*parts.balloon, "_voiceText", look.left, look.top,
+                                                 look.right, look.bottom);
+    parts.voice = UiFactory::AddLabel(*voice, "", look.fontSize, UiPalette::BodyText,
+                                      engine::TextAlign::MiddleCenter, true);
+    engine::TextStyle style = parts.voice->Style();
+    style.autoSize = true;
+    style.minFontSize = look.minFontSize;
+    parts.voice->SetStyle(style);
+    return parts;
 }
 
 }  // namespace quorbit::ScreenParts

@@ -14,6 +14,14 @@
 #include "engine/ui/Text.h"
 #include "ui/button/VnButton.h"
 
+namespace engine {
+class SkeletonGraphic;
+}
+
+namespace quorbit {
+class UserResourceUi;
+}
+
 namespace quorbit::ScreenParts {
 
 // An image wearing the ui atlas's sprite, or the fallback colour without the atlas.
@@ -33,6 +41,54 @@ engine::Object* Badge(engine::Object& parent, const std::string& name, engine::V
 engine::Text* Label(engine::Object& parent, const std::string& name, engine::Vec2 size,
                     engine::Vec2 offset, float fontSize, engine::Color color,
                     engine::TextAlign align = engine::TextAlign::MiddleCenter);
+
+// The band across the top of a full screen: back at the left, the screen's title in the
+// middle and, where the screen has tips, the tips button at the right.
+struct HeaderBand {
+    engine::Object* root = nullptr;
+    VnButton* back = nullptr;
+    engine::Text* title = nullptr;
+    VnButton* tips = nullptr;  // none unless asked for
+};
+struct HeaderBandLook {
+    std::string titleKey;
+    // What the title's object is called; scripts find the title by it.
+    std::string titleName = "_titleText";
+    bool tips = false;
+    // A round button with the back arrow instead of the skin's back plate.
+    bool iconBack = false;
+};
+HeaderBand Header(engine::Object& canvas, const HeaderBandLook& look);
+// The darker band of the stage select and the challenge hub, "HeaderUi", over the top 80
+// points, with a back button that sounds as a cancel; each screen lays out the rest of the
+// band itself (no title, no tips).
+HeaderBand RouteHeader(engine::Object& canvas);
+
+// The player's coins and gems, in the row under the header band.
+UserResourceUi* ResourceHeader(engine::Object& canvas);
+
+// The button to the storage, shown once the storage screen exists.
+VnButton* StorageButton(engine::Object& parent, engine::Vec2 size, engine::Vec2 offset);
+
+// A shop's clerk: a figure playing its "wait" loop, a tap area over it and the balloon
+// the clerk speaks in. The balloon hangs on balloonParent: the clerk when it must hide with
+// her, else the canvas.
+struct Clerk {
+    engine::SkeletonGraphic* figure = nullptr;
+    VnButton* button = nullptr;
+    engine::Object* balloon = nullptr;
+    engine::Text* voice = nullptr;
+};
+struct BalloonLook {
+    engine::Vec2 size;
+    engine::Vec2 offset;
+    // The text's margins inside the balloon: left, top, right, bottom.
+    float left, top, right, bottom;
+    float fontSize;
+    float minFontSize;
+};
+Clerk ClerkFigure(engine::Object& clerk, const std::string& skeleton, engine::Object& balloonParent,
+                  const BalloonLook& balloon);
 
 // Runs the action on the next frame, once the screen has been drawn, while its owner still
 // lives; touches are blocked until then. A popup that blurs what is behind it reads the

@@ -931,15 +931,11 @@ void Build(engine::Scene& scene) {
     engine::Object* background = UiFactory::Stretched(*canvas, "Background");
     UiFactory::AddRect(*background, engine::Color::FromBytes(246, 236, 220));
 
-    // The header: back, title, tips.
-    engine::Object* header = Box(*canvas, "Header", {540, 80}, {0, 440});
-    ScreenParts::Skinned(*header, "header_band", UiPalette::TitleBand)
-        ->SetType(engine::Image::Type::Sliced);
-    view->BackButton =
-        ScreenParts::IconButton(*header, "BackButton", {64, 64}, {-232, 0}, "button_back_normal");
-    Label(*header, "TitleText", {300, 50}, {0, 0}, 32, white)->SetText(Text("pet_title"));
-    view->OpenSceneTipsButton =
-        ScreenParts::IconButton(*header, "OpenSceneTipsButton", {56, 56}, {232, 0}, "icon_tips");
+    const ScreenParts::HeaderBand header = ScreenParts::Header(
+        *canvas,
+        {.titleKey = "pet_title", .titleName = "TitleText", .tips = true, .iconBack = true});
+    view->BackButton = header.back;
+    view->OpenSceneTipsButton = header.tips;
 
     // The info tabs.
     const auto tab = [&](const char* name, const char* key, float x, engine::Image** image) {

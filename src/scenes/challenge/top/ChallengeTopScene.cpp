@@ -334,11 +334,9 @@ void Build(engine::Scene& scene) {
     engine::Object* background = UiFactory::Stretched(canvas, "Background");
     UiFactory::AddRect(*background, engine::Color::FromBytes(70, 62, 120));
 
-    engine::Object* header = UiFactory::Stretched(canvas, "HeaderUi", 0, 880, 0, 0);
-    ScreenParts::Skinned(*header, "header_band", engine::Color::FromBytes(58, 51, 88));
-    view->BackButton =
-        ScreenParts::IconButton(*header, "BackButton", {64, 64}, {-228, 0}, "button_back_normal");
-    view->BackButton->ChangeSe(VnButton::SeType::Cancel);
+    const ScreenParts::HeaderBand band = ScreenParts::RouteHeader(canvas);
+    engine::Object* header = band.root;
+    view->BackButton = band.back;
     KeyLabel(*header, "Title", "ct_title", {260, 48}, {-40, 0}, 30, engine::Color::White());
     view->ShowSceneTipsButton =
         ScreenParts::IconButton(*header, "ShowSceneTipsButton", {60, 60}, {140, 0}, "icon_tips");

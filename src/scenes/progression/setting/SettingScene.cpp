@@ -249,12 +249,8 @@ void Build(engine::Scene& scene) {
     engine::Object* background = UiFactory::Stretched(*canvasObject, "Background");
     ScreenParts::Skinned(*background, "panel_base", UiPalette::Panel)->SetRaycastTarget(true);
 
-    engine::Object* header = UiFactory::Centered(*canvasObject, "Header", {540, 80}, {0, 440});
-    ScreenParts::Skinned(*header, "header_band", UiPalette::TitleBand);
-    view->BackButton = ScreenParts::Button(*header, "BackButton", {64, 64}, {-232, 0}, "back", "");
-    engine::Text* title =
-        ScreenParts::Label(*header, "Title", {300, 50}, {0, 0}, 32, engine::Color::White());
-    LocalizedText::Attach(title->GetObject(), "st_title");
+    view->BackButton =
+        ScreenParts::Header(*canvasObject, {.titleKey = "st_title", .titleName = "Title"}).back;
 
     engine::Object& c = *canvasObject;
     engine::Object* bgm = Row(c, "BgmRow", 350, "st_bgm", "icon_volume_bgm");

@@ -394,12 +394,10 @@ void Build(engine::Scene& scene) {
     view->_stageCellListRoot = content;
 
     // The header: back, the auto switch and the storage.
-    engine::Object* header = UiFactory::Stretched(*canvasObject, "HeaderUi", 0, 880, 0, 0);
-    ScreenParts::Skinned(*header, "header_band", engine::Color::FromBytes(58, 51, 88));
+    const ScreenParts::HeaderBand band = ScreenParts::RouteHeader(*canvasObject);
+    engine::Object* header = band.root;
     view->_headerUi = header->AddComponent<HeaderUi>();
-    view->BackButton =
-        ScreenParts::IconButton(*header, "BackButton", {64, 64}, {-228, 0}, "button_back_normal");
-    view->BackButton->ChangeSe(VnButton::SeType::Cancel);
+    view->BackButton = band.back;
     view->_backButtonBadge =
         ScreenParts::Badge(view->BackButton->GetObject(), "_backButtonBadge", {24, 24});
     engine::Object* autoUi = UiFactory::Centered(*header, "_autoModeUi", {200, 64}, {60, 0});
@@ -418,9 +416,7 @@ void Build(engine::Scene& scene) {
     if (engine::Object* icon = toggle.Find("Icon"))
         icon->SetActive(false);
     view->_headerUi->_autoModeToggle = header->AddComponent<ToggleableObject>(on, off);
-    view->_headerUi->StorageButton =
-        ScreenParts::IconButton(*header, "StorageButton", {64, 64}, {228, 0}, "icon_storage");
-    view->_headerUi->StorageButton->GetObject().SetActive(UnbuiltScenes::IsBuilt("Storage"));
+    view->_headerUi->StorageButton = ScreenParts::StorageButton(*header, {64, 64}, {228, 0});
 
     // The mode toggle and where the infinite trial starts.
     view->ToggleModeButton = ScreenParts::Button(*canvasObject, "ToggleModeButton", {230, 58},

@@ -1,7 +1,6 @@
 #include "scenes/shops/lab_shop/LabShopScene.h"
 
 #include <cmath>
-#include <exception>
 #include <numbers>
 #include <string>
 
@@ -9,21 +8,16 @@
 #include "data/DataUtil.h"
 #include "data/text/LocalizeUtil.h"
 #include "data/text/LocalizedString.h"
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "player/UserData.h"
-#include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
 #include "scenes/common/ClerkVoice.h"
 #include "scenes/shops/common/ShopArt.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/TweenExtension.h"
 #include "ui/front/BackKeyActionRegister.h"
-#include "ui/skeleton/SkeletonAssetCache.h"
-#include "ui/skeleton/SkeletonExtension.h"
-#include "ui/widgets/LocalizedText.h"
 
 namespace quorbit::LabShopScene {
 namespace {
@@ -354,33 +348,13 @@ void BuildTradeUi(engine::Object& canvas, LabShopView& view) {
 void BuildClerk(engine::Object& canvas, LabShopView& view) {
     engine::Object* o = UiFactory::Centered(canvas, "CharaUi", {180, 170}, {-160, 266});
     auto* ui = o->AddComponent<CharaUi>();
-    engine::Object* figure = UiFactory::Centered(*o, "_charaSkeleton", {0, 0}, {0, -80});
-    figure->Transform().SetLocalScale(1.05f);
-    ui->_charaSkeleton = figure->AddComponent<engine::SkeletonGraphic>();
-    ui->_charaSkeleton->SetRaycastTarget(false);
-    try {
-        SkeletonAssetCache::Setup(*ui->_charaSkeleton, "lab_clerk");
-        SkeletonExtension::PlayAnimation(*ui->_charaSkeleton, "wait", true);
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("the lab clerk has no figure: ") + e.what());
-    }
-    engine::Object* button = UiFactory::Stretched(*o, "_charaButton");
-    auto* hit = UiFactory::AddRect(*button, engine::Color(1, 1, 1, 0), true);
-    ui->_charaButton = button->AddComponent<VnButton>();
-    ui->_charaButton->SetTargetGraphic(hit);
-    ui->_charaButton->ChangeSe(VnButton::SeType::None);
     // The balloon belongs to the clerk, so it goes with her when she is hidden.
-    engine::Object* balloon = UiFactory::Centered(*o, "_balloonRoot", {180, 66}, {110, -6});
-    balloon->Transform().SetPivot({0.1f, 0.2f});
-    ScreenParts::Skinned(*balloon, "balloon", White);
-    ui->_balloonRoot = balloon;
-    engine::Object* voice = UiFactory::Stretched(*balloon, "_voiceText", 12, 16, 12, 6);
-    ui->_voiceText =
-        UiFactory::AddLabel(*voice, "", 13, Ink, engine::TextAlign::MiddleCenter, true);
-    engine::TextStyle style = ui->_voiceText->Style();
-    style.autoSize = true;
-    style.minFontSize = 9;
-    ui->_voiceText->SetStyle(style);
+    const ScreenParts::Clerk clerk =
+        ScreenParts::ClerkFigure(*o, "lab_clerk", *o, {{180, 66}, {110, -6}, 12, 16, 12, 6, 13, 9});
+    ui->_charaSkeleton = clerk.figure;
+    ui->_charaButton = clerk.button;
+    ui->_balloonRoot = clerk.balloon;
+    ui->_voiceText = clerk.voice;
     view._charaUi = ui;
 }
 
@@ -400,22 +374,16 @@ void Build(engine::Scene& scene) {
     UiFactory::AddRect(*background, engine::Color::FromBytes(58, 72, 110));
     art.Picture(*background, "Picture", "lab_bg");
 
-    engine::Object* header = UiFactory::Centered(*canvas, "Header", {540, 80}, {0, 440});
-    ScreenParts::Skinned(*header, "header_band", UiPalette::TitleBand);
-    view->BackButton = ScreenParts::Button(*header, "BackButton", {64, 64}, {-232, 0}, "back", "");
-    engine::Text* title = ScreenParts::Label(*header, "_titleText", {300, 50}, {0, 0}, 32, White);
-    LocalizedText::Attach(title->GetObject(), "ls_title");
-    view->OpenSceneTipsButton =
-        ScreenParts::IconButton(*header, "OpenSceneTipsButton", {56, 56}, {232, 0}, "icon_tips");
+    const ScreenParts::HeaderBand header =
+        ScreenParts::Header(*canvas, {.titleKey = "ls_title", .tips = true});
+    view->BackButton = header.back;
+    view->OpenSceneTipsButton = header.tips;
 
-    engine::Object* resources = UiFactory::Centered(*canvas, "Resources", {540, 56}, {0, 372});
-    view->_userResourceUi = UserResourceUi::Create(*resources);
+    view->_userResourceUi = ScreenParts::ResourceHeader(*canvas);
     view->SetUserResourceUi(view->_userResourceUi);
 
     BuildClerk(*canvas, *view);
-    view->StorageButton =
-        ScreenParts::IconButton(*canvas, "StorageButton", {60, 60}, {232, 290}, "icon_storage");
-    view->StorageButton->GetObject().SetActive(UnbuiltScenes::IsBuilt("Storage"));
+    view->StorageButton = ScreenParts::StorageButton(*canvas, {60, 60}, {232, 290});
 
     engine::Object* grid =
         UiFactory::Centered(*canvas, "Grid", {CellSize.x * 3 + 12, CellSize.y * 5 + 12}, {0, -22});

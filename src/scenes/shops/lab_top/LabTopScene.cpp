@@ -66,12 +66,7 @@ void Build(engine::Scene& scene) {
     const ShopArt& art = *ShopArt::Attach(*root);
     art.Picture(*background, "Picture", "lab_bg");
 
-    engine::Object* header = UiFactory::Centered(*canvas, "Header", {540, 80}, {0, 440});
-    ScreenParts::Skinned(*header, "header_band", UiPalette::TitleBand);
-    view->BackButton = ScreenParts::Button(*header, "BackButton", {64, 64}, {-232, 0}, "back", "");
-    engine::Text* title =
-        ScreenParts::Label(*header, "_titleText", {300, 50}, {0, 0}, 32, engine::Color::White());
-    LocalizedText::Attach(title->GetObject(), "lt_title");
+    view->BackButton = ScreenParts::Header(*canvas, {.titleKey = "lt_title"}).back;
 
     view->TransitionToLabShopButton = Exit(art, *canvas, "TransitionToLabShopButton", {460, 250},
                                            {0, 230}, "lab_exit_shop", "purple", "lt_btn_lab_shop");

@@ -1,20 +1,14 @@
 #include "scenes/shops/shop/ShopScene.h"
 
-#include <exception>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
-#include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
 #include "scenes/shops/common/ShopArt.h"
 #include "ui/UiFactory.h"
 #include "ui/front/BackKeyActionRegister.h"
-#include "ui/skeleton/SkeletonAssetCache.h"
-#include "ui/skeleton/SkeletonExtension.h"
 #include "ui/util/SceneObjectUtil.h"
-#include "ui/widgets/LocalizedText.h"
 
 namespace quorbit::ShopScene {
 
@@ -224,33 +218,12 @@ void BuildTradeUi(const ShopArt& art, engine::Object& canvas, ShopView& view) {
 void BuildClerk(engine::Object& canvas, ShopView& view) {
     engine::Object* o = UiFactory::Centered(canvas, "CharaUi", {180, 170}, {-160, 266});
     auto* ui = o->AddComponent<CharaUi>();
-    engine::Object* figure = UiFactory::Centered(*o, "_charaSkeleton", {0, 0}, {0, -80});
-    figure->Transform().SetLocalScale(1.05f);
-    ui->_charaSkeleton = figure->AddComponent<engine::SkeletonGraphic>();
-    ui->_charaSkeleton->SetRaycastTarget(false);
-    try {
-        SkeletonAssetCache::Setup(*ui->_charaSkeleton, "shop_clerk");
-        SkeletonExtension::PlayAnimation(*ui->_charaSkeleton, "wait", true);
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("the shop clerk has no figure: ") + e.what());
-    }
-    engine::Object* button = UiFactory::Stretched(*o, "_charaButton");
-    auto* hit = UiFactory::AddRect(*button, engine::Color(1, 1, 1, 0), true);
-    ui->_charaButton = button->AddComponent<VnButton>();
-    ui->_charaButton->SetTargetGraphic(hit);
-    ui->_charaButton->ChangeSe(VnButton::SeType::None);
-
-    engine::Object* balloon = UiFactory::Centered(canvas, "_balloonRoot", {250, 80}, {-75, 276});
-    balloon->Transform().SetPivot({0.1f, 0.2f});
-    ScreenParts::Skinned(*balloon, "balloon", White);
-    ui->_balloonRoot = balloon;
-    engine::Object* voice = UiFactory::Stretched(*balloon, "_voiceText", 16, 22, 16, 10);
-    ui->_voiceText =
-        UiFactory::AddLabel(*voice, "", 18, Ink, engine::TextAlign::MiddleCenter, true);
-    engine::TextStyle style = ui->_voiceText->Style();
-    style.autoSize = true;
-    style.minFontSize = 12;
-    ui->_voiceText->SetStyle(style);
+    const ScreenParts::Clerk clerk = ScreenParts::ClerkFigure(
+        *o, "shop_clerk", canvas, {{250, 80}, {-75, 276}, 16, 22, 16, 10, 18, 12});
+    ui->_charaSkeleton = clerk.figure;
+    ui->_charaButton = clerk.button;
+    ui->_balloonRoot = clerk.balloon;
+    ui->_voiceText = clerk.voice;
     view._charaUi = ui;
 }
 
@@ -270,23 +243,17 @@ void Build(engine::Scene& scene) {
     UiFactory::AddRect(*background, engine::Color::FromBytes(255, 236, 205));
     art.Picture(*background, "Picture", "shop_bg");
 
-    engine::Object* header = UiFactory::Centered(*canvas, "Header", {540, 80}, {0, 440});
-    ScreenParts::Skinned(*header, "header_band", UiPalette::TitleBand);
-    view->BackButton = ScreenParts::Button(*header, "BackButton", {64, 64}, {-232, 0}, "back", "");
-    engine::Text* title = ScreenParts::Label(*header, "_titleText", {300, 50}, {0, 0}, 32, White);
-    LocalizedText::Attach(title->GetObject(), "sh_title");
-    view->OpenSceneTipsButton =
-        ScreenParts::IconButton(*header, "OpenSceneTipsButton", {56, 56}, {232, 0}, "icon_tips");
+    const ScreenParts::HeaderBand header =
+        ScreenParts::Header(*canvas, {.titleKey = "sh_title", .tips = true});
+    view->BackButton = header.back;
+    view->OpenSceneTipsButton = header.tips;
 
-    engine::Object* resources = UiFactory::Centered(*canvas, "Resources", {540, 56}, {0, 372});
-    view->_userResourceUi = UserResourceUi::Create(*resources);
+    view->_userResourceUi = ScreenParts::ResourceHeader(*canvas);
     view->SetUserResourceUi(view->_userResourceUi);
 
     BuildClerk(*canvas, *view);
 
-    view->StorageButton =
-        ScreenParts::IconButton(*canvas, "StorageButton", {60, 60}, {232, 300}, "icon_storage");
-    view->StorageButton->GetObject().SetActive(UnbuiltScenes::IsBuilt("Storage"));
+    view->StorageButton = ScreenParts::StorageButton(*canvas, {60, 60}, {232, 300});
 
     engine::Object* mode = UiFactory::Centered(*canvas, "TradeModeUi", {190, 56}, {150, 222});
     auto* modeUi = mode->AddComponent<TradeModeUi>();
