@@ -13,6 +13,7 @@
 #include "server/src/AppConditionFile.h"
 #include "server/src/MigrationCode.h"
 #include "server/src/MigrationStore.h"
+#include "server/src/OffsetFileClock.h"
 #include "server/src/QuorbitServer.h"
 #include "server/src/ServerConfig.h"
 #include "server/src/SystemClock.h"
@@ -42,7 +43,8 @@ std::int64_t ParseTime(const std::string& text) {
     return sys_days{date}.time_since_epoch() / seconds{1} + hour * 3600 + minute * 60 + second;
 }
 
-int Serve(const ServerOptions& options, const std::string& configPath) {
+int Serve(const ServerOptions& options, const std::string& configPath,
+          const std::string& clockOffsetFile) {
     quorbit::Settings::Load(configPath);
     const ServerConfig config = ServerConfig::FromSettings(quorbit::Settings::Instance());
 
@@ -53,7 +55,11 @@ int Serve(const ServerOptions& options, const std::string& configPath) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    const SystemClock clock;
+    const SystemClock systemClock;
+    // Tests move the server's clock ahead through a file; without one it is the machine's.
+    const OffsetFileClock offsetClock(systemClock, clockOffsetFile);
+    const Clock& clock =
+        clockOffsetFile.empty() ? static_cast<const Clock&>(systemClock) : offsetClock;
     RequestLog log(stderr);
     QuorbitServer server(options, config, clock, log);
     const int port = server.Bind();
@@ -95,8 +101,13 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assetsRoot,
                    "folder of built asset bundles served under /quorbit-assets/")
         ->check(CLI::ExistingDirectory);
-    app.add_flag("--test-faults", options.testFaults,
-                 "answer under /_fault/<name>/ with test faults (tests only)");
+    auto* testFaults = app.add_flag("--test-faults", options.testFaults,
+                                    "answer under /_fault/<name>/ with test faults (tests only)");
+    std::string clockOffsetFile;
+    app.add_option("--test-clock-offset-file", clockOffsetFile,
+                   "add the seconds written in this file, read at each request, to the "
+                   "server's clock (tests only; needs --test-faults)")
+        ->needs(testFaults);
 
     auto* admin = app.add_subcommand("admin", "edit the app condition or the database");
     admin->require_subcommand(1);
@@ -145,7 +156,7 @@ int main(int argc, char** argv) {
             }
             if (configPath.empty())
                 configPath = quorbit::Settings::DefaultPath();
-            return Serve(options, configPath);
+            return Serve(options, configPath, clockOffsetFile);
         }
         const auto needRoot = [&] {
             if (adminRoot.empty())

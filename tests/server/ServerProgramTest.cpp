@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "core/Settings.h"
+#include "engine/net/HttpDate.h"
 #include "support/ApiClient.h"
 #include "support/Program.h"
 #include "support/TestServer.h"
@@ -182,6 +183,37 @@ TEST_F(ServerProgram, AdminUnlockLiftsALockOut) {
     const auto unlocked = Admin({"unlock", id});
     EXPECT_EQ(unlocked.status, 0) << unlocked.error;
     EXPECT_EQ(client.Migrate(id, issued.Field("migration_password")).status, 200);
+}
+
+// Tests move a running server days ahead by writing seconds into a file; the server reads
+// it at each request, and only takes it beside the test faults.
+TEST_F(ServerProgram, TheClockOffsetFileMovesTheServersClockAtOnce) {
+    const std::string offsetFile = (folder / "offset").string();
+    const auto alone = Program::Run({Binary, "--port", "0", "--root", Root(), "--db", Db(),
+                                     "--test-clock-offset-file", offsetFile});
+    EXPECT_NE(alone.status, 0);
+    EXPECT_NE(alone.error.find("--test-faults"), std::string::npos) << alone.error;
+
+    auto server = Start({"--test-faults", "--test-clock-offset-file", offsetFile});
+    ApiClient client(port);
+    const auto serverNow = [&] {
+        const Answer answer = client.Get("/quorbit-site/app_condition.json");
+        const auto date = engine::HttpDate::Parse(answer.headers.find("Date")->second);
+        return date.value_or(0) - std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
+    };
+    // No file yet: the machine's time.
+    EXPECT_NEAR(serverNow(), 0, 5);
+    const struct {
+        const char* text;
+        std::int64_t ahead;
+    } cases[] = {{"21\n", 21}, {"2592001", 2592001}, {" -3600 ", -3600}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(offsetFile, std::ios::trunc) << c.text;
+        EXPECT_NEAR(serverNow(), c.ahead, 5);
+    }
 }
 
 }  // namespace
