@@ -31,6 +31,7 @@
 #include "engine/core/Time.h"
 #include "engine/list/ScrollRect.h"
 #include "engine/tween/Tweens.h"
+#include "engine/list/Scroller.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/widgets/Slider.h"
@@ -809,6 +810,9 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
     // scroll-to NAME: the scroll view around NAME moves its content at once so that the
     // object's top stands at the view's top (a row far down a plain scroll view).
     script.Register("scroll-to", 1,
+    // scroll-list PATH N|last: the list at PATH brings its row N (from 0), or its last row,
+    // to its top at once, so that a screenshot shows a row far down the list.
+    script.Register("scroll-list", 2,
                     Eventually(TapTimeout, [](const Line& line) -> std::optional<std::string> {
                         engine::Object* object = Find(line.args[0], true);
                         if (!object)
@@ -847,6 +851,15 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                             if (!path || AssetNames::FileSha256Hex(*path) != hash)
                                 return "the bundle " + name + " does not verify";
                         }
+                        auto* list = object->GetComponent<engine::Scroller>();
+                        if (!list)
+                            Fail(line, line.args[0] + " is no list");
+                        const std::int64_t row =
+                            line.args[1] == "last" ? list->NumberOfCells() - 1 : Int(line, 1);
+                        if (row < 0 || row >= list->NumberOfCells())
+                            return line.args[0] + " has " + std::to_string(list->NumberOfCells()) +
+                                   " rows";
+                        list->JumpToDataIndex(static_cast<int>(row));
                         return std::nullopt;
                     }));
 }
