@@ -5,19 +5,25 @@
 // Also what opening the enhancement confirmation computes for a player holding coins and
 // cubes near half the 64-bit range (the largest affordable step and its plan), against
 // one frame of 16.7 ms.
+// And the transfer code's blob of the same state, built on the main thread when a code is
+// issued: against a frame (goal: at most 0.25 of it) and against the floor of a plain
+// raw deflate of the same text, which the blob must do anyway before it encrypts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "bench/common/BenchMain.h"
 #include "bench/player/LateGameState.h"
 #include "core/Settings.h"
 #include "data/LocalSaveData.h"
+#include "data/TransferBlob.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 #include "engine/core/Log.h"
@@ -116,10 +122,49 @@ void BM_EnhanceConfirmationPlanNearHalfRange(benchmark::State& state) {
     state.counters["max_levels"] = static_cast<double>(max);
 }
 
+void BM_TransferBlobBuildLateGameState(benchmark::State& state) {
+    const std::string text = LateGameUser().SerializedString();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string blob = TransferBlob::Build(text);
+        size = blob.size();
+        benchmark::DoNotOptimize(blob.data());
+    }
+    state.counters["json_kb"] = static_cast<double>(text.size()) / 1024.0;
+    state.counters["blob_kb"] = static_cast<double>(size) / 1024.0;
+}
+
+// The floor: zlib's raw deflate of the same text at its default level, into a buffer of
+// the bound's size, as the blob compresses it.
+void BM_RawDeflateLateGameState(benchmark::State& state) {
+    const std::string text = LateGameUser().SerializedString();
+    std::vector<unsigned char> out;
+    for (auto _ : state) {
+        z_stream stream{};
+        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK) {
+            state.SkipWithError("deflateInit2 failed");
+            return;
+        }
+        out.resize(deflateBound(&stream, static_cast<uLong>(text.size())));
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        const int result = deflate(&stream, Z_FINISH);
+        deflateEnd(&stream);
+        if (result != Z_STREAM_END)
+            state.SkipWithError("deflate did not finish");
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 BENCHMARK(BM_EnhanceConfirmationPlanNearHalfRange)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_SerializeLateGameState)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_SaveLateGameState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawDurableWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TransferBlobBuildLateGameState)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RawDeflateLateGameState)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 const bool registered = [] {
     bench::CompareWithFloor("BM_SerializeLateGameState", "BM_SaveLateGameState",
@@ -128,6 +173,9 @@ const bool registered = [] {
                             "< 1: cheaper than the write and fsync it feeds");
     bench::CompareWithBudget("BM_EnhanceConfirmationPlanNearHalfRange", 16.7,
                              "< 1: the confirmation opens within one frame");
+    bench::CompareWithBudget("BM_TransferBlobBuildLateGameState", 1000.0 / 60.0, "<= 0.25");
+    bench::CompareWithFloor("BM_TransferBlobBuildLateGameState", "BM_RawDeflateLateGameState",
+                            "the encryption and the text encoding on top of the deflate");
     return true;
 }();
 
