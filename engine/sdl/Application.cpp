@@ -178,6 +178,7 @@ bool Application::Init(std::string* error, int* code) {
         _draw->SetBlitAxisAlignedQuads(true);
         _draw->SetOpaqueFrameTarget(_frame);
         _draw->SetTintedCopies(true);
+        _draw->SetStretchedCopies(true);
     }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));

@@ -23,8 +23,10 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
         return Outcome::Kept;
     }
     const bool inPart = sameTextures && _partial &&
-                        FrameRecording::FindDamage(_lastDrawn, now, _width, _height, _damage);
+                        FrameRecording::FindDamage(_lastDrawn, now, _width, _height,
+                                                   _draw.StretchesClipExactly(), _damage);
     SDL_SetRenderTarget(_renderer, _frame);
+    _draw.ResetInexactlyClipped();
     if (inPart) {
         _lastDrawnPixels = 0;
         for (const PixelRect& d : _damage) {
@@ -46,7 +48,9 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     // Drawing may itself have made textures (glyph pages): the frame drawn is of the
     // pictures as they are now.
     _lastDrawnGeneration = FrameRecording::TextureGeneration();
-    _hasDrawn = true;
+    // A stretched picture cut by a clip that could not be drawn from a copy may be a pixel
+    // off at the clip's edge from how it is drawn otherwise: the next frame is drawn whole.
+    _hasDrawn = !_draw.InexactlyClipped();
     return inPart ? Outcome::DrawnInPart : Outcome::DrawnWhole;
 }
 

@@ -1,8 +1,10 @@
 #include "engine/sdl/SdlDrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/sdl/SdlTexture.h"
+#include "engine/ui/FrameRecording.h"
 
 namespace engine {
 namespace {
@@ -34,6 +36,119 @@ constexpr float kFillBlitMinimumArea = 128 * 128;
 
 SdlDrawContext::~SdlDrawContext() {
     for (const FillTexture& fill : _fillTextures) SDL_DestroyTexture(fill.texture);
+    for (const Stretched& s : _stretched) {
+        if (s.copy)
+            SDL_DestroyTexture(s.copy);
+    }
+}
+
+SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, Uint32 bakedTint,
+                                           const SDL_Rect& src, int width, int height,
+                                           bool atOnce) {
+    // The copies are of textures' pixels as they were: once any texture changed (or was
+    // made anew, perhaps where a freed one was), they are all made again.
+    if (FrameRecording::TextureGeneration() != _stretchedGeneration) {
+        for (const Stretched& s : _stretched) {
+            if (s.copy)
+                SDL_DestroyTexture(s.copy);
+        }
+        _stretched.clear();
+        _stretchedPixels = 0;
+        _stretchedGeneration = FrameRecording::TextureGeneration();
+    }
+    Stretched* entry = nullptr;
+    for (Stretched& s : _stretched) {
+        if (s.source == source && s.bakedTint == bakedTint && s.width == width &&
+            s.height == height && s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
+            s.src.h == src.h) {
+            entry = &s;
+            break;
+        }
+    }
+    const std::uint64_t use = ++_stretchedUses;
+    if (!entry) {
+        // Asked for once: perhaps a size passing by in an animation. Remember it only.
+        constexpr std::size_t kMostEntries = 64;
+        if (_stretched.size() >= kMostEntries) {
+            auto oldest = std::min_element(
+                _stretched.begin(), _stretched.end(),
+                [](const Stretched& a, const Stretched& b) { return a.lastUse < b.lastUse; });
+            if (oldest->copy) {
+                SDL_DestroyTexture(oldest->copy);
+                _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;
+            }
+            *oldest = _stretched.back();
+            _stretched.pop_back();
+        }
+        _stretched.push_back({source, bakedTint, src, width, height, nullptr, use});
+        if (!atOnce)
+            return nullptr;
+        entry = &_stretched.back();
+    }
+    entry->lastUse = use;
+    if (entry->copy)
+        return entry->copy;
+    // At most a few full screens of copies are kept; the least recently drawn go first.
+    constexpr std::int64_t kMostPixels = 6 * 540 * 960;
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    if (pixels > kMostPixels / 2)
+        return nullptr;
+    while (_stretchedPixels + pixels > kMostPixels) {
+        Stretched* oldest = nullptr;
+        for (Stretched& s : _stretched) {
+            if (s.copy && (!oldest || s.lastUse < oldest->lastUse))
+                oldest = &s;
+        }
+        if (!oldest)
+            break;
+        SDL_DestroyTexture(oldest->copy);
+        oldest->copy = nullptr;
+        _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;
+    }
+    Uint32 format = 0;
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* copy =
+        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy)
+        return nullptr;
+    // SDL stretches into a picture of the drawn size with blending and tint off, then draws
+    // that as it would have drawn the picture: so is the copy made.
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &sourceBlend);
+    SDL_SetRenderTarget(_renderer, copy);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopy(_renderer, source, &src, nullptr);
+    if (bakedTint != 0xFFFFFFFFu) {
+        // Then tinted as SDL tints the stretched picture it draws.
+        if (SDL_Texture* tinted =
+                SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height)) {
+            SDL_SetRenderTarget(_renderer, tinted);
+            SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(copy, static_cast<Uint8>(bakedTint >> 16),
+                                   static_cast<Uint8>(bakedTint >> 8),
+                                   static_cast<Uint8>(bakedTint));
+            SDL_RenderCopy(_renderer, copy, nullptr, nullptr);
+            SDL_DestroyTexture(copy);
+            copy = tinted;
+        } else {
+            SDL_DestroyTexture(copy);
+            copy = nullptr;
+        }
+    }
+    SDL_SetRenderTarget(_renderer, target);
+    SDL_SetTextureBlendMode(source, sourceBlend);
+    if (!copy) {
+        ApplyClip();
+        return nullptr;
+    }
+    ApplyClip();
+    entry->copy = copy;
+    _stretchedPixels += pixels;
+    ++_stretchedMade;
+    return copy;
 }
 
 bool SdlDrawContext::TryFillAsBlit(const SDL_FRect& rect, Color color) {
@@ -116,23 +231,52 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         const SDL_Rect src{static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
                            static_cast<int>(std::lround(uv.width)),
                            static_cast<int>(std::lround(uv.height))};
-        SDL_SetTextureColorMod(sdlTexture->Get(), color.R8(), color.G8(), color.B8());
-        SDL_SetTextureAlphaMod(sdlTexture->Get(), color.A8());
+        SDL_Texture* drawn = sdlTexture->Get();
+        const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
+        SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+        const bool copyStretched = _stretchedCopies && (width != src.w || height != src.h) &&
+                                   SDL_GetTextureScaleMode(drawn, &scaleMode) == 0 &&
+                                   scaleMode == SDL_ScaleModeLinear;
+        Uint32 bakedTint = 0xFFFFFFFFu;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        Uint8 r = color.R8(), g = color.G8(), b = color.B8();
         if (sdlTexture->IsOpaque()) {
-            SDL_SetTextureBlendMode(sdlTexture->Get(),
-                                    color.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            // A tinted opaque picture at full opacity: its tinted copy, copied as it is,
-            // gives the pixels SDL's modulation would, without modulating each frame.
-            const bool tinted = color.R8() != 255 || color.G8() != 255 || color.B8() != 255;
-            if (_tintedCopies && tinted && color.A8() == 255) {
-                if (SDL_Texture* copy =
-                        sdlTexture->TintedCopy(_renderer, color.R8(), color.G8(), color.B8())) {
-                    SDL_RenderCopyF(_renderer, copy, &src, &dst);
-                    return;
+            blend = color.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            const bool tinted = r != 255 || g != 255 || b != 255;
+            if (tinted && color.A8() == 255 && copyStretched) {
+                // SDL tints a stretched picture after stretching it: its stretched copy is
+                // kept tinted so.
+                bakedTint = (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+            } else if (_tintedCopies && tinted && color.A8() == 255) {
+                // A tinted opaque picture at full opacity: its tinted copy, copied as it is,
+                // gives the pixels SDL's modulation would, without modulating each frame.
+                if (SDL_Texture* copy = sdlTexture->TintedCopy(_renderer, r, g, b)) {
+                    drawn = copy;
+                    r = g = b = 255;
                 }
             }
         }
-        SDL_RenderCopyF(_renderer, sdlTexture->Get(), &src, &dst);
+        // SDL stretches a picture that a clip cuts from a rounded part of its source, which
+        // may put its pixels one off from those it draws uncut: a cut one is drawn from its
+        // copy, made at once if need be.
+        const bool cut = ClipCuts(dst);
+        if (copyStretched) {
+            if (SDL_Texture* stretched = StretchedCopy(drawn, bakedTint, src, width, height, cut)) {
+                if (bakedTint != 0xFFFFFFFFu)
+                    r = g = b = 255;
+                SDL_SetTextureBlendMode(stretched, blend);
+                SDL_SetTextureColorMod(stretched, r, g, b);
+                SDL_SetTextureAlphaMod(stretched, color.A8());
+                SDL_RenderCopyF(_renderer, stretched, nullptr, &dst);
+                return;
+            }
+        }
+        if (_stretchedCopies && cut && (width != src.w || height != src.h))
+            _inexactlyClipped = true;
+        SDL_SetTextureBlendMode(drawn, blend);
+        SDL_SetTextureColorMod(drawn, r, g, b);
+        SDL_SetTextureAlphaMod(drawn, color.A8());
+        SDL_RenderCopyF(_renderer, drawn, &src, &dst);
         return;
     }
     // Rotated or mirrored: two triangles.
@@ -222,6 +366,17 @@ void SdlDrawContext::PushClip(const Rect& worldRect) {
 void SdlDrawContext::PopClip() {
     if (!_clips.empty()) _clips.pop_back();
     ApplyClip();
+}
+
+bool SdlDrawContext::ClipCuts(const SDL_FRect& dst) const {
+    if (_clips.empty())
+        return false;
+    const Rect& r = _clips.back();
+    const auto x0 = static_cast<float>(std::floor(r.x));
+    const auto x1 = static_cast<float>(std::ceil(r.XMax()));
+    const auto yTop = static_cast<float>(std::floor(_height - r.YMax()));
+    const auto yBottom = static_cast<float>(std::ceil(_height - r.y));
+    return dst.x < x0 || dst.y < yTop || dst.x + dst.w > x1 || dst.y + dst.h > yBottom;
 }
 
 void SdlDrawContext::ApplyClip() {

@@ -43,6 +43,22 @@ public:
     // from a tinted copy made once (SdlTexture::TintedCopy), with the same pixels.
     void SetTintedCopies(bool enabled) { _tintedCopies = enabled; }
 
+    // The software renderer stretches a picture with a smooth filter, and one that it blends
+    // or tints through a stretched copy made anew at every draw (about thirty times as
+    // slow as a copy). With this on, a picture stretched to the same size from the same
+    // part of the same texture twice in a row is drawn from a stretched copy kept for it,
+    // made as SDL makes its own, so the pixels are the same.
+    void SetStretchedCopies(bool enabled) { _stretchedCopies = enabled; }
+    // With stretched copies, a stretched picture that a clip cuts is drawn from its copy,
+    // made at once if need be, so the clip cuts it as it cuts a picture drawn at its own
+    // size (SDL stretches a clipped picture from a rounded part of its source). One that
+    // could not be drawn so is noted (InexactlyClipped) and drawn as SDL draws it.
+    bool StretchesClipExactly() const { return _stretchedCopies; }
+    bool InexactlyClipped() const { return _inexactlyClipped; }
+    void ResetInexactlyClipped() { _inexactlyClipped = false; }
+    // Stretched copies made so far (tests).
+    int StretchedCopiesMade() const { return _stretchedMade; }
+
     // Number of draw calls issued since the last reset (benchmarks and tests).
     int DrawCalls() const { return _drawCalls; }
     // Of them, the translucent fills drawn as blits (see SetOpaqueFrameTarget).
@@ -57,6 +73,10 @@ private:
     bool TryBlitQuads(const class SdlTexture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices);
     bool TryFillAsBlit(const SDL_FRect& rect, Color color);
+    // The current clip cuts into a destination rectangle (pixels, y down).
+    bool ClipCuts(const SDL_FRect& dst) const;
+    SDL_Texture* StretchedCopy(SDL_Texture* source, Uint32 bakedTint, const SDL_Rect& src,
+                               int width, int height, bool atOnce);
 
     // Opaque textures of one colour each, as large as the target, for TryFillAsBlit.
     struct FillTexture {
@@ -67,6 +87,23 @@ private:
         std::uint64_t lastUse = 0;
     };
     std::vector<FillTexture> _fillTextures;
+
+    // A part of a texture (tinted beforehand, or not) stretched to a size.
+    struct Stretched {
+        SDL_Texture* source = nullptr;
+        Uint32 bakedTint = 0;
+        SDL_Rect src{};
+        int width = 0, height = 0;
+        SDL_Texture* copy = nullptr;  // made once asked for twice
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<Stretched> _stretched;
+    std::uint64_t _stretchedUses = 0;
+    std::uint64_t _stretchedGeneration = 0;
+    std::int64_t _stretchedPixels = 0;
+    int _stretchedMade = 0;
+    bool _stretchedCopies = false;
+    bool _inexactlyClipped = false;
     std::uint64_t _fillUses = 0;
     int _fillBlits = 0;
     SDL_Texture* _opaqueFrame = nullptr;

@@ -141,9 +141,9 @@ void FrameRecording::Index(int width, int height) const {
                 const auto h = static_cast<float>(height);
                 const float dstW = std::round(c[6]) - std::round(c[0]);
                 const float dstH = std::round(h - c[1]) - std::round(h - c[3]);
-                call.whole = upright && texture &&
-                             (static_cast<long>(dstW) != std::lround(q.uv[2]) ||
-                              static_cast<long>(dstH) != std::lround(q.uv[3]));
+                call.stretched = upright && texture &&
+                                 (static_cast<long>(dstW) != std::lround(q.uv[2]) ||
+                                  static_cast<long>(dstH) != std::lround(q.uv[3]));
                 break;
             }
             case Op::Geometry: {
@@ -177,7 +177,7 @@ void FrameRecording::Index(int width, int height) const {
                     }
                 }
                 in.Skip(indexCount * sizeof(int));
-                call.whole = blitQuads && vertexCount > 0;
+                call.blitted = blitQuads && vertexCount > 0;
                 break;
             }
             case Op::PushClip: {
@@ -222,7 +222,8 @@ bool FrameRecording::SameCall(const Call& a, const FrameRecording& other, const 
 }
 
 bool FrameRecording::FindDamage(const FrameRecording& last, const FrameRecording& now, int width,
-                                int height, std::vector<PixelRect>& damage) {
+                                int height, bool stretchesClipExactly,
+                                std::vector<PixelRect>& damage) {
     damage.clear();
     last.Index(width, height);
     now.Index(width, height);
@@ -253,7 +254,8 @@ bool FrameRecording::FindDamage(const FrameRecording& last, const FrameRecording
     for (bool grew = !damage.empty(); grew;) {
         grew = false;
         for (const Call& call : b) {
-            if (!call.whole || call.bounds.Empty())
+            const bool whole = call.blitted || (call.stretched && !stretchesClipExactly);
+            if (!whole || call.bounds.Empty())
                 continue;
             bool touches = false, inside = false;
             for (const PixelRect& d : damage) {

@@ -53,9 +53,10 @@ public:
     // The rectangles of a width x height frame outside which the calls of `now` give the
     // same pixels as those of `last` (over the same texture contents): calls that differ,
     // appeared or went, and anything the renderer might draw otherwise when clipped part
-    // way (a stretched picture). False when drawing the whole frame is no dearer.
+    // way (a line of glyphs blitted, and a stretched picture unless `stretchesClipExactly`).
+    // False when drawing the whole frame is no dearer.
     static bool FindDamage(const FrameRecording& last, const FrameRecording& now, int width,
-                           int height, std::vector<PixelRect>& damage);
+                           int height, bool stretchesClipExactly, std::vector<PixelRect>& damage);
 
     friend bool operator==(const FrameRecording& a, const FrameRecording& b) {
         return a._bytes == b._bytes;
@@ -84,9 +85,11 @@ private:
         std::uint64_t hash = 0;          // of its bytes and its clip
         Rect clip;                       // the clip it is drawn in (when clipped)
         bool clipped = false;
-        // Clipped part way, it might not draw the pixels it draws whole (SDL stretches a
-        // clipped picture from a rounded part of its source).
-        bool whole = false;
+        // Clipped part way, it might not draw the pixels it draws whole: SDL stretches a
+        // clipped picture, and blits each of a line of glyphs, from a rounded part of its
+        // source.
+        bool stretched = false;
+        bool blitted = false;
         PixelRect bounds;  // every pixel it may touch
     };
     void Index(int width, int height) const;

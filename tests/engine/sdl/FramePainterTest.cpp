@@ -1,7 +1,7 @@
 // A frame drawn again only where it changed has, pixel for pixel, what the same frame drawn
-// whole has: scenes of pictures (as they are, tinted, faded, stretched), fills, turned
-// quads, triangles, lines of glyphs and clips are changed frame after frame (moved, faded,
-// recoloured, taken away, added, reordered) and both frames read back.
+// whole has, with and without stretched copies: scenes of pictures (as they are, tinted,
+// faded, stretched), fills, turned quads, triangles, lines of glyphs and clips are changed frame
+// after frame (moved, faded, recoloured, taken away, added, reordered) and both frames read back.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,23 +38,6 @@ protected:
         surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
         renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            const int w = 40 + 50 * i, h = 30 + 40 * i;
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-            auto* px = static_cast<std::uint8_t*>(s->pixels);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    std::uint8_t* p = px + y * s->pitch + x * 4;
-                    p[0] = static_cast<std::uint8_t>(x * 7 + i * 40);
-                    p[1] = static_cast<std::uint8_t>(y * 5);
-                    p[2] = static_cast<std::uint8_t>((x ^ y) * 3);
-                    // The first picture is opaque; the others fade out towards a corner.
-                    p[3] = i == 0 ? 255 : static_cast<std::uint8_t>(255 - (x + y) * 255 / (w + h));
-                }
-            textures.push_back(SdlTexture::FromSurface(renderer, s));
-            SDL_FreeSurface(s);
-        }
-        ASSERT_TRUE(textures[0]->IsOpaque());
         for (int i = 0; i < 2; ++i) {
             frames[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                           SDL_TEXTUREACCESS_TARGET, kW, kH);
@@ -80,11 +63,39 @@ protected:
         SDL_Quit();
     }
 
-    void Record(const std::vector<Shape>& scene, FrameRecording& out) const {
+    // Two of each picture, one for each painter (a picture keeps its tinted copy), scaled
+    // smoothly as the game's are or to the nearest pixel.
+    void MakeTextures(bool smooth) {
+        textures.clear();
+        if (smooth)
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        for (int n = 0; n < 6; ++n) {
+            const int i = n % 3;
+            const int w = 40 + 50 * i, h = 30 + 40 * i;
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+            auto* px = static_cast<std::uint8_t*>(s->pixels);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* p = px + y * s->pitch + x * 4;
+                    p[0] = static_cast<std::uint8_t>(x * 7 + i * 40);
+                    p[1] = static_cast<std::uint8_t>(y * 5);
+                    p[2] = static_cast<std::uint8_t>((x ^ y) * 3);
+                    // The first picture is opaque; the others fade out towards a corner.
+                    p[3] = i == 0 ? 255 : static_cast<std::uint8_t>(255 - (x + y) * 255 / (w + h));
+                }
+            textures.push_back(SdlTexture::FromSurface(renderer, s));
+            SDL_FreeSurface(s);
+        }
+        ASSERT_TRUE(textures[0]->IsOpaque());
+        SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    }
+
+    void Record(const std::vector<Shape>& scene, int painter, FrameRecording& out) const {
         out.Clear();
         for (const Shape& s : scene) {
             const Vec2 a = s.at, b = s.at + s.size;
-            const Texture* t = s.kind == Shape::Fill ? nullptr : textures[s.texture].get();
+            const Texture* t =
+                s.kind == Shape::Fill ? nullptr : textures[s.texture + 3 * painter].get();
             switch (s.kind) {
                 case Shape::Fill:
                 case Shape::Picture:
@@ -210,6 +221,8 @@ protected:
         }
     }
 
+    void CompareOverManyFrames(bool stretchedCopies);
+
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::vector<std::shared_ptr<SdlTexture>> textures;
@@ -218,7 +231,13 @@ protected:
     std::array<std::unique_ptr<FramePainter>, 2> painters;
 };
 
-TEST_F(FramePainterTest, AFrameDrawnInPartHasThePixelsOfTheFrameDrawnWhole) {
+// Draws six scenes of 40 frames each, in part and whole, and compares every pixel.
+void FramePainterTest::CompareOverManyFrames(bool stretchedCopies) {
+    // Without stretched copies, a tinted copy stands for a tinted picture, which gives
+    // SDL's pixels only when pictures are scaled to the nearest pixel.
+    MakeTextures(stretchedCopies);
+    for (auto& context : contexts)
+        context->SetStretchedCopies(stretchedCopies);
     int inPart = 0, kept = 0;
     std::int64_t pixelsInPart = 0;
     for (unsigned seed = 1; seed <= 6; ++seed) {
@@ -241,7 +260,7 @@ TEST_F(FramePainterTest, AFrameDrawnInPartHasThePixelsOfTheFrameDrawnWhole) {
                 Change(scene, rng);
             std::array<FrameRecording, 2> recordings;
             for (int i = 0; i < 2; ++i)
-                Record(scene, recordings[i]);
+                Record(scene, i, recordings[i]);
             const auto outcome = painters[0]->Paint(recordings[0]);
             ASSERT_NE(painters[1]->Paint(recordings[1]), FramePainter::Outcome::DrawnInPart);
             if (outcome == FramePainter::Outcome::DrawnInPart) {
@@ -259,32 +278,43 @@ TEST_F(FramePainterTest, AFrameDrawnInPartHasThePixelsOfTheFrameDrawnWhole) {
                     ++differing;
                 }
             }
-            ASSERT_EQ(differing, 0) << "seed " << seed << ", frame " << frame << ": first at ("
-                                    << first % kW << ", " << first / kW << ")";
+            ASSERT_EQ(differing, 0)
+                << "copies " << stretchedCopies << ", seed " << seed << ", frame " << frame
+                << ": first at (" << first % kW << ", " << first / kW << ")";
         }
     }
     // The comparison is worth something only if many frames were drawn in part, each
     // over much less than the whole frame.
-    EXPECT_GT(inPart, 100);
+    EXPECT_GT(inPart, 60);
     EXPECT_GT(kept, 10);
     EXPECT_LT(pixelsInPart / std::max(inPart, 1), kW * kH * 3 / 5);
 }
 
+TEST_F(FramePainterTest, AFrameDrawnInPartHasThePixelsOfTheFrameDrawnWhole) {
+    CompareOverManyFrames(false);
+}
+
+TEST_F(FramePainterTest, AFrameDrawnInPartFromStretchedCopiesHasThePixelsOfTheFrameDrawnWhole) {
+    CompareOverManyFrames(true);
+    EXPECT_GT(contexts[0]->StretchedCopiesMade(), 20);
+}
+
 TEST_F(FramePainterTest, AChangedTextureOrAnInvalidatedFrameIsDrawnWhole) {
+    MakeTextures(true);
     std::mt19937 rng(9);
     std::vector<Shape> scene;
     for (int i = 0; i < 10; ++i)
         scene.push_back(RandomShape(rng));
     FrameRecording recording;
-    Record(scene, recording);
+    Record(scene, 0, recording);
     EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
-    Record(scene, recording);
+    Record(scene, 0, recording);
     EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::Kept);
     scene[3].at = scene[3].at + Vec2{1, 0};
-    Record(scene, recording);
+    Record(scene, 0, recording);
     FrameRecording::NoteTextureContentChanged();
     EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
-    Record(scene, recording);
+    Record(scene, 0, recording);
     painters[0]->Invalidate();
     EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
 }

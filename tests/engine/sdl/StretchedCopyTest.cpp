@@ -1,0 +1,134 @@
+// Pictures drawn stretched from a kept stretched copy have the pixels SDL's software
+// renderer gives when it stretches them itself: shrunk, grown and stretched by odd amounts,
+// as they are, tinted, faded, opaque or not, wholly on the frame or hanging over its edge.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlTexture.h"
+
+namespace engine {
+namespace {
+
+constexpr int kW = 200, kH = 160;
+
+class StretchedCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        // As the game sets it before it makes any texture.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // Two of each, one for each context drawn with: a picture keeps its tinted copy.
+        for (const bool opaque : {true, false, true, false}) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 36, 32, SDL_PIXELFORMAT_RGBA32);
+            auto* px = static_cast<std::uint8_t*>(s->pixels);
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    std::uint8_t* p = px + y * s->pitch + x * 4;
+                    p[0] = static_cast<std::uint8_t>(x * 5);
+                    p[1] = static_cast<std::uint8_t>(y * 7);
+                    p[2] = static_cast<std::uint8_t>((x * y) & 255);
+                    p[3] = opaque ? 255 : static_cast<std::uint8_t>(40 + (x * 4 + y) % 216);
+                }
+            pictures.push_back(SdlTexture::FromSurface(renderer, s));
+            SDL_FreeSurface(s);
+        }
+        ASSERT_TRUE(pictures[0]->IsOpaque());
+        ASSERT_FALSE(pictures[1]->IsOpaque());
+        for (auto& f : frames)
+            f = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW,
+                                  kH);
+    }
+    void TearDown() override {
+        for (auto* f : frames)
+            SDL_DestroyTexture(f);
+        pictures.clear();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        SDL_Quit();
+    }
+    // Clears a frame to a pattern and draws a picture into it with `context`.
+    std::vector<std::uint8_t> Draw(SdlDrawContext& context, SDL_Texture* frame, int picture,
+                                   const Rect& uv, const Rect& at, Color color) {
+        SDL_SetRenderTarget(renderer, frame);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < kH; y += 8) {
+            SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(y), 90, static_cast<Uint8>(255 - y),
+                                   255);
+            const SDL_Rect band{0, y, kW, 8};
+            SDL_RenderFillRect(renderer, &band);
+        }
+        context.DrawQuad(pictures[picture].get(), uv,
+                         {Vec2{at.x, at.y}, Vec2{at.x, at.YMax()}, Vec2{at.XMax(), at.YMax()},
+                          Vec2{at.XMax(), at.y}},
+                         color);
+        std::vector<std::uint8_t> out(kW * kH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return out;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<std::shared_ptr<SdlTexture>> pictures;
+    std::array<SDL_Texture*, 2> frames{};
+};
+
+TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
+    const Rect uvs[] = {{0, 0, 48, 36}, {5, 3, 30, 20}};
+    // Placed in the frame (y up), sized to shrink, grow a little or a lot, or stretch one way.
+    const Rect places[] = {{10, 10, 24, 18},  {20, 30, 61, 47},   {5, 5, 150, 120},
+                           {40, 20, 48, 100}, {-17, 100, 90, 80}, {150, -9, 70, 40}};
+    const Color colors[] = {Color::White(), Color(0.8f, 0.5f, 1, 1), Color(1, 1, 1, 0.6f),
+                            Color(0.3f, 0.9f, 0.6f, 0.45f)};
+    int cases = 0;
+    for (int picture = 0; picture < 2; ++picture)
+        for (const Rect& uv : uvs)
+            for (const Rect& at : places)
+                for (const Color& color : colors) {
+                    SdlDrawContext plain(renderer, static_cast<float>(kH));
+                    SdlDrawContext copying(renderer, static_cast<float>(kH));
+                    // What SDL draws itself, against what the game's context draws.
+                    plain.SetBlitAxisAlignedQuads(true);
+                    copying.SetBlitAxisAlignedQuads(true);
+                    copying.SetTintedCopies(true);
+                    copying.SetStretchedCopies(true);
+                    // Twice each: the copy is made the second time a stretch is asked for.
+                    for (int time = 0; time < 3; ++time) {
+                        const auto expected = Draw(plain, frames[0], picture, uv, at, color);
+                        const auto drawn = Draw(copying, frames[1], picture + 2, uv, at, color);
+                        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                            << "picture " << picture << ", uv " << uv.x << "," << uv.width
+                            << ", at " << at.x << "," << at.y << " " << at.width << "x" << at.height
+                            << ", alpha " << color.a << ", time " << time;
+                    }
+                    EXPECT_EQ(copying.StretchedCopiesMade(), 1);
+                    ++cases;
+                }
+    EXPECT_EQ(cases, 96);
+}
+
+TEST_F(StretchedCopyTest, APictureDrawnAtItsOwnSizeOrInPassingIsNotCopied) {
+    SdlDrawContext context(renderer, static_cast<float>(kH));
+    context.SetStretchedCopies(true);
+    // At its own size, as often as it may be.
+    for (int i = 0; i < 3; ++i)
+        Draw(context, frames[0], 1, {0, 0, 48, 36}, {10, 10, 48, 36}, Color::White());
+    // A size seen once each, as a popup scales in.
+    for (int size = 50; size < 80; ++size)
+        Draw(context, frames[0], 1, {0, 0, 48, 36}, {10, 10, static_cast<float>(size), 40},
+             Color::White());
+    EXPECT_EQ(context.StretchedCopiesMade(), 0);
+}
+
+}  // namespace
+}  // namespace engine
