@@ -810,9 +810,6 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
     // scroll-to NAME: the scroll view around NAME moves its content at once so that the
     // object's top stands at the view's top (a row far down a plain scroll view).
     script.Register("scroll-to", 1,
-    // scroll-list PATH N|last: the list at PATH brings its row N (from 0), or its last row,
-    // to its top at once, so that a screenshot shows a row far down the list.
-    script.Register("scroll-list", 2,
                     Eventually(TapTimeout, [](const Line& line) -> std::optional<std::string> {
                         engine::Object* object = Find(line.args[0], true);
                         if (!object)
@@ -824,6 +821,26 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                         const float top = object->Transform().WorldRect().YMax();
                         scroll->StopMovement();
                         scroll->ShiftContent({0, viewTop - top});
+                        return std::nullopt;
+                    }));
+    // scroll-list PATH N|last: the list at PATH brings its row N (from 0), or its last row,
+    // to its top at once, so that a screenshot shows a row far down the list.
+    script.Register("scroll-list", 2,
+                    Eventually(TapTimeout, [](const Line& line) -> std::optional<std::string> {
+                        engine::Object* object = Find(line.args[0], true);
+                        if (!object)
+                            return "no active object is at " + line.args[0];
+                        auto* list = object->GetComponent<engine::Scroller>();
+                        if (!list)
+                            Fail(line, line.args[0] + " is no list");
+                        const std::int64_t row =
+                            line.args[1] == "last" ? list->NumberOfCells() - 1 : Int(line, 1);
+                        if (row < 0 || row >= list->NumberOfCells())
+                            return line.args[0] + " has " + std::to_string(list->NumberOfCells()) +
+                                   " rows";
+                        list->JumpToDataIndex(static_cast<int>(row));
+                        return std::nullopt;
+                    }));
     // The run screen: taps the first lane from the left that shows a node of that kind
     // (Monster, Boss, Shop, Recovery, PointRush, Stair); none fails, naming the lanes.
     script.Register("tap-lane", 1, TapWhenReady(
@@ -837,6 +854,8 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                         const std::string now = ChallengeSituation();
                         if (now != line.args[0])
                             return "the run's situation is " + now;
+                        return std::nullopt;
+                    }));
     // expect-bundles N: the saved record of downloaded bundles holds N, and each one's
     // file is there with the SHA-256 it is recorded under.
     script.Register("expect-bundles", 1,
@@ -851,15 +870,6 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                             if (!path || AssetNames::FileSha256Hex(*path) != hash)
                                 return "the bundle " + name + " does not verify";
                         }
-                        auto* list = object->GetComponent<engine::Scroller>();
-                        if (!list)
-                            Fail(line, line.args[0] + " is no list");
-                        const std::int64_t row =
-                            line.args[1] == "last" ? list->NumberOfCells() - 1 : Int(line, 1);
-                        if (row < 0 || row >= list->NumberOfCells())
-                            return line.args[0] + " has " + std::to_string(list->NumberOfCells()) +
-                                   " rows";
-                        list->JumpToDataIndex(static_cast<int>(row));
                         return std::nullopt;
                     }));
 }
