@@ -1,0 +1,184 @@
+// The exploration and interior screens' busiest frames on the software renderer, in the
+// real game run headless from its own start-up: a boosted exploration (four drifting
+// layers with their copies, the boost rush, the bobbing icon, the scenery fading in again
+// every 0.3 s, three slot buttons counting down and the coin header counting), a finished
+// one with its effects, and the interior list of the shipped rows rebuilt on every frame
+// by a selection; beside a still frame of the exploration screen, and against the
+// 16.7 ms of a 60 fps frame (goals: 0.25 for exploration, 0.5 for the interior).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SceneLoader.h"
+#include "bench/common/BenchMain.h"
+#include "bench/common/GameRun.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/ScriptRunner.h"
+#include "player/ServerTime.h"
+#include "player/UserData.h"
+#include "scenes/exploration/ExplorationScene.h"
+#include "scenes/home/interior/EditInteriorScene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Line = engine::ScriptRunner::Line;
+using Status = engine::ScriptRunner::Status;
+
+constexpr int kMeasuredFrames = 240;
+
+std::map<std::string, std::vector<double>>& Figures() {
+    static std::map<std::string, std::vector<double>> figures;
+    return figures;
+}
+
+template <class T>
+T* TopComponent() {
+    for (std::size_t i = engine::Runtime::Instance().Scenes().LoadedCount(); i-- > 0;) {
+        if (auto* c = engine::Runtime::Instance().Scenes().LoadedAt(i)->FindRootComponent<T>())
+            return c;
+    }
+    return nullptr;
+}
+
+std::int64_t Now() {
+    return quorbit::ServerTime::Instance().ServerUnixTime();
+}
+
+void RegisterCommands(engine::ScriptRunner& script) {
+    // Three pets out in the three slots, the first boosted, the tutorial and the guide done.
+    script.Register("bench-fixture", 0, [](const Line&, int) {
+        quorbit::ServerTime::Instance().SetServerTime(
+            static_cast<std::int64_t>(std::time(nullptr)));
+        quorbit::UserData& user = quorbit::UserData::Instance();
+        user.SetHasFinishedInitialTutorial(true);
+        user.SetHasShownExplorationAdditionalGuide(true);
+        auto& pets = user.PetData();
+        const std::int32_t monsters[] = {1001001, 1002001, 1003001};
+        for (int i = 0; i < 3; ++i) {
+            pets.AddPet(monsters[i]);
+            pets.ForceIncubateEgg(i);
+        }
+        auto& slots = user.ExplorationData();
+        for (int i = 0; i < 3; ++i)
+            slots.StartExploration(i, *pets.GetPetBySlotIndex(i)->PetId(), Now());
+        slots.Slots().Find(0)->Boost(Now());
+        slots.SetSelectedSlotIndex(0);
+        quorbit::SceneLoader::Instance().TransitionScene("Exploration");
+        return Status::Done;
+    });
+    // The first slot comes back: its end moved to now, the screen told by its tick.
+    script.Register("finish-first", 0, [](const Line&, int) {
+        auto& slots = quorbit::UserData::Instance().ExplorationData();
+        slots.ReleaseSlot(0);
+        auto& pets = quorbit::UserData::Instance().PetData();
+        slots.Slots().Add(
+            0, quorbit::UserExplorationSlotData(*pets.GetPetBySlotIndex(0)->PetId(), Now(), true));
+        return Status::Done;
+    });
+    // The interior screen over the shipped rows.
+    script.Register("open-interior", 0, [](const Line&, int) {
+        quorbit::SceneLoader::Instance().TransitionScene("EditInterior");
+        return Status::Done;
+    });
+    // measure NAME MODE: times kMeasuredFrames frames, each from this command's call to
+    // the next. MODE: 0 still; 1 exploration with a full report every 18 frames (a fade
+    // always running) and the header counting; 2 the interior selecting on every frame.
+    script.Register("measure", 2, [](const Line& line, int frame) {
+        static Clock::time_point last;
+        const Clock::time_point now = Clock::now();
+        if (frame > 0)
+            Figures()[line.args[0]].push_back(
+                std::chrono::duration<double, std::milli>(now - last).count());
+        const int mode = std::stoi(line.args[1]);
+        if (mode == 1 && frame % 18 == 0) {
+            if (auto* view = TopComponent<quorbit::ExplorationScene::ExplorationView>()) {
+                auto* model = TopComponent<quorbit::ExplorationScene::ExplorationModel>();
+                const std::int32_t back = model->SelectedSlotIndex() == 0 ? 1 : 0;
+                model->ChangeSlotIndex(back);
+                model->ChangeSlotIndex(0);
+                quorbit::UserData::Instance().ChangeCoinCount(frame % 36 == 0 ? 500 : -500);
+                view->ApplyUserResourceWithAnimation();
+            }
+        } else if (mode == 2) {
+            if (auto* model = TopComponent<quorbit::EditInteriorScene::EditInteriorModel>())
+                model->SelectInterior(0);
+        }
+        last = Clock::now();
+        return frame >= kMeasuredFrames ? Status::Done : Status::Continue;
+    });
+}
+
+void RunTheGameOnce() {
+    if (!Figures().empty())
+        return;
+    if (!quorbit::bench::RunTheGameWithScript("exploration",
+                                              "expect-scene Title\n"
+                                              "bench-fixture\n"
+                                              "wait-scene Exploration 5\n"
+                                              "wait 1\n"
+                                              "measure still 0\n"
+                                              "measure boosted 1\n"
+                                              "finish-first\n"
+                                              "wait 1\n"
+                                              "measure finished 1\n"
+                                              "open-interior\n"
+                                              "wait-scene EditInterior 5\n"
+                                              "wait 1\n"
+                                              "measure interior_select 2\n",
+                                              RegisterCommands))
+        Figures()["failed"];
+}
+
+void Report(benchmark::State& state, const std::string& figure) {
+    RunTheGameOnce();
+    if (Figures().contains("failed")) {
+        state.SkipWithError("the game's run failed");
+        return;
+    }
+    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
+}
+
+void BM_ExplorationStillFrame(benchmark::State& state) {
+    Report(state, "still");
+}
+void BM_ExplorationBoostedFrame(benchmark::State& state) {
+    Report(state, "boosted");
+}
+void BM_ExplorationFinishedFrame(benchmark::State& state) {
+    Report(state, "finished");
+}
+void BM_InteriorSelectFrame(benchmark::State& state) {
+    Report(state, "interior_select");
+}
+BENCHMARK(BM_ExplorationStillFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_ExplorationBoostedFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_ExplorationFinishedFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+BENCHMARK(BM_InteriorSelectFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames);
+
+const bool registered = [] {
+    quorbit::bench::CompareWithBudget("BM_ExplorationStillFrame", 1000.0 / 60.0);
+    quorbit::bench::CompareWithBudget("BM_ExplorationBoostedFrame", 1000.0 / 60.0, "<= 0.25");
+    quorbit::bench::CompareWithBudget("BM_ExplorationFinishedFrame", 1000.0 / 60.0, "<= 0.25");
+    quorbit::bench::CompareWithBudget("BM_InteriorSelectFrame", 1000.0 / 60.0, "<= 0.5");
+    quorbit::bench::CompareWithFloor("BM_ExplorationBoostedFrame", "BM_ExplorationStillFrame");
+    return true;
+}();
+
+}  // namespace
