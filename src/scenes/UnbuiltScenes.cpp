@@ -11,10 +11,6 @@ namespace {
 
 constexpr auto Unbuilt = std::to_array<std::string_view>({
     "LevelUpAnimation",
-    "Gacha",
-    "GachaAnimation",
-    "GachaRateDetail",
-    "GachaTradeShop",
     "RedrawExplorationReward",
     "RedrawChallengeDefaultParameter",
     "Exploration",
