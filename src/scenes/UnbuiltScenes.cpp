@@ -11,14 +11,6 @@ namespace {
 
 constexpr auto Unbuilt = std::to_array<std::string_view>({
     "LevelUpAnimation",
-    "RedrawExplorationReward",
-    "RedrawChallengeDefaultParameter",
-    "Exploration",
-    "EditInterior",
-    "ChallengeBattle",
-    "Library",
-    "MonsterCollection",
-    "MonsterDetail",
     "ChallengeBattleInventory",
     "ChallengeScoreRanking",
     "SecretScoreRanking",
