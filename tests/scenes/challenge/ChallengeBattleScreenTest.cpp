@@ -142,6 +142,12 @@ TEST_F(ChallengeBattleScreenTest, ANewRunShowsItsLanesAtOnceWithTheirNodesAndNoW
     EXPECT_EQ(view._currentTimeText->GetText(), "12:34");
     EXPECT_EQ(view.Route.LeftRouteButtonUi._monsterNodeUi._hpText->GetText(), "30");
     EXPECT_EQ(Blockers(), 0);
+    // The inventory's screen is not built yet: its button is hidden, and the call a tap
+    // would make loads nothing (loading an unknown scene ends the run with the fatal popup).
+    EXPECT_FALSE(Shown(&view.AddInventorySceneButton->GetObject()));
+    RunModel().AddInventoryScene();
+    world.Frames(2);
+    EXPECT_EQ(world.Top()->Name(), "ChallengeBattle");
     // The back key does nothing on the lanes.
     world.Back();
     world.Frames(2);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
+#include "scenes/UnbuiltScenes.h"
 #include "scenes/challenge/GameChallengeEnvironment.h"
 #include "ui/tutorial/AdditionalTutorial.h"
 
@@ -72,7 +73,8 @@ void ChallengeBattleModel::GiveUp() {
 }
 
 void ChallengeBattleModel::AddInventoryScene() {
-    if (_stateModel.IsGameOver() || _battleWaveModel.IsAnimating())
+    if (_stateModel.IsGameOver() || _battleWaveModel.IsAnimating() ||
+        UnbuiltScenes::IsListed("ChallengeBattleInventory"))
         return;
     _environment->LoadScene(ChallengeSceneName::ChallengeBattleInventory);
 }

@@ -6,6 +6,7 @@
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
+#include "scenes/UnbuiltScenes.h"
 #include "scenes/challenge/GameChallengeEnvironment.h"
 #include "scenes/challenge/battle/ChallengeBattleModel.h"
 #include "ui/tutorial/AdditionalTutorial.h"
@@ -151,7 +152,7 @@ void ChallengeBattleBonusShopModel::UnloadSceneWithTransitionToNext() {
 }
 
 void ChallengeBattleBonusShopModel::AddInventoryScene() {
-    if (!_closing)
+    if (!_closing && !UnbuiltScenes::IsListed("ChallengeBattleInventory"))
         _environment->LoadScene(ChallengeSceneName::ChallengeBattleInventory);
 }
 
