@@ -1,5 +1,7 @@
 #include "ui/popup/PopupFrame.h"
 
+#include "engine/ui/FrameCapture.h"
+
 #include "ui/UiFactory.h"
 #include "ui/UiSkin.h"
 #include "ui/button/VnButton.h"
@@ -21,6 +23,23 @@ std::string SkinColourOf(engine::Color color) {
     return "blue";
 }
 
+// The blur of a popup that no popup template reads back itself (a popup scene's own
+// frame): on its first update, the screen it opens over is read back once, blurred.
+class BlurUnderPopup : public engine::Component {
+public:
+    std::string TypeName() const override { return "quorbit::BlurUnderPopup"; }
+
+    void Start() override {
+        auto* image = GetObject().GetComponent<engine::Image>();
+        if (!image || image->GetSprite())
+            return;
+        if (auto sprite = engine::FrameCapture::CaptureBlurred()) {
+            image->SetSprite(sprite);
+            image->SetColor(engine::Color::White());
+        }
+    }
+};
+
 }  // namespace
 
 PopupFrame PopupFrame::Build(engine::Object& parent, const std::string& name,
@@ -30,6 +49,7 @@ PopupFrame PopupFrame::Build(engine::Object& parent, const std::string& name,
     engine::Object* blur = UiFactory::Stretched(*f.root, "Blur");
     // Until the frame is read back the blur is a plain dim.
     f.blur = UiFactory::AddRect(*blur, engine::Color(0.12f, 0.13f, 0.2f, 1));
+    blur->AddComponent<BlurUnderPopup>();
     engine::Object* underlay = UiFactory::Stretched(*f.root, "CloseUnderlay");
     // The underlay always takes the taps around the panel, closing or not.
     auto* underlayImage = UiFactory::AddRect(*underlay, UiPalette::Underlay, true);

@@ -12,6 +12,7 @@
 #include "ui/list/MultiCellScrollListParentCell.h"
 #include "ui/popup/CommonPopup.h"
 #include "ui/popup/IconPopup.h"
+#include "ui/popup/PopupFrame.h"
 #include "ui/popup/QuitAppPopup.h"
 #include "ui/popup/RewardListPopup.h"
 #include "ui/popup/ScrollTextPopup.h"
@@ -311,6 +312,26 @@ TEST_F(PopupTest, TheBlurReadsTheFrameOnceWhenThePopupOpens) {
     EXPECT_EQ(popup->BlurEffect()->GetComponent<engine::Image>()->GetSprite(), sprite);
     IconPopup* noBlur = FrontCanvas::OpenIconPopup(GlobalRewardType::Gem, 0, std::string("x"));
     EXPECT_TRUE(noBlur->BlurEffect()->ActiveSelf()) << "the icon popup blurs too";
+}
+
+// A popup scene builds the frame itself, with no popup template to read the screen back:
+// the frame's blur does it once on its first update, instead of staying an opaque dim.
+TEST_F(PopupTest, APopupScenesOwnFrameBlursTheScreenItOpensOverOnce) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = "blurred";
+    engine::FrameCapture::Install([sprite](const engine::BlurSettings&) { return sprite; });
+    const int before = engine::FrameCapture::CaptureCount();
+    const PopupFrame frame = PopupFrame::Build(world.TopCanvas(), "ScenePopup", {400, 300}, true);
+    world.Seconds(1);
+    EXPECT_EQ(engine::FrameCapture::CaptureCount(), before + 1) << "once, never per frame";
+    EXPECT_EQ(frame.blur->GetSprite(), sprite);
+    EXPECT_EQ(frame.blur->GetColor(), engine::Color::White());
+
+    // A template that read the screen back itself is not read again.
+    CommonPopup* popup = FrontCanvas::OpenMessagePopup("t", "b");
+    const engine::Handle<engine::Component> popupHandle(popup);
+    world.Seconds(1);
+    EXPECT_EQ(engine::FrameCapture::CaptureCount(), before + 2);
 }
 
 TEST_F(PopupTest, PlayerTextWithMarkupShowsLiterallyOnceEscaped) {
