@@ -61,11 +61,13 @@ TEST_F(HomePopupsTest, AWatchedVideoGrantsTicketsAndSwitchesAutoOnOnlyForAPlayer
         auto* ad = LoadVideo();
         VideoModel().PlayRewardVideoForAutoItem();
         VideoModel().PlayRewardVideoForAutoItem();  // a double tap
+        // The advert is read before it closes: closing makes the manager load the next one,
+        // which frees this one.
+        EXPECT_EQ(ad->shows, 1);
         Earn(ad);
         world.Frames(2);
         EXPECT_EQ(Count(kAutoTicket), c.held + Grant());
         EXPECT_EQ(user.IsAutoModeOn(), c.autoAfter);
-        EXPECT_EQ(ad->shows, 1);
         OkNewest();
         world.Seconds(0.5f);
         EXPECT_EQ(world.Top()->FindRootComponent<RewardedVideoConfirmationView>(), nullptr)
