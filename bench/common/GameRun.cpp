@@ -44,4 +44,24 @@ void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times)
     state.counters["worst_ms"] = worst;
 }
 
+void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                          int frames, std::function<const FrameFigures&()> figures) {
+    for (const auto& [name, figure] : benchmarks) {
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [figures, figure = figure](benchmark::State& state) {
+                const FrameFigures& run = figures();
+                if (run.contains("failed")) {
+                    state.SkipWithError("the game's run failed");
+                    return;
+                }
+                const auto it = run.find(figure);
+                ReportFrameTimes(state, it != run.end() ? it->second : std::vector<double>{});
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(frames);
+    }
+}
+
 }  // namespace quorbit::bench

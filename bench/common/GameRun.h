@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ScriptRunner.h"
@@ -21,5 +23,15 @@ bool RunTheGameWithScript(const std::string& name, const std::string& script,
 // Hands one figure's frame times (milliseconds) to Google Benchmark as its iterations'
 // manual times, with the frame count and the worst frame as counters.
 void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times);
+
+// A game run's frame times by figure name; "failed" is there when the run failed.
+using FrameFigures = std::map<std::string, std::vector<double>>;
+
+// Registers one benchmark per {benchmark name, figure}: each reports that figure's frame
+// times (milliseconds, manual time, `frames` iterations) from `figures`, which plays the
+// game the first time it is asked and answers the same figures afterwards. A failed run
+// skips every benchmark with an error.
+void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                          int frames, std::function<const FrameFigures&()> figures);
 
 }  // namespace quorbit::bench

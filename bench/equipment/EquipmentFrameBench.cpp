@@ -124,36 +124,17 @@ void RunTheGameOnce() {
         Figures()["failed"];
 }
 
-void Report(benchmark::State& state, const std::string& figure) {
-    RunTheGameOnce();
-    if (Figures().contains("failed")) {
-        state.SkipWithError("the game's run failed");
-        return;
-    }
-    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
-}
-
-void BM_EquipmentStillFrame(benchmark::State& state) {
-    Report(state, "still");
-}
-void BM_EquipmentListScrollingFrame(benchmark::State& state) {
-    Report(state, "list_scrolling");
-}
-void BM_EnhancementPopupOverBlurFrame(benchmark::State& state) {
-    Report(state, "popup_over_blur");
-}
-BENCHMARK(BM_EquipmentStillFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_EquipmentListScrollingFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_EnhancementPopupOverBlurFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
+const bool figuresRegistered = [] {
+    quorbit::bench::RegisterFrameFigures({{"BM_EquipmentStillFrame", "still"},
+                                          {"BM_EquipmentListScrollingFrame", "list_scrolling"},
+                                          {"BM_EnhancementPopupOverBlurFrame", "popup_over_blur"}},
+                                         kMeasuredFrames,
+                                         []() -> const quorbit::bench::FrameFigures& {
+                                             RunTheGameOnce();
+                                             return Figures();
+                                         });
+    return true;
+}();
 
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_EquipmentStillFrame", 1000.0 / 60.0);

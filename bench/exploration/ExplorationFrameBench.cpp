@@ -134,43 +134,18 @@ void RunTheGameOnce() {
         Figures()["failed"];
 }
 
-void Report(benchmark::State& state, const std::string& figure) {
-    RunTheGameOnce();
-    if (Figures().contains("failed")) {
-        state.SkipWithError("the game's run failed");
-        return;
-    }
-    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
-}
-
-void BM_ExplorationStillFrame(benchmark::State& state) {
-    Report(state, "still");
-}
-void BM_ExplorationBoostedFrame(benchmark::State& state) {
-    Report(state, "boosted");
-}
-void BM_ExplorationFinishedFrame(benchmark::State& state) {
-    Report(state, "finished");
-}
-void BM_InteriorSelectFrame(benchmark::State& state) {
-    Report(state, "interior_select");
-}
-BENCHMARK(BM_ExplorationStillFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_ExplorationBoostedFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_ExplorationFinishedFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_InteriorSelectFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
+const bool figuresRegistered = [] {
+    quorbit::bench::RegisterFrameFigures({{"BM_ExplorationStillFrame", "still"},
+                                          {"BM_ExplorationBoostedFrame", "boosted"},
+                                          {"BM_ExplorationFinishedFrame", "finished"},
+                                          {"BM_InteriorSelectFrame", "interior_select"}},
+                                         kMeasuredFrames,
+                                         []() -> const quorbit::bench::FrameFigures& {
+                                             RunTheGameOnce();
+                                             return Figures();
+                                         });
+    return true;
+}();
 
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_ExplorationStillFrame", 1000.0 / 60.0);

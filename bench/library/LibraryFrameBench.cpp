@@ -123,43 +123,18 @@ void RunTheGameOnce() {
         Figures()["failed"];
 }
 
-void Report(benchmark::State& state, const std::string& figure) {
-    RunTheGameOnce();
-    if (Figures().contains("failed")) {
-        state.SkipWithError("the game's run failed");
-        return;
-    }
-    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
-}
-
-void BM_LibraryStillFrame(benchmark::State& state) {
-    Report(state, "still");
-}
-void BM_LibraryMascotPopFrame(benchmark::State& state) {
-    Report(state, "mascot_pop");
-}
-void BM_MonsterCollectionPagingFrame(benchmark::State& state) {
-    Report(state, "collection_paging");
-}
-void BM_MonsterDetailPagingFrame(benchmark::State& state) {
-    Report(state, "detail_paging");
-}
-BENCHMARK(BM_LibraryStillFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_LibraryMascotPopFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_MonsterCollectionPagingFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_MonsterDetailPagingFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
+const bool figuresRegistered = [] {
+    quorbit::bench::RegisterFrameFigures({{"BM_LibraryStillFrame", "still"},
+                                          {"BM_LibraryMascotPopFrame", "mascot_pop"},
+                                          {"BM_MonsterCollectionPagingFrame", "collection_paging"},
+                                          {"BM_MonsterDetailPagingFrame", "detail_paging"}},
+                                         kMeasuredFrames,
+                                         []() -> const quorbit::bench::FrameFigures& {
+                                             RunTheGameOnce();
+                                             return Figures();
+                                         });
+    return true;
+}();
 
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_LibraryStillFrame", 1000.0 / 60.0);

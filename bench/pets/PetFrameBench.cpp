@@ -161,43 +161,18 @@ void RunTheGameOnce() {
         Figures()["failed"];
 }
 
-void Report(benchmark::State& state, const std::string& figure) {
-    RunTheGameOnce();
-    if (Figures().contains("failed")) {
-        state.SkipWithError("the game's run failed");
-        return;
-    }
-    quorbit::bench::ReportFrameTimes(state, Figures()[figure]);
-}
-
-void BM_PetStillFrame(benchmark::State& state) {
-    Report(state, "still");
-}
-void BM_PetExplorationFeedDragFrame(benchmark::State& state) {
-    Report(state, "exploration_feed_drag");
-}
-void BM_PetSortDragFrame(benchmark::State& state) {
-    Report(state, "sort_drag");
-}
-void BM_PetCollectionPagingFrame(benchmark::State& state) {
-    Report(state, "collection_paging");
-}
-BENCHMARK(BM_PetStillFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_PetExplorationFeedDragFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_PetSortDragFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
-BENCHMARK(BM_PetCollectionPagingFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames);
+const bool figuresRegistered = [] {
+    quorbit::bench::RegisterFrameFigures(
+        {{"BM_PetStillFrame", "still"},
+         {"BM_PetExplorationFeedDragFrame", "exploration_feed_drag"},
+         {"BM_PetSortDragFrame", "sort_drag"},
+         {"BM_PetCollectionPagingFrame", "collection_paging"}},
+        kMeasuredFrames, []() -> const quorbit::bench::FrameFigures& {
+            RunTheGameOnce();
+            return Figures();
+        });
+    return true;
+}();
 
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_PetStillFrame", 1000.0 / 60.0);
