@@ -6,6 +6,7 @@
 #include "scenes/challenge/ability_shop/ChallengeAbilityShopScene.h"
 #include "scenes/challenge/battle/ChallengeBattleScene.h"
 #include "scenes/challenge/bonus_shop/ChallengeBattleBonusShopScene.h"
+#include "scenes/challenge/inventory/ChallengeBattleInventoryScene.h"
 #include "scenes/challenge/recover_stamina/ChallengeRecoverStaminaScene.h"
 #include "scenes/challenge/result/ChallengeBattleResultScene.h"
 #include "scenes/challenge/top/ChallengeTopScene.h"
@@ -106,6 +107,8 @@ void SceneCatalog::RegisterAll() {
     scenes.Register("ChallengeBattle", ChallengeBattleScene::Build);
     scenes.Register("ChallengeBattleBonusShop", ChallengeBattleBonusShopScene::Build);
     scenes.Register(AssetDownloadScene::AssetDownloadModel::SceneName, AssetDownloadScene::Build);
+    scenes.Register(ChallengeBattleInventoryScene::ChallengeBattleInventoryModel::SceneName,
+                    ChallengeBattleInventoryScene::Build);
 }
 
 }  // namespace quorbit

@@ -11,7 +11,6 @@ namespace {
 
 constexpr auto Unbuilt = std::to_array<std::string_view>({
     "LevelUpAnimation",
-    "ChallengeBattleInventory",
     "ChallengeScoreRanking",
     "SecretScoreRanking",
 });

@@ -15,6 +15,7 @@
 #include "engine/tween/Tweens.h"
 #include "player/UserData.h"
 #include "scenes/challenge/battle/ChallengeBattleScene.h"
+#include "scenes/challenge/inventory/ChallengeBattleInventoryScene.h"
 #include "scenes/challenge/result/ChallengeBattleResultScene.h"
 #include "support/ChallengeRunTestSupport.h"
 #include "support/UiTestWorld.h"
@@ -49,6 +50,8 @@ protected:
         world.RegisterScreen("Empty");
         engine::Runtime::Instance().Scenes().Register("ChallengeBattleResult",
                                                       ChallengeBattleResultScene::Build);
+        engine::Runtime::Instance().Scenes().Register("ChallengeBattleInventory",
+                                                      ChallengeBattleInventoryScene::Build);
     }
     void TearDown() override {
         ChallengeBattleView::LocalClock = {};
@@ -142,12 +145,17 @@ TEST_F(ChallengeBattleScreenTest, ANewRunShowsItsLanesAtOnceWithTheirNodesAndNoW
     EXPECT_EQ(view._currentTimeText->GetText(), "12:34");
     EXPECT_EQ(view.Route.LeftRouteButtonUi._monsterNodeUi._hpText->GetText(), "30");
     EXPECT_EQ(Blockers(), 0);
-    // The inventory's screen is not built yet: its button is hidden, and the call a tap
-    // would make loads nothing (loading an unknown scene ends the run with the fatal popup).
-    EXPECT_FALSE(Shown(&view.AddInventorySceneButton->GetObject()));
-    RunModel().AddInventoryScene();
-    world.Frames(2);
+    // The inventory opens over the lanes from its button; the back key closes it alone.
+    EXPECT_TRUE(Shown(&view.AddInventorySceneButton->GetObject()));
+    world.Tap(CentreOf(view.AddInventorySceneButton));
+    world.Frames(3);
+    EXPECT_EQ(world.Top()->Name(), "ChallengeBattleInventory");
+    EXPECT_EQ(world.exceptions, std::vector<std::string>{});
+    world.Seconds(0.5f);  // opened
+    world.Back();
+    world.Seconds(0.5f);
     EXPECT_EQ(world.Top()->Name(), "ChallengeBattle");
+    EXPECT_EQ(Blockers(), 0);
     // The back key does nothing on the lanes.
     world.Back();
     world.Frames(2);

@@ -124,5 +124,16 @@ TEST_F(ChallengeBonusShopTest, AShopOpenedWithoutAShopSelectedIsRefused) {
     EXPECT_THROW(wrong.Init(), engine::InvalidOperationException);
 }
 
+TEST_F(ChallengeBonusShopTest, TheInventoryOpensOverTheShopUntilTheShopCloses) {
+    OpenShop(500);
+    const std::size_t before = env->SceneRequests().size();
+    shop->AddInventoryScene();
+    ASSERT_EQ(env->SceneRequests().size(), before + 1);
+    EXPECT_EQ(env->SceneRequests().back().Describe(), "ChallengeBattleInventory");
+    shop->UnloadSceneWithTransitionToNext();
+    shop->AddInventoryScene();
+    EXPECT_EQ(env->SceneRequests().size(), before + 1) << "nothing opens over a closing shop";
+}
+
 }  // namespace
 }  // namespace quorbit::test

@@ -2,7 +2,6 @@
 
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
-#include "scenes/UnbuiltScenes.h"
 #include "scenes/challenge/GameChallengeEnvironment.h"
 #include "ui/tutorial/AdditionalTutorial.h"
 
@@ -73,8 +72,7 @@ void ChallengeBattleModel::GiveUp() {
 }
 
 void ChallengeBattleModel::AddInventoryScene() {
-    if (_stateModel.IsGameOver() || _battleWaveModel.IsAnimating() ||
-        UnbuiltScenes::IsListed("ChallengeBattleInventory"))
+    if (_stateModel.IsGameOver() || _battleWaveModel.IsAnimating())
         return;
     _environment->LoadScene(ChallengeSceneName::ChallengeBattleInventory);
 }

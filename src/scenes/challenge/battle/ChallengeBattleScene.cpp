@@ -10,7 +10,6 @@
 #include "engine/sdl/AtlasLoader.h"
 #include "engine/sdl/SpriteAtlas.h"
 #include "engine/ui/Canvas.h"
-#include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
 #include "ui/UiFactory.h"
 #include "ui/front/BackKeyActionRegister.h"
@@ -461,9 +460,6 @@ void Build(engine::Scene& scene) {
 
     view->AddInventorySceneButton = ScreenParts::Button(
         canvas, "AddInventorySceneButton", {150, 56}, {-182, -450}, "green", "cb_inventory", 22);
-    // The inventory opens only once its screen exists (a load of an unknown scene is fatal).
-    view->AddInventorySceneButton->GetObject().SetActive(
-        !UnbuiltScenes::IsListed("ChallengeBattleInventory"));
 
     // The wipe covers everything; its curtain tiles over the whole screen.
     engine::Object* wipe = UiFactory::Stretched(canvas, "_uiTransition");

@@ -6,7 +6,6 @@
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 #include "player/UserData.h"
-#include "scenes/UnbuiltScenes.h"
 #include "scenes/challenge/GameChallengeEnvironment.h"
 #include "scenes/challenge/battle/ChallengeBattleModel.h"
 #include "ui/tutorial/AdditionalTutorial.h"
@@ -152,7 +151,7 @@ void ChallengeBattleBonusShopModel::UnloadSceneWithTransitionToNext() {
 }
 
 void ChallengeBattleBonusShopModel::AddInventoryScene() {
-    if (!_closing && !UnbuiltScenes::IsListed("ChallengeBattleInventory"))
+    if (!_closing)
         _environment->LoadScene(ChallengeSceneName::ChallengeBattleInventory);
 }
 

@@ -10,7 +10,6 @@
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
 #include "player/UserData.h"
-#include "scenes/UnbuiltScenes.h"
 #include "scenes/common/ScreenParts.h"
 #include "services/sprites/SpriteAtlasHolder.h"
 #include "ui/UiFactory.h"
@@ -289,9 +288,6 @@ void Build(engine::Scene& scene) {
     UiFactory::AddRect(*view->_reloadButtonGrayedOutCover, engine::Color(0.2f, 0.2f, 0.25f, 0.55f));
     view->AddInventorySceneButton = ScreenParts::Button(panel, "AddInventorySceneButton", {200, 64},
                                                         {110, -250}, "green", "cb_inventory", 22);
-    // The inventory opens only once its screen exists (a load of an unknown scene is fatal).
-    view->AddInventorySceneButton->GetObject().SetActive(
-        !UnbuiltScenes::IsListed("ChallengeBattleInventory"));
     view->_closeButton =
         ScreenParts::Button(panel, "CloseButton", {240, 60}, {0, -330}, "red", "cbs_close", 22);
 }
