@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,9 +18,12 @@
 #include "app/ScriptTrace.h"
 #include "app/ScriptedPlatform.h"
 #include "core/LaunchOptions.h"
+#include "data/DataUtil.h"
 #include "data/LocalSaveData.h"
 #include "data/assets/AssetNames.h"
 #include "data/assets/UserAssetBundleData.h"
+#include "data/json/JsonReader.h"
+#include "data/random/SeededRandomGenerator.h"
 #include "data/save/LocalSaveDataFileName.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Clock.h"
@@ -30,16 +34,21 @@
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/list/ScrollRect.h"
-#include "engine/tween/Tweens.h"
 #include "engine/list/Scroller.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/widgets/Slider.h"
+#include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/PlayerState.h"
-#include "services_ui/ads/HouseAdOverlay.h"
+#include "scenes/challenge/HeadlessChallengeEnvironment.h"
 #include "scenes/challenge/battle/ChallengeBattleView.h"
+#include "scenes/challenge/battle/ChallengeRunDriver.h"
+#include "scenes/challenge/bonus_shop/ChallengeBattleBonusShopModel.h"
+#include "scenes/challenge/bonus_shop/ChallengeBattleBonusShopScene.h"
+#include "services_ui/ads/HouseAdOverlay.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
@@ -439,6 +448,231 @@ std::optional<std::string> CheckNotification(const Line& line) {
     const std::string body = (*found)["body"].IsString() ? (*found)["body"].GetString() : "";
     if (line.args.size() == 3 && body.find(Wanted(line.args[2])) == std::string::npos)
         return "notification " + id + " says: " + body;
+    return std::nullopt;
+}
+
+// ---- play-run: a run played on its own screen by the driver's policy, through real taps
+// and held presses.
+
+using ChallengeBattleScene::ChallengeRunDriver;
+
+ChallengeRunDriver::Options PolicyOrFail(const Line& line, const std::string& name) {
+    const auto options = ChallengeRunDriver::PolicyOptions(name);
+    if (!options)
+        Fail(line, "no policy " + name + " (greedy, leftmost)");
+    return *options;
+}
+
+bool IsLaneKind(const std::string& name) {
+    return name == "Monster" || name == "Boss" || name == "Shop" || name == "Recovery" ||
+           name == "PointRush" || name == "Stair";
+}
+
+bool ButtonReady(const VnButton* button) {
+    return button && button->GetObject().ActiveInHierarchy() && button->IsInteractable();
+}
+
+class RunPlayer {
+public:
+    RunPlayer(ChallengeRunDriver::Options options, std::string until, double timeout)
+        : _options(options), _until(std::move(until)), _timeout(timeout) {}
+
+    Status Frame(const Line& line, int frame) {
+        auto& events = engine::Runtime::Instance().Events();
+        if (frame == 0)
+            _start = engine::Time::UnscaledTime();
+        // A tap is down for one frame, then up; nothing else happens meanwhile.
+        if (_tapUpNext) {
+            events.Enqueue({engine::InputEventType::PointerUp, _at});
+            _tapUpNext = false;
+            _settle = 2;
+            return Status::Continue;
+        }
+        if (_settle > 0) {
+            --_settle;
+            return Status::Continue;
+        }
+        const std::string situation = ChallengeSituation();
+        if (_holding != Hold::None) {
+            const bool release = _holding == Hold::Attack
+                                     ? situation != "fight" || Newest<PopupBase>() != nullptr
+                                     : situation != "rush" || Newest<PopupBase>() != nullptr;
+            if (release) {
+                events.Enqueue({engine::InputEventType::PointerUp, _at});
+                _holding = Hold::None;
+                _settle = 1;
+                return Status::Continue;
+            }
+        }
+        if (_holding == Hold::None && Reached())
+            return Status::Done;
+        if (engine::Time::UnscaledTime() - _start > _timeout) {
+            const engine::Scene* top = SceneLoader::CurrentScene();
+            Fail(line, "no " + _until + " within " + std::to_string(static_cast<int>(_timeout)) +
+                           " s; the run is in " + situation + " under " +
+                           (top ? top->Name() : std::string("no scene")));
+        }
+        if (_holding != Hold::None || !CountsAreZero() || SceneLoader::Instance().IsBusy())
+            return Status::Continue;
+        // A popup first: tips, a confirmation, the rush's result.
+        if (auto* popup = Newest<PopupBase>()) {
+            if (ButtonReady(popup->OkButton()))
+                Tap(*popup->OkButton());
+            return Status::Continue;
+        }
+        const engine::Scene* top = SceneLoader::CurrentScene();
+        const std::string topName = top ? top->Name() : std::string();
+        if (topName == "ChallengeBattleBonusShop") {
+            PlayShop(*top);
+            return Status::Continue;
+        }
+        if (topName == "ChallengeBattleResult")
+            Fail(line, "the run ended on its result before " + _until);
+        if (topName != "ChallengeBattle")
+            return Status::Continue;
+        ChallengeBattleScene::ChallengeBattleView* view = ChallengeRunView();
+        if (!view)
+            return Status::Continue;
+        if (situation == "lane") {
+            if (!view->Route._root->ActiveInHierarchy() ||
+                engine::Tweens::IsTweening(view->Route._root))
+                return Status::Continue;
+            const auto lane = ChallengeRunDriver::ChooseLaneFor(
+                UserData::Instance().ChallengeData().BattleData().RouteData(), _options.lanePolicy);
+            if (!lane)
+                Fail(line, "no lane shows a node");
+            VnButton* button = view->Route.Button(*lane).SelectButton;
+            if (ButtonReady(button))
+                Tap(*button);
+        } else if (situation == "fight") {
+            VnButton* button = _options.attackKind == ChallengeRunDriver::AttackKind::Hard
+                                   ? view->Battle.HardAttackButton
+                                   : view->Battle.NormalAttackButton;
+            if (ButtonReady(button))
+                Press(*button, Hold::Attack);
+        } else if (situation == "rush") {
+            if (ButtonReady(view->PointRush.DrawButton))
+                Press(*view->PointRush.DrawButton, Hold::Draw);
+        }
+        return Status::Continue;
+    }
+
+private:
+    enum class Hold { None, Attack, Draw };
+
+    bool Reached() const {
+        const engine::Scene* top = SceneLoader::CurrentScene();
+        if (!top || SceneLoader::Instance().IsBusy())
+            return false;
+        if (!IsLaneKind(_until))
+            return top->Name() == _until;
+        if (top->Name() != "ChallengeBattle" || ChallengeSituation() != "lane" || !CountsAreZero())
+            return false;
+        ChallengeBattleScene::ChallengeBattleView* view = ChallengeRunView();
+        if (!view || !view->Route._root->ActiveInHierarchy() ||
+            engine::Tweens::IsTweening(view->Route._root))
+            return false;
+        for (const auto direction : ChallengeBattleScene::RouteUi::Directions)
+            if (ChallengeLaneKind(view->Route.Button(direction)) == _until)
+                return true;
+        return false;
+    }
+
+    // The shop as the driver plays it: buy left to right what the coins pay for, restock
+    // once when something was bought and the run may, buy again, close (confirmed by the
+    // popup rule above). Without buying the shop is closed at once.
+    void PlayShop(const engine::Scene& scene) {
+        using namespace ChallengeBattleBonusShopScene;
+        auto* shop = dynamic_cast<ChallengeBattleBonusShopModel*>(
+            SceneLoader::Instance().CurrentSceneModel());
+        auto* view = scene.FindRootComponent<ChallengeBattleBonusShopView>();
+        if (!shop || !view)
+            return;
+        if (_shopScene != &scene) {
+            _shopScene = &scene;
+            _shopPass = _options.buyInShops ? 0 : 2;
+            _boughtInFirstPass = false;
+        }
+        if (_shopPass == 0 || _shopPass == 1) {
+            for (const auto& cell : shop->CellDataList()) {
+                if (cell.HasBought || !cell.HasEnoughCoin)
+                    continue;
+                const auto index = static_cast<std::size_t>(cell.CellIndex);
+                if (index < view->_itemUiList.size() &&
+                    ButtonReady(view->_itemUiList[index]._buyButton)) {
+                    if (_shopPass == 0)
+                        _boughtInFirstPass = true;
+                    Tap(*view->_itemUiList[index]._buyButton);
+                }
+                return;
+            }
+            if (_shopPass == 0 && _boughtInFirstPass &&
+                ChallengeBattleBonusShopModel::RemainingRefillCount() > 0 &&
+                ButtonReady(view->RefillButton)) {
+                _shopPass = 1;
+                Tap(*view->RefillButton);
+                return;
+            }
+            _shopPass = 2;
+        }
+        if (ButtonReady(view->_closeButton))
+            Tap(*view->_closeButton);
+    }
+
+    void Tap(VnButton& button) {
+        _at = button.Transform().WorldRect().Center();
+        engine::Runtime::Instance().Events().Enqueue({engine::InputEventType::PointerDown, _at});
+        _tapUpNext = true;
+    }
+
+    void Press(VnButton& button, Hold hold) {
+        _at = button.Transform().WorldRect().Center();
+        engine::Runtime::Instance().Events().Enqueue({engine::InputEventType::PointerDown, _at});
+        _holding = hold;
+    }
+
+    ChallengeRunDriver::Options _options;
+    std::string _until;
+    double _timeout = 0;
+    double _start = 0;
+    engine::Vec2 _at;
+    bool _tapUpNext = false;
+    int _settle = 0;
+    Hold _holding = Hold::None;
+    const engine::Scene* _shopScene = nullptr;
+    int _shopPass = 0;
+    bool _boughtInFirstPass = false;
+};
+
+// ---- run-until / run-to-end: the saved run played by the headless driver, off screen.
+
+ChallengeRunDriver::Result PlaySavedRun(const Line& line,
+                                        const ChallengeRunDriver::Options& options) {
+    if (ChallengeRunView())
+        Fail(line, "the run screen is loaded; the driver plays the run off screen only");
+    if (!ServerTime::Instance().HasFetchedServerTime())
+        Fail(line, "needs the game clock of a login");
+    auto environment = std::make_shared<HeadlessChallengeEnvironment>();
+    environment->SetWritesSaves(true);
+    ChallengeRunDriver driver(environment);
+    const ChallengeRunDriver::Result result = driver.PlayFromHub(options);
+    if (result.outcome == ChallengeRunDriver::Outcome::FrameLimit)
+        Fail(line, "the run did not end within the driver's frame limit");
+    // The screens show what the driver left: the hub again, as after a suspend.
+    SceneLoader::Instance().TransitionScene("ChallengeTop");
+    return result;
+}
+
+std::optional<ChallengeRunDriver::Situation> SituationNamed(const std::string& name) {
+    using Situation = ChallengeRunDriver::Situation;
+    if (name == "lane")
+        return Situation::Lane;
+    if (name == "fight")
+        return Situation::Fight;
+    if (name == "rush")
+        return Situation::Rush;
+    if (name == "shop")
+        return Situation::Shop;
     return std::nullopt;
 }
 
@@ -872,6 +1106,115 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                         }
                         return std::nullopt;
                     }));
+    // reseed N: the rules' generator and the cosmetic stream start again from seed N, as
+    // a run started with --seed N would, so what follows draws the same as the driver
+    // seeded with N.
+    script.Register("reseed", 1, [](const Line& line, int) {
+        const auto seed = static_cast<std::uint64_t>(Int(line, 0));
+        DataUtil::SetRandomGenerator(std::make_shared<SeededRandomGenerator>(seed));
+        DataUtil::SetCosmeticRandomGenerator(
+            std::make_shared<SeededRandomGenerator>(DataUtil::CosmeticSeedFor(seed)));
+        return Status::Done;
+    });
+    // play-run POLICY UNTIL S: plays the run on its screen by the driver's policy (greedy,
+    // leftmost) with real taps and held presses: lanes, held attacks and draws, the
+    // shop's buys, restock and close, every popup's OK; until the scene UNTIL is on top or
+    // a lane of the kind UNTIL (Monster, Boss, Shop, Recovery, PointRush, Stair) shows,
+    // within S seconds.
+    script.Register("play-run", 3,
+                    [player = std::shared_ptr<RunPlayer>()](const Line& line, int frame) mutable {
+                        if (frame == 0)
+                            player = std::make_shared<RunPlayer>(PolicyOrFail(line, line.args[0]),
+                                                                 line.args[1],
+                                                                 static_cast<double>(Int(line, 2)));
+                        return player->Frame(line, frame);
+                    });
+    // set-stamina N S: the challenge stamina is N with S seconds (1 to 600) to its next
+    // point; at or above the limit S is ignored (above it N is kept over the limit). Saved.
+    script.Register("set-stamina", 2, [](const Line& line, int) {
+        if (!ServerTime::Instance().HasFetchedServerTime())
+            Fail(line, "needs the game clock of a login");
+        const std::int64_t count = Int(line, 0);
+        const std::int64_t seconds = Int(line, 1);
+        if (count < 0 || seconds < 1 || seconds > UserChallengeStaminaData::RecoverIntervalSec)
+            Fail(line, "takes a stamina of 0 or more and 1 to 600 seconds");
+        auto& stamina = UserData::Instance().ChallengeData().StaminaData();
+        const std::int64_t limit = stamina.CurrentAutoRecoverableLimit();
+        const std::int64_t now = ServerTime::Instance().ServerUnixTime();
+        const std::int64_t interval = UserChallengeStaminaData::RecoverIntervalSec;
+        const std::int64_t origin =
+            count >= limit ? now - limit * interval : now - (count * interval + interval - seconds);
+        rapidjson::Document fields;
+        fields.SetObject();
+        fields.AddMember("origin_time", origin, fields.GetAllocator());
+        rapidjson::Value over;
+        if (count > limit)
+            over.SetInt64(count);
+        fields.AddMember("stamina_when_over_limit", over, fields.GetAllocator());
+        JsonReader reader;
+        reader.ReadRecordFields(fields, stamina);
+        UserData::Instance().Save();
+        return Status::Done;
+    });
+    // run-until lane|fight|rush|shop N [POLICY]: the headless driver plays the saved run
+    // (starting one from the hub when none is in progress) until it enters that situation
+    // for the N-th time, saving as the screen would; then the hub is loaded. The run
+    // screen must not be loaded.
+    script.Register("run-until", -1, [](const Line& line, int) {
+        if (line.args.size() < 2 || line.args.size() > 3)
+            Fail(line, "takes lane|fight|rush|shop N [POLICY]");
+        const auto situation = SituationNamed(line.args[0]);
+        if (!situation)
+            Fail(line, "no situation " + line.args[0] + " (lane, fight, rush, shop)");
+        auto options = PolicyOrFail(line, line.args.size() == 3 ? line.args[2] : "greedy");
+        options.stopAt =
+            ChallengeRunDriver::StopAt{*situation, static_cast<std::int32_t>(Int(line, 1)), 0};
+        const auto result = PlaySavedRun(line, options);
+        if (result.outcome != ChallengeRunDriver::Outcome::Stopped)
+            Fail(line, "the run ended before " + line.args[0] + " " + line.args[1]);
+        return Status::Done;
+    });
+    // run-to-end [POLICY [FILE]]: the headless driver plays the saved run (or a new one
+    // from the hub) to its result and the result's return, saving as the screen would;
+    // FILE gets the model events it saw, one a line; then the hub is loaded.
+    script.Register("run-to-end", -1, [](const Line& line, int) {
+        if (line.args.size() > 2)
+            Fail(line, "takes [POLICY [FILE]]");
+        const auto options = PolicyOrFail(line, line.args.empty() ? "greedy" : line.args[0]);
+        const auto result = PlaySavedRun(line, options);
+        if (!result.resultData)
+            Fail(line, "the run stopped without a result");
+        if (line.args.size() == 2) {
+            std::FILE* out = std::fopen(line.args[1].c_str(), "wb");
+            if (!out)
+                Fail(line, "cannot write " + line.args[1]);
+            for (const std::string& event : result.trace)
+                if (ChallengeBattleScene::ChallengeRunEventText::IsModelEvent(event))
+                    std::fprintf(out, "%s\n", event.c_str());
+            std::fclose(out);
+        }
+        return Status::Done;
+    });
+#if QUORBIT_DEVELOPMENT_BUILD
+    // load-scene NAME (development builds): sets the game clock from this machine's clock
+    // when no login has, and loads NAME as a single scene (the developer screens too).
+    script.Register("load-scene", 1, [](const Line& line, int) {
+        if (!engine::Runtime::Instance().Scenes().IsRegistered(line.args[0]))
+            Fail(line, "no scene " + line.args[0]);
+        if (!ServerTime::Instance().HasFetchedServerTime())
+            ServerTime::Instance().SetServerTime(engine::Clock::Current().UnixSeconds());
+        SceneLoader::Instance().TransitionScene(line.args[0]);
+        return Status::Done;
+    });
+    // kill-9 (development builds, scripted runs): the game ends at once by SIGKILL, as an
+    // outside kill would: nothing is saved, flushed or shut down.
+    script.Register("kill-9", 0, [](const Line& line, int) {
+        if (!LaunchOptions::Current().scripted)
+            Fail(line, "only a scripted run kills itself");
+        std::raise(SIGKILL);
+        return Status::Done;
+    });
+#endif
 }
 
 }  // namespace quorbit

@@ -32,6 +32,17 @@
 //   expect-clipboard TEXT    the game's last copy is TEXT
 //   expect-popup-contains TEXT  the newest popup's text holds TEXT as written
 //   expect-scene-count N     N scenes are loaded
+//   reseed N                 the rules' and the looks' generators start again from seed N
+//   play-run POLICY UNTIL S  the run played on its screen by the driver's policy (greedy,
+//                            leftmost) with real taps and holds, until the scene UNTIL is on
+//                            top or a lane of the kind UNTIL shows, within S seconds
+//   set-stamina N S          the challenge stamina is N, S seconds before its next point
+//   run-until SITUATION N [POLICY]  the driver plays the saved run off screen up to its
+//                            N-th lane|fight|rush|shop, then the hub is loaded
+//   run-to-end [POLICY [FILE]]  the driver plays the run off screen to its result and
+//                            back (FILE: the model events it saw), then the hub is loaded
+//   load-scene NAME          (development builds) a single load of NAME
+//   kill-9                   (development builds, scripted runs) ends the game by SIGKILL
 // expect-popup also sees the quit popup.
 // A KEY or TEXT that names a text key is compared in the current language. The expect-
 // commands poll for up to 1 s before they fail the run.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "app/ScriptTrace.h"
 #include "core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -10,6 +11,8 @@
 #include "engine/sdl/AtlasLoader.h"
 #include "engine/sdl/SpriteAtlas.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/UnbuiltScenes.h"
+#include "scenes/challenge/battle/ChallengeRunDriver.h"
 #include "scenes/common/ScreenParts.h"
 #include "ui/UiFactory.h"
 #include "ui/front/BackKeyActionRegister.h"
@@ -20,38 +23,69 @@ namespace quorbit::ChallengeBattleScene {
 
 // ---- presenter
 
+namespace {
+
+// A scripted run's trace gets each model event in the driver's words ("run floor 1 still").
+template <class Describe>
+void TraceEvent(Describe&& describe) {
+    if (ScriptTrace::IsRecording())
+        ScriptTrace::Record("run " + describe());
+}
+
+}  // namespace
+
 void ChallengeBattlePresenter::SubscribeModel() {
     ChallengeBattleModel& model = GetModel();
     ChallengeBattleView& view = GetView();
     RouteModel& route = model.GetRouteModel();
     BattleWaveModel& battle = model.GetBattleWaveModel();
     PointRushWaveModel& rush = model.GetPointRushWaveModel();
-    model.OnBuyBonusShopItem = [&view] { view.OnBuyBonusShopItem(); };
+    model.OnBuyBonusShopItem = [&view] {
+        TraceEvent([] { return std::string("buy"); });
+        view.OnBuyBonusShopItem();
+    };
     route.OnChangeFloor = [&view](std::int32_t floor, bool withAnimation) {
+        TraceEvent([&] { return ChallengeRunEventText::Floor(floor, withAnimation); });
         view.ApplyFloor(floor, withAnimation);
     };
     route.OnReplaceRoute = [&view](ChallengeNodeDirection direction) {
+        TraceEvent([&] { return ChallengeRunEventText::ReplaceRoute(direction); });
         view.ReplaceRouteUi(direction);
     };
     route.OnTransitionToSelectWave = [&view](ChallengeRouteNodeType type, bool withSe) {
+        TraceEvent([&] { return ChallengeRunEventText::SelectWave(type, withSe); });
         view.TransitionToWaveUi(type, withSe);
     };
     route.OnSelectRecoveryNode = [&view](bool isEnhancedMaxHp, std::int32_t diffValue) {
+        TraceEvent([&] { return ChallengeRunEventText::Recovery(isEnhancedMaxHp, diffValue); });
         view.OnSelectRecoveryNode(isEnhancedMaxHp, diffValue);
     };
-    route.OnFinishChallengePointRushCallback = [&view] { view.OnFinishChallengePointRush(); };
-    battle.OnChangeToWaitingUserInput = [&view] { view.OnChangeToWaitingUserInput(); };
+    route.OnFinishChallengePointRushCallback = [&view] {
+        TraceEvent([] { return std::string("rush-closed"); });
+        view.OnFinishChallengePointRush();
+    };
+    battle.OnChangeToWaitingUserInput = [&view] {
+        TraceEvent([] { return std::string("waiting"); });
+        view.OnChangeToWaitingUserInput();
+    };
     battle.OnChangeToAttackingState = [&view](const AttackResultData& data) {
+        TraceEvent([&] { return ChallengeRunEventText::Attack(data); });
         view.OnChangeToAttackingState(data);
     };
     battle.OnChangeToWaitingMonsterDefeatedAnimation = [&view](const AttackResultData& data) {
+        TraceEvent([] { return std::string("defeated"); });
         view.OnChangeToWaitingMonsterDefeatedAnimation(data);
     };
     battle.OnBeginLoseAnimationCallback = [&view](const AttackResultData& data) {
+        TraceEvent([] { return std::string("lose"); });
         view.BeginLoseAnimation(data);
     };
-    battle.OnChangeToMovingToWaitState = [&view] { view.OnChangeToMovingToWaitState(); };
+    battle.OnChangeToMovingToWaitState = [&view] {
+        TraceEvent([] { return std::string("moving"); });
+        view.OnChangeToMovingToWaitState();
+    };
     rush.OnGainPoint = [&view](std::int32_t count, std::int32_t gained, std::int32_t total) {
+        TraceEvent([&] { return ChallengeRunEventText::Gain(count, gained, total); });
         view.PointRush.PlayPointGainAnimation(count, gained, total);
     };
 }

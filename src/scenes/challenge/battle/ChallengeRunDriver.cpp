@@ -14,7 +14,13 @@ namespace {
 using Request = HeadlessChallengeEnvironment::RequestKind;
 using PopupKind = HeadlessChallengeEnvironment::PopupKind;
 
-const char* LaneName(ChallengeNodeDirection direction) {
+std::string Optional(const std::optional<std::int32_t>& value) {
+    return value ? std::to_string(*value) : "-";
+}
+
+}  // namespace
+
+const char* ChallengeRunEventText::LaneName(ChallengeNodeDirection direction) {
     switch (direction) {
         case ChallengeNodeDirection::Left:
             return "Left";
@@ -26,7 +32,7 @@ const char* LaneName(ChallengeNodeDirection direction) {
     return "?";
 }
 
-const char* NodeTypeName(ChallengeRouteNodeType type) {
+const char* ChallengeRunEventText::NodeTypeName(ChallengeRouteNodeType type) {
     switch (type) {
         case ChallengeRouteNodeType::Monster:
             return "Monster";
@@ -42,11 +48,42 @@ const char* NodeTypeName(ChallengeRouteNodeType type) {
     return "?";
 }
 
-std::string Optional(const std::optional<std::int32_t>& value) {
-    return value ? std::to_string(*value) : "-";
+std::string ChallengeRunEventText::Floor(std::int32_t floor, bool withAnimation) {
+    return "floor " + std::to_string(floor) + (withAnimation ? " wipe" : " still");
 }
 
-std::string Describe(const AttackResultData& r) {
+std::string ChallengeRunEventText::ReplaceRoute(ChallengeNodeDirection direction) {
+    return std::string("replace ") + LaneName(direction);
+}
+
+std::string ChallengeRunEventText::SelectWave(ChallengeRouteNodeType type, bool withSe) {
+    return std::string("wave ") + NodeTypeName(type) + (withSe ? " se" : "");
+}
+
+std::string ChallengeRunEventText::Recovery(bool isEnhancedMaxHp, std::int32_t diffValue) {
+    return std::string("recovery ") + (isEnhancedMaxHp ? "max " : "heal ") +
+           std::to_string(diffValue);
+}
+
+std::string ChallengeRunEventText::Gain(std::int32_t count, std::int32_t basePoint,
+                                        std::int32_t total) {
+    return "gain " + std::to_string(count) + " " + std::to_string(basePoint) + " " +
+           std::to_string(total);
+}
+
+bool ChallengeRunEventText::IsModelEvent(const std::string& line) {
+    static const char* const events[] = {"floor ",  "replace ", "wave ",  "recovery ",
+                                         "attack ", "gain ",    "moving", "defeated",
+                                         "lose",    "waiting",  "buy",    "rush-closed"};
+    for (const char* event : events) {
+        const std::string prefix(event);
+        if (line.rfind(prefix, 0) == 0 && (prefix.back() == ' ' || line.size() == prefix.size()))
+            return true;
+    }
+    return false;
+}
+
+std::string ChallengeRunEventText::Attack(const AttackResultData& r) {
     const char* kinds[] = {"Normal", "Hard", "Dead"};
     std::string line = "attack " + std::to_string(r.ChallengeMonsterSettingId()) + " " +
                        kinds[static_cast<int>(r.GetPetAttackResultData().AttackType())] + " m" +
@@ -68,8 +105,6 @@ std::string Describe(const AttackResultData& r) {
         line += " lost";
     return line;
 }
-
-}  // namespace
 
 ChallengeRunDriver::Result ChallengeRunDriver::PlayFromHub(const Options& options) {
     const std::size_t before = _environment->SceneRequests().size();
@@ -142,15 +177,15 @@ void ChallengeRunDriver::Subscribe() {
     model.OnBuyBonusShopItem = [this] { Trace("buy"); };
     RouteModel& route = model.GetRouteModel();
     route.OnChangeFloor = [this](std::int32_t floor, bool withAnimation) {
-        Trace("floor " + std::to_string(floor) + (withAnimation ? " wipe" : " still"));
+        Trace(ChallengeRunEventText::Floor(floor, withAnimation));
         if (withAnimation)
             ++_result.floorsClimbed;
     };
     route.OnReplaceRoute = [this](ChallengeNodeDirection direction) {
-        Trace(std::string("replace ") + LaneName(direction));
+        Trace(ChallengeRunEventText::ReplaceRoute(direction));
     };
     route.OnTransitionToSelectWave = [this](ChallengeRouteNodeType type, bool withSe) {
-        Trace(std::string("wave ") + NodeTypeName(type) + (withSe ? " se" : ""));
+        Trace(ChallengeRunEventText::SelectWave(type, withSe));
         const Situation situation =
             type == ChallengeRouteNodeType::PointRush ? Situation::Rush : Situation::Fight;
         ++_entries[static_cast<int>(situation)];
@@ -158,15 +193,14 @@ void ChallengeRunDriver::Subscribe() {
         _stepsInSituation = 0;
     };
     route.OnSelectRecoveryNode = [this](bool isEnhancedMaxHp, std::int32_t diffValue) {
-        Trace(std::string("recovery ") + (isEnhancedMaxHp ? "max " : "heal ") +
-              std::to_string(diffValue));
+        Trace(ChallengeRunEventText::Recovery(isEnhancedMaxHp, diffValue));
         ++_result.recoveries;
     };
     route.OnFinishChallengePointRushCallback = [this] { Trace("rush-closed"); };
 
     BattleWaveModel& wave = model.GetBattleWaveModel();
     wave.OnChangeToAttackingState = [this](const AttackResultData& r) {
-        Trace(Describe(r));
+        Trace(ChallengeRunEventText::Attack(r));
         ++_result.exchanges;
         if (!r.IsMonsterAlive())
             ++_result.kills;
@@ -188,8 +222,7 @@ void ChallengeRunDriver::Subscribe() {
 
     PointRushWaveModel& rush = model.GetPointRushWaveModel();
     rush.OnGainPoint = [this](std::int32_t count, std::int32_t basePoint, std::int32_t total) {
-        Trace("gain " + std::to_string(count) + " " + std::to_string(basePoint) + " " +
-              std::to_string(total));
+        Trace(ChallengeRunEventText::Gain(count, basePoint, total));
         Enqueue(Answer::FinishWaitToAttackAnimation);
         Enqueue(Answer::FinishAttackToWaitAnimation);
     };
@@ -362,8 +395,25 @@ void ChallengeRunDriver::MakeInputs() {
     }
 }
 
-void ChallengeRunDriver::ChooseLane() {
-    const UserChallengeRouteData& route = ChallengeBattleModel::RouteData();
+std::optional<ChallengeRunDriver::Options> ChallengeRunDriver::PolicyOptions(
+    const std::string& name) {
+    Options options;
+    options.attackKind = AttackKind::Hard;
+    if (name == "greedy") {
+        options.lanePolicy = LanePolicy::ClearFloor;
+        options.buyInShops = true;
+        return options;
+    }
+    if (name == "leftmost") {
+        options.lanePolicy = LanePolicy::Leftmost;
+        options.buyInShops = false;
+        return options;
+    }
+    return std::nullopt;
+}
+
+std::optional<ChallengeNodeDirection> ChallengeRunDriver::ChooseLaneFor(
+    const UserChallengeRouteData& route, LanePolicy policy) {
     std::optional<ChallengeNodeDirection> chosen;
     std::optional<ChallengeNodeDirection> stair;
     for (const ChallengeNodeDirection lane :
@@ -374,14 +424,17 @@ void ChallengeRunDriver::ChooseLane() {
         const bool isStair = node->NodeType() == ChallengeRouteNodeType::Stair;
         if (isStair && !stair)
             stair = lane;
-        if (!chosen && (!isStair || _options.lanePolicy == LanePolicy::Leftmost))
+        if (!chosen && (!isStair || policy == LanePolicy::Leftmost))
             chosen = lane;
     }
-    if (!chosen)
-        chosen = stair;
+    return chosen ? chosen : stair;
+}
+
+void ChallengeRunDriver::ChooseLane() {
+    const auto chosen = ChooseLaneFor(ChallengeBattleModel::RouteData(), _options.lanePolicy);
     if (!chosen)
         throw engine::InvalidOperationException("No lane shows a node");
-    Trace(std::string("select ") + LaneName(*chosen));
+    Trace(std::string("select ") + ChallengeRunEventText::LaneName(*chosen));
     _model->GetRouteModel().SelectRoute(*chosen);
 }
 

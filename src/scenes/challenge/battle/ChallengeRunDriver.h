@@ -23,6 +23,22 @@
 
 namespace quorbit::ChallengeBattleScene {
 
+// The words of the run's model events, as the driver's trace and the run screen's script
+// trace ("trace FILE", each line "run " and these words) write them, so that a run played
+// on screen can be set beside the same run played by the driver.
+struct ChallengeRunEventText {
+    static std::string Floor(std::int32_t floor, bool withAnimation);
+    static std::string ReplaceRoute(ChallengeNodeDirection direction);
+    static std::string SelectWave(ChallengeRouteNodeType type, bool withSe);
+    static std::string Recovery(bool isEnhancedMaxHp, std::int32_t diffValue);
+    static std::string Attack(const AttackResultData& r);
+    static std::string Gain(std::int32_t count, std::int32_t basePoint, std::int32_t total);
+    static const char* LaneName(ChallengeNodeDirection direction);
+    static const char* NodeTypeName(ChallengeRouteNodeType type);
+    // Whether a driver trace line is a model event (not one of the driver's own inputs).
+    static bool IsModelEvent(const std::string& line);
+};
+
 class ChallengeRunDriver {
 public:
     enum class Situation { Lane, Fight, Rush, Shop };
@@ -80,6 +96,16 @@ public:
         // "attack 3:Hard 12->4 m20/40", "gain 2 12 24", ...).
         std::vector<std::string> trace;
     };
+
+    // The named ways of playing a run that scripts use: "greedy" clears every node of a
+    // floor before its stair with hard attacks and buys in the shops; "leftmost" takes the
+    // leftmost lane (the stair too) with hard attacks and closes the shops at once. Any
+    // other name gives none.
+    static std::optional<Options> PolicyOptions(const std::string& name);
+    // The lane the policy takes on a floor waiting for its choice; none when no lane
+    // shows a node.
+    static std::optional<ChallengeNodeDirection> ChooseLaneFor(const UserChallengeRouteData& route,
+                                                               LanePolicy policy);
 
     explicit ChallengeRunDriver(std::shared_ptr<HeadlessChallengeEnvironment> environment)
         : _environment(std::move(environment)) {}
