@@ -109,6 +109,10 @@ def main():
                         "level's coin multiplier), W (the first weapon that is not a default "
                         "piece), C (the cube of W's colour), COINS (15M + 7) and COINS_AFTER "
                         "(9M + 7, what is left after enhancing W from 0 to 3)")
+    parser.add_argument("--expect-killed", action="store_true",
+                        help="the game must end by SIGKILL (the script's kill-9)")
+    parser.add_argument("--show-save", help="after the run, write `quorbit-data save show` of the "
+                        "save file to this file")
     parser.add_argument("game_args", nargs="*")
     args = parser.parse_args()
 
@@ -165,8 +169,14 @@ def main():
              "--script", script] + asset_url + args.game_args, cwd=os.path.dirname(args.work) or ".")
     finally:
         stop(server)
-    if game.returncode != 0:
+    if args.expect_killed:
+        if game.returncode != -signal.SIGKILL:
+            sys.exit("quorbit-road-scene exited with %d, not by SIGKILL" % game.returncode)
+    elif game.returncode != 0:
         sys.exit("quorbit-road-scene exited with %d" % game.returncode)
+    if args.show_save:
+        with open(args.show_save, "w", encoding="utf-8") as out:
+            subprocess.run([args.data_tool, "save", "show", save], stdout=out, check=True)
     if args.expect_gets is not None:
         with open(os.path.join(args.work, "server.log"), encoding="utf-8") as f:
             gets = sum(1 for line in f if " GET " in line and "app_condition.json" in line)
