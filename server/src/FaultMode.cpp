@@ -6,9 +6,10 @@
 namespace quorbit::server {
 
 std::optional<Fault> FaultMode::FromName(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Fault>, 11> Names = {{
+    static constexpr std::array<std::pair<std::string_view, Fault>, 12> Names = {{
         {"no-answer", Fault::NoAnswer},
         {"drop-mid-body", Fault::DropMidBody},
+        {"slow-body", Fault::SlowBody},
         {"error-500-json", Fault::Error500Json},
         {"error-500-empty", Fault::Error500Empty},
         {"error-500-html", Fault::Error500Html},

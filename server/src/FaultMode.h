@@ -11,6 +11,7 @@ namespace quorbit::server {
 enum class Fault {
     NoAnswer,       // holds the request and never answers (the client times out)
     DropMidBody,    // announces the whole body, sends half, closes the connection
+    SlowBody,       // sends the answer whole, in small pieces with a pause before each
     Error500Json,   // 500 with an error body
     Error500Empty,  // 500 with an empty body
     Error500Html,   // 500 with an HTML page

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "core/Constant.h"
 #include "data/network/RequestHash.h"
@@ -33,6 +34,11 @@ thread_local std::chrono::steady_clock::time_point requestStart{};
 // the connection is dropped. (The library's streamed bodies never reach a front-driven
 // answer, so the answer is cut where it is written.)
 thread_local std::optional<std::size_t> dropAfterBodyBytes;
+// The test fault slow-body: the answer goes out in pieces of this many bytes, each after a
+// pause, so that a client can be seen in the middle of a download.
+thread_local bool slowBody = false;
+constexpr std::size_t SlowPieceBytes = 2048;
+constexpr auto SlowPiecePause = std::chrono::milliseconds(10);
 
 std::string ObjectJson(std::initializer_list<std::pair<const char*, const std::string*>> fields) {
     rapidjson::StringBuffer buffer;
@@ -77,7 +83,17 @@ public:
     ssize_t write(const char* ptr, std::size_t size) override {
         if (dropAfterBodyBytes)
             return WriteCut(ptr, size);
+        if (slowBody)
+            return WriteSlowly(ptr, size);
         return WriteAll(ptr, size);
+    }
+    ssize_t WriteSlowly(const char* ptr, std::size_t size) {
+        for (std::size_t sent = 0; sent < size; sent += SlowPieceBytes) {
+            std::this_thread::sleep_for(SlowPiecePause);
+            if (WriteAll(ptr + sent, std::min(SlowPieceBytes, size - sent)) < 0)
+                return -1;
+        }
+        return static_cast<ssize_t>(size);
     }
     ssize_t WriteAll(const char* ptr, std::size_t size) {
         std::size_t sent = 0;
@@ -376,6 +392,7 @@ std::string QuorbitServer::ClientOf(const httplib::Request& request) const {
 
 bool QuorbitServer::Answer(const FrontRequest& request) {
     dropAfterBodyBytes.reset();
+    slowBody = false;
     FrontStream stream(request);
     bool clientCloses = false;
     const bool written = _http->Process(stream, request.closeAfter, clientCloses);
@@ -561,6 +578,9 @@ void QuorbitServer::ServeWithFault(Fault fault, const std::string& path,
             dropAfterBodyBytes = response.body.size() / 2;
             return;
         }
+        case Fault::SlowBody:
+            slowBody = true;
+            return;
         case Fault::DateMissing:
             response.set_header(DateMarker, "missing");
             return;

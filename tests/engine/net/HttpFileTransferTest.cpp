@@ -175,6 +175,28 @@ TEST_F(HttpFileTransferTest, ADroppedBodyLeavesWhatArrivedForAResume) {
     EXPECT_EQ(resumed.fileSha256, Sha256Hex(content));
 }
 
+// The server's slow-body fault (the download screen's mid-progress look) sends the whole
+// file, only slowly: 300,000 bytes in 147 pieces 10 ms apart, and progress is seen between.
+TEST_F(HttpFileTransferTest, ASlowBodyArrivesWholeInPieces) {
+    std::optional<HttpResponse> result;
+    const auto started = Clock::now();
+    const auto id = client.Start(FileGet("/_fault/slow-body/quorbit-assets/blob"),
+                                 [&](HttpResponse response) { result = std::move(response); });
+    bool seenInTheMiddle = false;
+    const auto deadline = started + std::chrono::seconds(20);
+    while (!result && Clock::now() < deadline) {
+        const auto progress = client.Progress(id);
+        seenInTheMiddle = seenInTheMiddle || (progress > 0 && progress < content.size());
+        client.DispatchCompleted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->result, HttpResult::Success) << result->error;
+    EXPECT_EQ(result->fileSha256, Sha256Hex(content));
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(700));
+    EXPECT_TRUE(seenInTheMiddle);
+}
+
 TEST_F(HttpFileTransferTest, ProgressCountsTheFileAndEndsAtZeroForAFinishedTransfer) {
     std::optional<HttpResponse> result;
     const auto id = client.Start(FileGet("/quorbit-assets/blob"),
