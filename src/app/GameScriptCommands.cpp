@@ -37,6 +37,7 @@
 #include "engine/list/Scroller.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/widgets/Slider.h"
 #include "player/ServerTime.h"
@@ -1215,6 +1216,47 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
         return Status::Done;
     });
 #endif
+    // expect-sprite PATH NAME: the image at PATH draws the sprite NAME; "none": it draws
+    // no picture (switched off, or without a sprite).
+    script.Register(
+        "expect-sprite", 2,
+        Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+            engine::Object* object = Find(line.args[0], false);
+            engine::Image* image = object ? object->GetComponent<engine::Image>() : nullptr;
+            if (!image)
+                return "no image is at " + line.args[0];
+            const auto& sprite = image->GetSprite();
+            const bool draws = image->Enabled() && object->ActiveInHierarchy() && sprite;
+            const std::string shown = draws ? sprite->name : "none";
+            if (shown != line.args[1])
+                return line.args[0] + " draws " + shown;
+            return std::nullopt;
+        }));
+    // wait-percent PATH LOW HIGH SECONDS: waits (whole seconds) until the label at PATH reads "N%"
+    // with LOW < N < HIGH (a download caught in the middle).
+    script.Register("wait-percent", 4, [](const Line& line, int frame) {
+        static double start = 0;
+        if (frame == 0)
+            start = engine::Time::UnscaledTime();
+        engine::Object* object = Find(line.args[0], true);
+        engine::Text* label = object ? object->GetComponent<engine::Text>() : nullptr;
+        if (object && !label) {
+            const auto below = object->GetComponentsInChildren<engine::Text>(true);
+            label = below.empty() ? nullptr : below.front();
+        }
+        const std::string shown = label ? label->GetText() : "";
+        int percent = -1;
+        if (shown.size() > 1 && shown.back() == '%') {
+            const char* end = shown.data() + shown.size() - 1;
+            if (std::from_chars(shown.data(), end, percent).ptr != end)
+                percent = -1;
+        }
+        if (percent > Int(line, 1) && percent < Int(line, 2))
+            return Status::Done;
+        if (engine::Time::UnscaledTime() - start > static_cast<double>(Int(line, 3)))
+            Fail(line, line.args[0] + " shows \"" + shown + "\"");
+        return Status::Continue;
+    });
 }
 
 }  // namespace quorbit

@@ -13,12 +13,17 @@ namespace quorbit {
 
 std::shared_ptr<const engine::Sprite> AssetBundleSpriteLoader::LoadSprite(
     const std::string& bundleName) {
+    engine::Application* app = engine::Application::Current();
+    return LoadSprite(bundleName, app ? app->Renderer() : nullptr);
+}
+
+std::shared_ptr<const engine::Sprite> AssetBundleSpriteLoader::LoadSprite(
+    const std::string& bundleName, SDL_Renderer* renderer) {
     const auto bundle = AssetBundleCache::Instance().Get(bundleName);
     if (!bundle)
         return nullptr;
-    engine::Application* app = engine::Application::Current();
     const Bytes* index = bundle->Find(bundleName + ".atlas.json");
-    if (!app || !app->Renderer() || !index)
+    if (!renderer || !index)
         return nullptr;
     std::map<std::string, std::string> pages;
     for (const auto& [entry, bytes] : bundle->Entries()) {
@@ -26,8 +31,8 @@ std::shared_ptr<const engine::Sprite> AssetBundleSpriteLoader::LoadSprite(
             pages.emplace(entry, ToText(bytes));
     }
     try {
-        auto atlas = engine::SpriteAtlas::FromMemory(app->Renderer(), ToText(*index),
-                                                     std::move(pages), "bundle " + bundleName);
+        auto atlas = engine::SpriteAtlas::FromMemory(renderer, ToText(*index), std::move(pages),
+                                                     "bundle " + bundleName);
         // The sprite keeps its page texture alive on its own.
         return atlas->GetSprite(bundleName);
     } catch (const std::exception& error) {

@@ -11,12 +11,17 @@
 #include "engine/ui/Draw.h"
 #include "engine/ui/Image.h"
 
+struct SDL_Renderer;
+
 namespace quorbit {
 
 class AssetBundleSpriteLoader {
 public:
-    // The sprite of the bundle's atlas "<name>.atlas.json"; null without a renderer too.
+    // The sprite of the bundle's atlas "<name>.atlas.json", on the game's renderer; null
+    // without a renderer too.
     static std::shared_ptr<const engine::Sprite> LoadSprite(const std::string& bundleName);
+    static std::shared_ptr<const engine::Sprite> LoadSprite(const std::string& bundleName,
+                                                            SDL_Renderer* renderer);
     // Sets the image's sprite at its native size; with nothing the image is switched off
     // (an image without a sprite would draw a white box).
     static void ReplaceSprite(engine::Image& image, const std::string& bundleName);

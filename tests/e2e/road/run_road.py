@@ -93,6 +93,8 @@ def main():
     parser.add_argument("--assets", help="the folder of built asset bundles the server serves")
     parser.add_argument("--asset-path", help="server path before quorbit-assets/ for the game's "
                         "asset address alone (a test fault)")
+    parser.add_argument("--install-bundles", help="a folder of built asset bundles installed "
+                        "into the data folder first, as if downloaded (quorbit-data bundle install)")
     parser.add_argument("--keep-data", action="store_true",
                         help="keep the data folder of an earlier run in --work (a restart)")
     parser.add_argument("--save-unchanged", action="store_true",
@@ -149,6 +151,8 @@ def main():
             json.dump(player, f, ensure_ascii=False)
         with open(save, "wb") as out:
             subprocess.run([args.data_tool, "encrypt", plain, "--save"], stdout=out, check=True)
+    if args.install_bundles:
+        subprocess.run([args.data_tool, "bundle", "install", args.install_bundles, data], check=True)
     before = open(save, "rb").read() if os.path.exists(save) else None
 
     with open(args.script, encoding="utf-8") as f:

@@ -3,23 +3,27 @@
 // stage, the typewriter behind the message window, skipping by button and back key, and
 // the run's pet name, which is the player's own text.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/SceneLoader.h"
+#include "data/assets/UserAssetBundleData.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataValidator.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
-#include "engine/sdl/AtlasIndexData.h"
 #include "engine/skeleton/Skin.h"
 #include "player/UserData.h"
 #include "player/challenge/UserChallengeBattleData.h"
@@ -447,6 +451,41 @@ TEST_F(StoryTest, InstantCommandsTakeNoTimeAndAJumpLandsBeforeTheNextCommand) {
     EXPECT_FLOAT_EQ(x(), 176.5f);
 }
 
+// The backgrounds come from downloaded bundles; one that is not there (the player
+// declined the download) leaves the plain dark backdrop, logged once, and never keeps the
+// background an earlier row showed.
+TEST_F(StoryTest, ABackgroundWithoutItsBundleShowsThePlainBackdropLoggedOnce) {
+    UserAssetBundleData::ResetInstance();
+    StoryScene::StoryBackgroundSource::Clear();
+    UseStory({{1, "one", 1, {}, {}, {}, {}, {}, {"b"}, {0}, {"7"}},
+              {2, "two", 1, {}, {}, {}, {}, {}, {"b"}, {0}, {"7"}}});
+    std::vector<std::string> warnings;
+    const auto sub = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+        if (e.level == engine::LogLevel::Warning &&
+            e.message.find("story_bg_7") != std::string::npos)
+            warnings.push_back(e.message);
+    });
+    BeginRun();
+    OpenStory();
+    ASSERT_EQ(Row_(), 1);
+    engine::Image& background = *View()->_backgroundImage;
+    EXPECT_FALSE(background.Enabled()) << "the screen's dark backdrop shows through";
+    EXPECT_EQ(background.GetSprite(), nullptr);
+    // As if an earlier background had shown.
+    auto earlier = std::make_shared<engine::Sprite>();
+    earlier->rect = {0, 0, 540, 960};
+    background.SetSprite(earlier);
+    background.SetEnabled(true);
+    Proceed();
+    ASSERT_EQ(Row_(), 2);
+    world.Frames(2);
+    EXPECT_FALSE(background.Enabled());
+    EXPECT_EQ(background.GetSprite(), nullptr);
+    engine::Log::Unsubscribe(sub);
+    EXPECT_EQ(warnings.size(), 1u) << "logged once for both rows";
+    EXPECT_TRUE(world.exceptions.empty());
+}
+
 TEST_F(StoryTest, JumpParametersThatDoNotParseLeaveZeros) {
     struct Case {
         const char* param;
@@ -587,14 +626,33 @@ TEST_F(StoryTest, TheShippedStoryPlaysToItsEndWithTheMusicPutBack) {
     EXPECT_TRUE(world.exceptions.empty()) << world.exceptions.front();
 }
 
-// What the shipped stories name must be in the built art: every background of a "b" in
-// the story backgrounds' atlas, and every skin of the player, Apollo and Luna in their
-// skeleton.
+// What the shipped stories name must be made: every background of a "b" a bundle of the
+// bundle recipe (which the art build makes one-sprite atlases for, and the server offers),
+// and every skin of the player, Apollo and Luna in their skeleton. The backgrounds are
+// no longer among the app's own art.
 TEST_F(StoryTest, TheShippedStoriesNameOnlyBackgroundsAndSkinsTheArtHas) {
-    std::ifstream in(std::string(QUORBIT_DATA_OUT) + "/art/story_bg.atlas.json");
-    ASSERT_TRUE(in) << "the art build makes the story backgrounds";
-    const std::string index((std::istreambuf_iterator<char>(in)), {});
-    const auto atlas = engine::AtlasIndexData::Parse(index, "story_bg.atlas.json");
+    std::ifstream in(std::string(QUORBIT_SOURCE_DIR) + "/content/bundles/recipe.json");
+    ASSERT_TRUE(in) << "the bundle recipe";
+    const std::string recipeText((std::istreambuf_iterator<char>(in)), {});
+    rapidjson::Document recipe;
+    recipe.Parse(recipeText.c_str());
+    ASSERT_TRUE(recipe.IsObject() && recipe.HasMember("bundles"));
+    std::set<std::string> bundles;
+    for (const auto& bundle : recipe["bundles"].GetArray()) {
+        const std::string name = bundle["name"].GetString();
+        bundles.insert(name);
+        if (name.starts_with("story_bg_")) {
+            std::vector<std::string> files;
+            for (const auto& file : bundle["files"].GetArray())
+                files.emplace_back(file.GetString());
+            EXPECT_EQ(files, (std::vector<std::string>{"story_bg/" + name + ".atlas.json",
+                                                       "story_bg/" + name + "_0.qoi"}))
+                << name << " is one one-sprite atlas";
+        }
+    }
+    EXPECT_FALSE(
+        std::filesystem::exists(std::string(QUORBIT_DATA_OUT) + "/art/story_bg.atlas.json"))
+        << "the story backgrounds left the app's art";
     std::vector<std::string> missing;
     for (const auto& [tag, story] : MasterData::Instance().StoryDic()) {
         std::map<std::int32_t, std::int32_t> types;  // the skeleton type of each character
@@ -604,8 +662,11 @@ TEST_F(StoryTest, TheShippedStoriesNameOnlyBackgroundsAndSkinsTheArtHas) {
                 const std::string name = "story_bg_" + (i < row.pre_command_param_list.size()
                                                             ? row.pre_command_param_list[i]
                                                             : std::string());
-                if (row.pre_command_list[i] == "b" && !atlas.sprites.count(name))
+                if (row.pre_command_list[i] == "b" && !bundles.count(name))
                     missing.push_back(where + name);
+                if (row.pre_command_list[i] == "v" && i < row.pre_command_param_list.size() &&
+                    !bundles.count(row.pre_command_param_list[i]))
+                    missing.push_back(where + row.pre_command_param_list[i]);
             }
             const auto check = [&](std::int32_t type, const std::string& skin) {
                 if (skin.empty() || (type != 1 && type != 3 && type != 4))

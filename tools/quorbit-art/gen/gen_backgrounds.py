@@ -441,12 +441,14 @@ def main():
         rows = load_json(path_, [])
         for row in rows if isinstance(rows, list) else []:
             for cmd, param in zip(row.get("pre_command_list", []) or [], row.get("pre_command_param_list", []) or []):
-                if cmd in ("b", "s") and str(param).strip().isdigit():
+                if cmd == "b" and str(param).strip().isdigit():
                     ids.add(int(str(param).strip()))
-    story = Atlas(a.out, "story_bg", scale=1)
+    # The story backgrounds are downloaded bundles, not app art: one one-sprite atlas per
+    # background, named like its bundle (content/bundles/recipe.json lists them).
     for i in sorted(ids):
-        story.add("story_bg_%d" % i, story_bg(i), group=str(i))
-    story.finish()
+        story = Atlas(a.out, "story_bg_%d" % i, scale=1)
+        story.add("story_bg_%d" % i, story_bg(i))
+        story.finish()
 
     title = Atlas(a.out, "title", scale=1)
     title.add("title_bg", title_bg(), group="bg")

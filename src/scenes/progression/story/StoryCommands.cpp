@@ -1,20 +1,22 @@
 #include "scenes/progression/story/StoryCommands.h"
 
 #include <charconv>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "data/DataUtil.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "services/assets/AssetBundleLoaders.h"
 #include "services/audio/AudioManager.h"
 
 namespace quorbit::StoryScene {
 namespace {
 
-std::shared_ptr<engine::SpriteAtlas>& BackgroundAtlas() {
-    static std::shared_ptr<engine::SpriteAtlas> atlas;
-    return atlas;
+std::map<std::string, std::shared_ptr<const engine::Sprite>>& OpenedSprites() {
+    static std::map<std::string, std::shared_ptr<const engine::Sprite>> sprites;
+    return sprites;
 }
 
 std::set<std::string>& ReportedMissing() {
@@ -42,20 +44,26 @@ std::string StoryBackgroundSource::SpriteName(std::int32_t backgroundImageId) {
 
 std::shared_ptr<const engine::Sprite> StoryBackgroundSource::Find(std::int32_t backgroundImageId) {
     const std::string name = SpriteName(backgroundImageId);
-    std::shared_ptr<const engine::Sprite> sprite;
-    if (auto& atlas = BackgroundAtlas())
-        sprite = atlas->GetSprite(name);
-    if (!sprite && ReportedMissing().insert(name).second)
-        engine::Log::Warning("the story background " + name + " is not among the backgrounds");
+    auto& opened = OpenedSprites();
+    if (const auto it = opened.find(name); it != opened.end())
+        return it->second;
+    auto sprite = AssetBundleSpriteLoader::LoadSprite(name);
+    if (!sprite) {
+        if (ReportedMissing().insert(name).second)
+            engine::Log::Warning("the story background " + name +
+                                 " is not downloaded: a plain backdrop shows instead");
+        return nullptr;
+    }
+    opened.emplace(name, sprite);
     return sprite;
 }
 
-void StoryBackgroundSource::SetAtlas(std::shared_ptr<engine::SpriteAtlas> atlas) {
-    BackgroundAtlas() = std::move(atlas);
+void StoryBackgroundSource::ReleaseSprites() {
+    OpenedSprites().clear();
 }
 
 void StoryBackgroundSource::Clear() {
-    BackgroundAtlas().reset();
+    OpenedSprites().clear();
     ReportedMissing().clear();
 }
 
@@ -77,6 +85,12 @@ std::shared_ptr<engine::Sequence> CommandChangeBackground::CreateEffect(
             image->SetSprite(std::move(sprite));
             image->SetNativeSize();
             image->SetColor(engine::Color::White());  // the backdrop's colour goes
+            image->SetEnabled(true);
+        } else {
+            // The screen's dark backdrop shows through (an image without a sprite would
+            // draw a box, and an earlier background must not stay).
+            image->SetSprite(nullptr);
+            image->SetEnabled(false);
         }
     });
 }

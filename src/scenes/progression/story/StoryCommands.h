@@ -10,9 +10,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
-#include "engine/sdl/SpriteAtlas.h"
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Draw.h"
 #include "engine/ui/Image.h"
 
 namespace quorbit::StoryScene {
@@ -30,15 +30,20 @@ struct CommandType {
     static constexpr const char* AutoFinish = "f";
 };
 
-// Where the background images of the stories come from: "story_bg_{id}" of the story
-// backgrounds' atlas. Every background a story shows goes through here.
+// Where the background images of the stories come from: the downloaded bundle
+// "story_bg_{id}" (its one-sprite atlas) through the bundle cache. Every background a story
+// shows goes through here. A bundle that is not there (declined, not downloaded yet, or
+// forgotten as damaged) gives nothing, logged once per name, and the story shows its plain
+// dark backdrop instead.
 class StoryBackgroundSource {
 public:
     static std::string SpriteName(std::int32_t backgroundImageId);
-    // The sprite, or null (logged once per name) when there is none.
+    // The sprite, or null when its bundle is not there. A sprite is opened once per story
+    // screen; a second "b" of the same background reuses it.
     static std::shared_ptr<const engine::Sprite> Find(std::int32_t backgroundImageId);
-    // The atlas the look-up reads (the scene sets it; null: no backgrounds).
-    static void SetAtlas(std::shared_ptr<engine::SpriteAtlas> atlas);
+    // The story screen goes: its opened sprites (and their pages) go with it.
+    static void ReleaseSprites();
+    // Forgets the sprites and which missing names were logged (tests).
     static void Clear();
 };
 

@@ -1,11 +1,8 @@
 #include "scenes/progression/story/StoryScene.h"
 
-#include "core/AssetPaths.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
-#include "engine/sdl/Application.h"
-#include "engine/sdl/AtlasLoader.h"
 #include "engine/ui/Text.h"
 #include "scenes/common/ScreenParts.h"
 #include "ui/UiFactory.h"
@@ -111,8 +108,8 @@ void StoryView::OnFinishStory() {
 }
 
 void StoryView::OnDestroy() {
-    // The backgrounds' atlas lives as long as a story screen shows.
-    StoryBackgroundSource::SetAtlas(nullptr);
+    // The backgrounds opened from their bundles live as long as a story screen shows.
+    StoryBackgroundSource::ReleaseSprites();
 }
 
 void StoryPresenter::SubscribeModel() {
@@ -142,12 +139,6 @@ void Build(engine::Scene& scene) {
     auto* view = root->AddComponent<StoryView>();
     root->AddComponent<BackKeyActionRegister>();
     root->AddComponent<StoryPresenter>();
-
-    if (engine::Application* app = engine::Application::Current(); app && app->Renderer()) {
-        view->_backgroundAtlas =
-            engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art").Load("story_bg");
-    }
-    StoryBackgroundSource::SetAtlas(view->_backgroundAtlas);
 
     engine::Object* canvasObject = engine::Object::CreateRoot("Canvas", scene);
     view->SetUiCanvas(canvasObject->AddComponent<engine::Canvas>());

@@ -11,7 +11,6 @@
 
 #include "app/SceneBases.h"
 #include "engine/core/Scene.h"
-#include "engine/sdl/SpriteAtlas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "scenes/progression/story/CharacterUi.h"
@@ -43,7 +42,6 @@ public:
     MessageController* _messageController = nullptr;
     VnButton* _proceedButton = nullptr;
     engine::Image* _coverImage = nullptr;
-    std::shared_ptr<engine::SpriteAtlas> _backgroundAtlas;
 
     std::function<void()> OnFinishMessage;
     std::function<void()> OnInvokeAutoFinish;
