@@ -179,6 +179,9 @@ bool Application::Init(std::string* error, int* code) {
         _draw->SetOpaqueFrameTarget(_frame);
         _draw->SetTintedCopies(true);
         _draw->SetStretchedCopies(true);
+        // QUORBIT_SDL_TRIANGLES=1 leaves every triangle to SDL (to compare, in benchmarks).
+        const char* sdlTriangles = std::getenv("QUORBIT_SDL_TRIANGLES");
+        _draw->SetBlendRotatedQuads(!(sdlTriangles && *sdlTriangles == '1'));
     }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));

@@ -293,6 +293,8 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     if (sdlTexture && sdlTexture->IsOpaque()) SDL_SetTextureBlendMode(sdlTexture->Get(), SDL_BLENDMODE_BLEND);
     if (!sdlTexture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    if (sdlTexture && _blendQuads && TryBlendQuads(sdlTexture, v, 1))
+        return;
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, v, 4, idx, 6);
 }
 
@@ -318,6 +320,17 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     ++_drawCalls;
+    if (sdlTexture && _blendQuads && vertices.size() % 4 == 0 &&
+        indices.size() == vertices.size() / 4 * 6) {
+        // Quads as the skeletons lay them out: corners 0,1,2 and 0,2,3 of each four.
+        bool quads = true;
+        for (std::size_t i = 0; i < indices.size() && quads; ++i) {
+            static constexpr int kCorner[6] = {0, 1, 2, 0, 2, 3};
+            quads = indices[i] == static_cast<int>(i / 6 * 4) + kCorner[i % 6];
+        }
+        if (quads && TryBlendQuads(sdlTexture, _vertices.data(), vertices.size() / 4))
+            return;
+    }
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, _vertices.data(),
                        static_cast<int>(_vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
@@ -353,6 +366,123 @@ bool SdlDrawContext::TryBlitQuads(const SdlTexture* texture, std::span<const Ver
         SDL_RenderCopyF(_renderer, texture->Get(), &src, &dst);
     }
     ++_drawCalls;
+    return true;
+}
+
+void SdlDrawContext::DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* vertices,
+                                      std::size_t quads) {
+    while (_quadIndices.size() < quads * 6) {
+        const int first = static_cast<int>(_quadIndices.size() / 6 * 4);
+        for (const int k : {0, 1, 2, 0, 2, 3})
+            _quadIndices.push_back(first + k);
+    }
+    SDL_RenderGeometry(_renderer, texture, vertices, static_cast<int>(quads * 4),
+                       _quadIndices.data(), static_cast<int>(quads * 6));
+}
+
+bool SdlDrawContext::TryBlendQuads(const SdlTexture* texture, const SDL_Vertex* v,
+                                   std::size_t quads) {
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint32 targetFormat = 0;
+    int targetWidth = 0, targetHeight = 0;
+    PixelChannels targetChannels;
+    if (!target || !texture->PixelsFixed() ||
+        SDL_GetTextureBlendMode(texture->Get(), &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        SDL_QueryTexture(target, &targetFormat, nullptr, &targetWidth, &targetHeight) != 0 ||
+        !PixelChannels::Of(targetFormat, targetChannels))
+        return false;
+    const TexelPicture* picture = texture->PixelsInMemory(_renderer);
+    if (!picture)
+        return false;
+    const auto tw = static_cast<float>(texture->Width());
+    const auto th = static_cast<float>(texture->Height());
+    const auto limit = static_cast<float>(kTriangleCoordinateLimit);
+    _blendQuadList.resize(quads);
+    for (std::size_t q = 0; q < quads; ++q) {
+        const SDL_Vertex* c = v + q * 4;
+        BlendQuad& quad = _blendQuadList[q];
+        quad.bySdl = false;
+        for (int k = 0; k < 4 && !quad.bySdl; ++k) {
+            const SDL_Vertex& p = c[k];
+            // Out of range or not a number: SDL's own handling is kept.
+            if (!(std::fabs(p.position.x) < limit && std::fabs(p.position.y) < limit &&
+                  p.tex_coord.x >= 0 && p.tex_coord.x <= 1 && p.tex_coord.y >= 0 &&
+                  p.tex_coord.y <= 1)) {
+                quad.bySdl = true;
+                break;
+            }
+            quad.corners[k] = {static_cast<int>(p.position.x), static_cast<int>(p.position.y),
+                               static_cast<int>(p.tex_coord.x * tw),
+                               static_cast<int>(p.tex_coord.y * th), p.color};
+        }
+        // SDL draws an upright rectangle (corners 1 and 3 at the corners of the box that the
+        // diagonal 0-2 spans) as a stretched picture: any such quad is left to it.
+        const auto atBoxCorner = [&](const SDL_FPoint& p) {
+            const SDL_FPoint& a = c[0].position;
+            const SDL_FPoint& b = c[2].position;
+            return (p.x == a.x && p.y == b.y) || (p.y == a.y && p.x == b.x);
+        };
+        if (!quad.bySdl && atBoxCorner(c[1].position) && atBoxCorner(c[3].position))
+            quad.bySdl = true;
+        if (!quad.bySdl) {
+            const TriangleCorner* k = quad.corners;
+            quad.bySdl = !CanBlendTriangle(*picture, k[0], k[1], k[2]) ||
+                         !CanBlendTriangle(*picture, k[0], k[2], k[3]);
+        }
+    }
+    // The pixels SDL would draw into: the target within its clip.
+    SDL_Rect clip{0, 0, targetWidth, targetHeight};
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_Rect set{};
+        SDL_RenderGetClipRect(_renderer, &set);
+        const SDL_Rect whole = clip;
+        if (!SDL_IntersectRect(&whole, &set, &clip))
+            clip = {0, 0, 0, 0};
+    }
+    // Runs of quads blended here, each in one read and write of the pixels they cover,
+    // between the quads SDL draws, in order.
+    std::size_t q = 0;
+    while (q < quads) {
+        if (_blendQuadList[q].bySdl) {
+            DrawQuadsWithSdl(texture->Get(), v + q * 4, 1);
+            ++q;
+            continue;
+        }
+        const std::size_t first = q;
+        SDL_Rect area{0, 0, 0, 0};
+        for (; q < quads && !_blendQuadList[q].bySdl; ++q) {
+            const TriangleCorner* k = _blendQuadList[q].corners;
+            for (const SDL_Rect& bounds :
+                 {TriangleBounds(k[0], k[1], k[2]), TriangleBounds(k[0], k[2], k[3])}) {
+                SDL_Rect inside{};
+                if (!SDL_IntersectRect(&bounds, &clip, &inside))
+                    continue;
+                if (SDL_RectEmpty(&area))
+                    area = inside;
+                else
+                    SDL_UnionRect(&area, &inside, &area);
+            }
+        }
+        if (SDL_RectEmpty(&area)) {
+            _quadsBlended += static_cast<int>(q - first);  // nothing of them shows
+            continue;
+        }
+        _targetPixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+        if (SDL_RenderReadPixels(_renderer, &area, targetFormat, _targetPixels.data(),
+                                 area.w * 4) != 0) {
+            DrawQuadsWithSdl(texture->Get(), v + first * 4, q - first);
+            continue;
+        }
+        TargetPixels pixels{_targetPixels.data(), area.x, area.y, area.w, area.h, targetChannels};
+        for (std::size_t i = first; i < q; ++i) {
+            const TriangleCorner* k = _blendQuadList[i].corners;
+            BlendTriangle(*picture, pixels, area, k[0], k[1], k[2]);
+            BlendTriangle(*picture, pixels, area, k[0], k[2], k[3]);
+        }
+        SDL_UpdateTexture(target, &area, _targetPixels.data(), area.w * 4);
+        _quadsBlended += static_cast<int>(q - first);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sdl/TriangleBlend.h"
 #include "engine/ui/Draw.h"
 
 namespace engine {
@@ -37,6 +38,15 @@ public:
     // every pixel opaque, so only fills into `frame`, a target that is cleared opaque each
     // frame, with whole-pixel edges and a large area are drawn that way. Null turns it off.
     void SetOpaqueFrameTarget(SDL_Texture* frame) { _opaqueFrame = frame; }
+
+    // The software renderer blends the triangles of rotated pictures (a skeleton's parts)
+    // through a general routine that works each pixel out from scratch. With this on,
+    // textured quads that it would draw as two triangles are blended here instead, into
+    // the target's pixels read back, with the same pixels (TriangleBlend); quads it would
+    // draw as rectangles are still left to it.
+    void SetBlendRotatedQuads(bool enabled) { _blendQuads = enabled; }
+    // Quads blended so, or found wholly outside the clip (tests and benchmarks).
+    int QuadsBlended() const { return _quadsBlended; }
 
     // The software renderer modulates colour pixel by pixel about fifteen times as slowly
     // as it copies; with this on, an opaque picture drawn tinted at full opacity is drawn
@@ -73,6 +83,12 @@ private:
     bool TryBlitQuads(const class SdlTexture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices);
     bool TryFillAsBlit(const SDL_FRect& rect, Color color);
+    // Blends `quads` quads of four vertices each (triangles 0,1,2 and 0,2,3) with the
+    // software renderer's pixels; false, having drawn nothing, when it cannot.
+    bool TryBlendQuads(const class SdlTexture* texture, const SDL_Vertex* vertices,
+                       std::size_t quads);
+    // Draws quads of four vertices each through SDL.
+    void DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t quads);
     // The current clip cuts into a destination rectangle (pixels, y down).
     bool ClipCuts(const SDL_FRect& dst) const;
     SDL_Texture* StretchedCopy(SDL_Texture* source, Uint32 bakedTint, const SDL_Rect& src,
@@ -112,6 +128,16 @@ private:
     float _height;
     std::vector<Rect> _clips;
     std::vector<SDL_Vertex> _vertices;
+    // For TryBlendQuads: each quad's corners, whether SDL draws it, the target's pixels.
+    struct BlendQuad {
+        TriangleCorner corners[4];
+        bool bySdl = false;
+    };
+    std::vector<BlendQuad> _blendQuadList;
+    std::vector<std::uint32_t> _targetPixels;
+    std::vector<int> _quadIndices;
+    int _quadsBlended = 0;
+    bool _blendQuads = false;
     int _drawCalls = 0;
     bool _blitQuads = false;
     bool _tintedCopies = false;

@@ -48,6 +48,57 @@ SDL_Texture* SdlTexture::TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Ui
     return _tinted;
 }
 
+const TexelPicture* SdlTexture::PixelsInMemory(SDL_Renderer* renderer) const {
+    if (!_memoryPixels.empty())
+        return &_memoryPicture;
+    if (!_pixelsFixed || _memoryTried || !_texture)
+        return nullptr;
+    _memoryTried = true;
+    Uint32 format = 0;
+    int width = 0, height = 0;
+    PixelChannels channels;
+    if (SDL_QueryTexture(_texture, &format, nullptr, &width, &height) != 0 ||
+        !PixelChannels::Of(format, channels) || width <= 0 || height <= 0)
+        return nullptr;
+    // A texture's pixels can only be read from a render target: it is copied unblended
+    // into one of its own format, which keeps every pixel as it is.
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy)
+        return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    const SDL_bool clipped = SDL_RenderIsClipEnabled(renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(_texture, &blend);
+    SDL_GetTextureColorMod(_texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(_texture, &a);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    bool read = SDL_SetRenderTarget(renderer, copy) == 0;
+    if (read) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(_texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(_texture, 255);
+        read = SDL_RenderCopy(renderer, _texture, nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(_texture, blend);
+    SDL_SetTextureColorMod(_texture, r, g, b);
+    SDL_SetTextureAlphaMod(_texture, a);
+    SDL_DestroyTexture(copy);
+    if (!read)
+        return nullptr;
+    _memoryPixels = std::move(pixels);
+    _memoryPicture = {_memoryPixels.data(), width, height, width, channels};
+    return &_memoryPicture;
+}
+
 float SdlTexture::AlphaAt(int x, int y) const {
     if (_alpha.empty() || x < 0 || y < 0 || x >= _width || y >= _height) return 1.0f;
     return _alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
@@ -66,6 +117,7 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Renderer* renderer, SDL_
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto result = std::make_shared<SdlTexture>(texture, rgba->w, rgba->h);
+    result->SetPixelsFixed(true);
     bool opaque = true;
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h && opaque; ++y) {
@@ -112,6 +164,7 @@ std::shared_ptr<SdlTexture> SdlTexture::FromPixels(SDL_Renderer* renderer,
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     auto result = std::make_shared<SdlTexture>(texture, width, height);
+    result->SetPixelsFixed(true);
     const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::uint32_t alphaMask = std::uint32_t{0xFF} << alphaShift;
     bool opaque = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/TriangleBlend.h"
 #include "engine/ui/Draw.h"
 
 namespace engine {
@@ -39,6 +40,16 @@ public:
     // kept while it is asked for; null otherwise (the caller modulates as usual).
     SDL_Texture* TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) const;
 
+    // Its pixels never change once it is made (pictures and atlas pages; not glyph pages,
+    // which grow, nor render targets), so a copy of them in memory stays true.
+    void SetPixelsFixed(bool fixed) { _pixelsFixed = fixed; }
+    bool PixelsFixed() const { return _pixelsFixed; }
+    // Its pixels in memory, read from the renderer the first time they are asked for and
+    // kept (the software renderer's rotated parts are blended from them by hand); null when
+    // its pixels are not fixed or could not be read. Reading switches the render target
+    // and back and keeps the clip as it was.
+    const TexelPicture* PixelsInMemory(SDL_Renderer* renderer) const;
+
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
     // Alpha at a pixel (0..1); 1 when no copy was kept.
@@ -64,6 +75,10 @@ private:
     int _height;
     std::vector<std::uint8_t> _alpha;
     std::vector<std::uint8_t> _opaquePixels;
+    bool _pixelsFixed = false;
+    mutable bool _memoryTried = false;
+    mutable std::vector<std::uint32_t> _memoryPixels;
+    mutable TexelPicture _memoryPicture;
     mutable SDL_Texture* _tinted = nullptr;
     mutable Uint32 _tintedColor = 0;
     mutable Uint32 _lastAskedTint = 0xFFFFFFFFu;

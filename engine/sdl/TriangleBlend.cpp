@@ -1,0 +1,239 @@
+#include "engine/sdl/TriangleBlend.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Corners are taken at twice their size so that pixel centres fall on whole numbers.
+struct Point2 {
+    int x, y;
+};
+
+// (b - a) x (p - a): positive when p lies clockwise of a -> b in rows counted downwards.
+int Cross(const Point2& a, const Point2& b, int px, int py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// Whether the edge a -> b is a top or a left edge, whose pixel centres lying exactly on it
+// are covered (the pixels of two triangles sharing an edge are drawn once).
+bool IsTopLeft(const Point2& a, const Point2& b, bool clockwise) {
+    if (clockwise)
+        return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// Rounds towards minus infinity.
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
+    std::int64_t q = n / d;
+    if ((n % d != 0) && ((n < 0) != (d < 0)))
+        --q;
+    return q;
+}
+
+// A whole number n / d stepped along a row by n += step, without dividing at each step.
+struct SteppedQuotient {
+    std::int64_t q = 0, r = 0;  // n = q * d + r, 0 <= r < d
+    std::int64_t stepQ = 0, stepR = 0, d = 1;
+
+    void Start(std::int64_t n, std::int64_t step, std::int64_t divisor) {
+        d = divisor;
+        q = FloorDiv(n, d);
+        r = n - q * d;
+        stepQ = FloorDiv(step, d);
+        stepR = step - stepQ * d;
+    }
+    void Step() {
+        q += stepQ;
+        r += stepR;
+        if (r >= d) {
+            r -= d;
+            ++q;
+        }
+    }
+};
+
+int Shift(Uint32 mask) {
+    int n = 0;
+    while ((mask & 1u) == 0) {
+        mask >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool PixelChannels::Of(Uint32 format, PixelChannels& out) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) != SDL_TRUE || bpp != 32 ||
+        SDL_BYTESPERPIXEL(format) != 4)
+        return false;
+    for (const Uint32 mask : {r, g, b}) {
+        if (mask == 0 || mask != (Uint32{0xFF} << Shift(mask)))
+            return false;
+    }
+    if (a != 0 && a != (Uint32{0xFF} << Shift(a)))
+        return false;
+    out.r = Shift(r);
+    out.g = Shift(g);
+    out.b = Shift(b);
+    out.a = a ? Shift(a) : -1;
+    return true;
+}
+
+bool CanBlendTriangle(const TexelPicture& picture, const TriangleCorner& a, const TriangleCorner& b,
+                      const TriangleCorner& c) {
+    for (const TriangleCorner* k : {&a, &b, &c}) {
+        if (std::abs(k->x) > kTriangleCoordinateLimit || std::abs(k->y) > kTriangleCoordinateLimit)
+            return false;
+        if (k->u < 0 || k->v < 0 || k->u > picture.width || k->v > picture.height)
+            return false;
+    }
+    // SDL keeps the third corner's texel times the area in an int.
+    const Point2 d0{a.x * 2, a.y * 2}, d1{b.x * 2, b.y * 2};
+    const std::int64_t area =
+        std::llabs(static_cast<std::int64_t>(Cross(d0, d1, c.x * 2, c.y * 2)));
+    const std::int64_t largest = std::max(c.u, c.v);
+    return largest * area <= INT_MAX;
+}
+
+SDL_Rect TriangleBounds(const TriangleCorner& a, const TriangleCorner& b, const TriangleCorner& c) {
+    const int x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+    const int y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_Rect& clip,
+                   TriangleCorner c0, TriangleCorner c1, TriangleCorner c2) {
+    const Point2 d0{c0.x * 2, c0.y * 2}, d1{c1.x * 2, c1.y * 2}, d2{c2.x * 2, c2.y * 2};
+    int area = Cross(d0, d1, d2.x, d2.y);
+    if (area == 0)
+        return;
+
+    // The pixels of the corners' bounding rectangle (right and bottom corners excluded)
+    // inside the clip.
+    SDL_Rect bounds = TriangleBounds(c0, c1, c2);
+    SDL_Rect rect{};
+    if (!SDL_IntersectRect(&bounds, &clip, &rect))
+        return;
+
+    // Texels are taken up to the largest corner texel included: a corner on the far edge
+    // of the region takes the texel before it.
+    {
+        const int maxU = std::max({c0.u, c1.u, c2.u}), minU = std::min({c0.u, c1.u, c2.u});
+        const int maxV = std::max({c0.v, c1.v, c2.v}), minV = std::min({c0.v, c1.v, c2.v});
+        for (TriangleCorner* k : {&c0, &c1, &c2}) {
+            if (maxU > minU && k->u == maxU)
+                --k->u;
+            if (maxV > minV && k->v == maxV)
+                --k->v;
+        }
+    }
+
+    const bool clockwise = area > 0;
+    area = std::abs(area);
+    const int sign = clockwise ? 1 : -1;
+    // Edge values step by these per pixel to the right (x) and per row down (y).
+    const int w0x = sign * (d1.y - d2.y) * 2, w1x = sign * (d2.y - d0.y) * 2,
+              w2x = sign * (d0.y - d1.y) * 2;
+    const int w0y = sign * (d2.x - d1.x) * 2, w1y = sign * (d0.x - d2.x) * 2,
+              w2y = sign * (d1.x - d0.x) * 2;
+    const int px = rect.x * 2 + 1, py = rect.y * 2 + 1;
+    int w0Row = sign * Cross(d1, d2, px, py);
+    int w1Row = sign * Cross(d2, d0, px, py);
+    int w2Row = sign * Cross(d0, d1, px, py);
+    const int bias0 = IsTopLeft(d1, d2, clockwise) ? 0 : -1;
+    const int bias1 = IsTopLeft(d2, d0, clockwise) ? 0 : -1;
+    const int bias2 = IsTopLeft(d0, d1, clockwise) ? 0 : -1;
+
+    // texel = (w0 * (s0 - s2) + w1 * (s1 - s2) + s2 * area) / area, as SDL works it out.
+    const std::int64_t u02 = c0.u - c2.u, u12 = c1.u - c2.u, v02 = c0.v - c2.v, v12 = c1.v - c2.v;
+    const std::int64_t uBase = static_cast<std::int64_t>(c2.u) * area,
+                       vBase = static_cast<std::int64_t>(c2.v) * area;
+    const std::int64_t uStep = w0x * u02 + w1x * u12, vStep = w0x * v02 + w1x * v12;
+
+    const bool uniform = c0.color.r == c1.color.r && c0.color.r == c2.color.r &&
+                         c0.color.g == c1.color.g && c0.color.g == c2.color.g &&
+                         c0.color.b == c1.color.b && c0.color.b == c2.color.b &&
+                         c0.color.a == c1.color.a && c0.color.a == c2.color.a;
+    const bool modulateColor = c0.color.r != 255 || c1.color.r != 255 || c2.color.r != 255 ||
+                               c0.color.g != 255 || c1.color.g != 255 || c2.color.g != 255 ||
+                               c0.color.b != 255 || c1.color.b != 255 || c2.color.b != 255;
+    const bool modulateAlpha = c0.color.a != 255 || c1.color.a != 255 || c2.color.a != 255;
+
+    const PixelChannels& sc = picture.channels;
+    const PixelChannels& dc = target.channels;
+    for (int y = 0; y < rect.h; ++y, w0Row += w0y, w1Row += w1y, w2Row += w2y) {
+        // The pixels of the row inside all three edges: w + bias >= 0 for each edge, with w
+        // growing by its step along the row.
+        std::int64_t first = 0, last = rect.w;  // columns first .. last-1
+        for (const auto& [value, step] :
+             {std::pair{w0Row + bias0, w0x}, std::pair{w1Row + bias1, w1x},
+              std::pair{w2Row + bias2, w2x}}) {
+            if (step > 0)
+                first = std::max<std::int64_t>(first, -FloorDiv(value, step));
+            else if (step < 0)
+                last = std::min<std::int64_t>(last, FloorDiv(value, -step) + 1);
+            else if (value < 0)
+                last = 0;
+        }
+        if (first >= last)
+            continue;
+        const int x0 = static_cast<int>(first);
+        int w0 = w0Row + x0 * w0x, w1 = w1Row + x0 * w1x, w2 = w2Row + x0 * w2x;
+        SteppedQuotient su, sv;
+        su.Start(w0 * u02 + w1 * u12 + uBase, uStep, area);
+        sv.Start(w0 * v02 + w1 * v12 + vBase, vStep, area);
+        std::uint32_t* row = target.pixels +
+                             static_cast<std::ptrdiff_t>(rect.y + y - target.y0) * target.width +
+                             (rect.x - target.x0);
+        for (int x = x0; x < last; ++x, w0 += w0x, w1 += w1x, w2 += w2x, su.Step(), sv.Step()) {
+            const std::uint32_t s =
+                picture.pixels[static_cast<std::ptrdiff_t>(sv.q) * picture.pitch + su.q];
+            std::uint32_t sr = (s >> sc.r) & 255, sg = (s >> sc.g) & 255, sb = (s >> sc.b) & 255;
+            std::uint32_t sa = sc.a >= 0 ? (s >> sc.a) & 255 : 255;
+            std::uint32_t mr = c0.color.r, mg = c0.color.g, mb = c0.color.b, ma = c0.color.a;
+            if (!uniform) {
+                const auto mix = [&](Uint8 k0, Uint8 k1, Uint8 k2) {
+                    return static_cast<std::uint32_t>((static_cast<std::int64_t>(w0) * k0 +
+                                                       static_cast<std::int64_t>(w1) * k1 +
+                                                       static_cast<std::int64_t>(w2) * k2) /
+                                                      area);
+                };
+                mr = mix(c0.color.r, c1.color.r, c2.color.r);
+                mg = mix(c0.color.g, c1.color.g, c2.color.g);
+                mb = mix(c0.color.b, c1.color.b, c2.color.b);
+                ma = mix(c0.color.a, c1.color.a, c2.color.a);
+            }
+            if (modulateColor) {
+                sr = sr * mr / 255;
+                sg = sg * mg / 255;
+                sb = sb * mb / 255;
+            }
+            if (modulateAlpha)
+                sa = sa * ma / 255;
+            if (sa < 255) {
+                sr = sr * sa / 255;
+                sg = sg * sa / 255;
+                sb = sb * sa / 255;
+            }
+            std::uint32_t& out = row[x];
+            const std::uint32_t d = out;
+            const std::uint32_t keep = 255 - sa;
+            const std::uint32_t dr = sr + keep * ((d >> dc.r) & 255) / 255;
+            const std::uint32_t dg = sg + keep * ((d >> dc.g) & 255) / 255;
+            const std::uint32_t db = sb + keep * ((d >> dc.b) & 255) / 255;
+            std::uint32_t pixel = (dr << dc.r) | (dg << dc.g) | (db << dc.b);
+            if (dc.a >= 0)
+                pixel |= (sa + keep * ((d >> dc.a) & 255) / 255) << dc.a;
+            out = pixel;
+        }
+    }
+}
+
+}  // namespace engine

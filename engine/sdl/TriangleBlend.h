@@ -1,0 +1,65 @@
+// Textured triangles blended into 32-bit pixels in memory, pixel for pixel as SDL's software
+// renderer blends the triangles of SDL_RenderGeometry with SDL_BLENDMODE_BLEND: the same
+// corners cut to whole pixels, the same covered pixels (pixel centres, top-left rule), the
+// same texel per pixel (nearest, from whole texel corners) and the same modulation and
+// blending arithmetic. SDL runs a general per-pixel routine for these (format look-ups and
+// two 64-bit divisions a pixel); this one steps the texel coordinates exactly without
+// dividing and is many times as fast, which is what the skeletons' rotated parts need.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace engine {
+
+// Where the channels of a 32-bit pixel sit (bit shifts); alpha < 0 when it has none.
+struct PixelChannels {
+    int r = 0, g = 8, b = 16, a = 24;
+
+    // False for formats that are not 32 bits with 8-bit channels.
+    static bool Of(Uint32 format, PixelChannels& out);
+    bool operator==(const PixelChannels&) const = default;
+};
+
+// A picture in memory, rows top to bottom, `pitch` pixels apart.
+struct TexelPicture {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    PixelChannels channels;
+};
+
+// A part of a render target read into memory: target columns x0 .. x0+width-1 and rows
+// y0 .. y0+height-1, `width` pixels a row.
+struct TargetPixels {
+    std::uint32_t* pixels = nullptr;
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    PixelChannels channels;
+};
+
+// A triangle's corner as SDL takes it: target pixel (cut towards zero from the vertex's
+// position), texel (cut from uv times the texture's size) and colour.
+struct TriangleCorner {
+    int x = 0, y = 0;
+    int u = 0, v = 0;
+    SDL_Color color{255, 255, 255, 255};
+};
+
+// Largest corner coordinate taken (larger ones would overflow SDL's own arithmetic, whose
+// results this would then not match): callers leave such triangles to SDL.
+constexpr int kTriangleCoordinateLimit = 8192;
+
+// True when the triangle can be blended here with SDL's pixels: its corners within the
+// limit and its texel arithmetic within SDL's integer range.
+bool CanBlendTriangle(const TexelPicture& picture, const TriangleCorner& a, const TriangleCorner& b,
+                      const TriangleCorner& c);
+
+// The target pixels the triangle may cover (SDL's bounding rectangle), possibly empty.
+SDL_Rect TriangleBounds(const TriangleCorner& a, const TriangleCorner& b, const TriangleCorner& c);
+
+// Blends the triangle into `target`, touching only pixels inside `clip` (target pixels,
+// which must lie inside the part read).
+void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_Rect& clip,
+                   TriangleCorner a, TriangleCorner b, TriangleCorner c);
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+// Rotated quads blended by the draw context itself give the pixels SDL's software renderer
+// gives when it draws their triangles.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlTexture.h"
+
+namespace engine {
+namespace {
+
+constexpr int kW = 220, kH = 180;
+
+class TriangleBlendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        // An opaque and a translucent picture, made from a surface as pictures are, and a
+        // translucent one in the renderer's own page format, as atlas pages are.
+        for (const bool opaque : {true, false}) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 40, 32, SDL_PIXELFORMAT_RGBA32);
+            auto* px = static_cast<std::uint8_t*>(s->pixels);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    std::uint8_t* p = px + y * s->pitch + x * 4;
+                    p[0] = static_cast<std::uint8_t>(x * 4);
+                    p[1] = static_cast<std::uint8_t>(y * 6);
+                    p[2] = static_cast<std::uint8_t>((x * y) & 255);
+                    p[3] = opaque ? 255 : static_cast<std::uint8_t>((x * 9 + y * 5) % 256);
+                }
+            pictures.push_back(SdlTexture::FromSurface(renderer, s));
+            SDL_FreeSurface(s);
+        }
+        std::vector<std::uint32_t> argb(50 * 30);
+        for (int i = 0; i < 50 * 30; ++i)
+            argb[static_cast<std::size_t>(i)] = (static_cast<std::uint32_t>((i * 7) % 256) << 24) |
+                                                ((i * 13) % 256) << 16 | ((i * 3) % 256) << 8 |
+                                                (i % 256);
+        pictures.push_back(
+            SdlTexture::FromPixels(renderer, argb.data(), 50, 30, SDL_PIXELFORMAT_ARGB8888, 24));
+        ASSERT_NE(pictures.back(), nullptr);
+        ASSERT_TRUE(pictures[0]->IsOpaque());
+        for (auto& f : frames)
+            f = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW,
+                                  kH);
+    }
+    void TearDown() override {
+        for (auto* f : frames)
+            SDL_DestroyTexture(f);
+        pictures.clear();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_Quit();
+    }
+
+    // A quad of the picture's part `uv` (pixels) turned by `angle` about its centre `at`.
+    static std::array<Vertex, 4> Turned(const SdlTexture& picture, const Rect& uv, Vec2 at,
+                                        Vec2 size, float angle, Color color) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        const auto corner = [&](float dx, float dy) {
+            return Vec2{at.x + dx * c - dy * s, at.y + dx * s + dy * c};
+        };
+        const float tw = static_cast<float>(picture.Width()),
+                    th = static_cast<float>(picture.Height());
+        const float u0 = uv.x / tw, u1 = uv.XMax() / tw, v0 = uv.y / th, v1 = uv.YMax() / th;
+        const float hx = size.x / 2, hy = size.y / 2;
+        return {Vertex{corner(-hx, -hy), color, {u0, v1}}, Vertex{corner(-hx, hy), color, {u0, v0}},
+                Vertex{corner(hx, hy), color, {u1, v0}}, Vertex{corner(hx, -hy), color, {u1, v1}}};
+    }
+
+    // Clears a frame to a pattern (alpha varying too) and draws the quads with `context`,
+    // inside `clip` when it is not empty.
+    std::vector<std::uint8_t> Draw(SdlDrawContext& context, SDL_Texture* frame,
+                                   const SdlTexture& picture, const std::vector<Vertex>& quads,
+                                   const Rect& clip) {
+        SDL_SetRenderTarget(renderer, frame);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < kH; y += 6) {
+            SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(y), 90, static_cast<Uint8>(255 - y),
+                                   static_cast<Uint8>(120 + y / 2));
+            const SDL_Rect band{0, y, kW, 6};
+            SDL_RenderFillRect(renderer, &band);
+        }
+        std::vector<int> indices;
+        for (int q = 0; q < static_cast<int>(quads.size()) / 4; ++q)
+            for (const int k : {0, 1, 2, 0, 2, 3})
+                indices.push_back(q * 4 + k);
+        if (clip.width > 0)
+            context.PushClip(clip);
+        context.DrawGeometry(&picture, quads, indices);
+        if (clip.width > 0)
+            context.PopClip();
+        std::vector<std::uint8_t> out(kW * kH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return out;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<std::shared_ptr<SdlTexture>> pictures;
+    std::array<SDL_Texture*, 2> frames{};
+};
+
+TEST_F(TriangleBlendTest, TurnedQuadsGiveThePixelsSdlDrawsForTheirTriangles) {
+    struct Placement {
+        Vec2 at, size;
+        float angle;
+    };
+    // Turned a little, a lot, a quarter plus a bit, upside down; shrunk and grown; partly
+    // off the frame on each side; thin; tiny.
+    const Placement placements[] = {
+        {{110, 90}, {60, 40}, 0.1f},         {{100, 80}, {64, 40}, 0.7853f},
+        {{70, 60}, {90, 50}, 1.7f},          {{120, 100}, {30, 20}, 3.0f},
+        {{10, 20}, {80, 60}, 0.4f},          {{210, 170}, {70, 50}, -0.6f},
+        {{110, 90}, {150, 3}, 0.33f},        {{50, 150}, {5, 4}, 2.2f},
+        {{140, 60}, {127.3f, 81.7f}, -2.9f},
+    };
+    const Rect uvs[] = {{0, 0, 64, 40}, {7, 5, 21, 17}};
+    const Color colors[] = {Color::White(), Color(0.8f, 0.5f, 1, 1), Color(1, 1, 1, 0.6f),
+                            Color(0.3f, 0.9f, 0.6f, 0.45f), Color(1, 1, 1, 0.01f)};
+    const Rect clips[] = {{0, 0, 0, 0}, {60.5f, 40, 80, 70.5f}};
+    int cases = 0;
+    for (std::size_t picture = 0; picture < pictures.size(); ++picture)
+        for (const Placement& p : placements)
+            for (const Rect& uv : uvs)
+                for (const Color& color : colors)
+                    for (const Rect& clip : clips) {
+                        const SdlTexture& texture = *pictures[picture];
+                        const Rect part = picture == 2 ? Rect{3, 2, 40, 25} : uv;
+                        const auto q = Turned(texture, part, p.at, p.size, p.angle, color);
+                        const std::vector<Vertex> quads(q.begin(), q.end());
+                        SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                        SdlDrawContext blending(renderer, static_cast<float>(kH));
+                        blending.SetBlendRotatedQuads(true);
+                        const auto expected = Draw(bySdl, frames[0], texture, quads, clip);
+                        const auto drawn = Draw(blending, frames[1], texture, quads, clip);
+                        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                            << "picture " << picture << ", at " << p.at.x << "," << p.at.y
+                            << " angle " << p.angle << ", uv " << part.x << ", colour " << color.r
+                            << "," << color.a << ", clipped " << (clip.width > 0);
+                        EXPECT_EQ(blending.QuadsBlended(), 1)
+                            << "picture " << picture << ", at " << p.at.x << "," << p.at.y
+                            << ", uv " << part.x << ", colour " << color.a << ", clipped "
+                            << (clip.width > 0);
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 3 * 9 * 2 * 5 * 2);
+}
+
+TEST_F(TriangleBlendTest, OverlappingPartsInOneCallKeepTheirOrderBesideTheRectanglesSdlDraws) {
+    // Five parts of one skeleton-like call: turned ones overlapping each other, an upright
+    // one (which SDL draws as a rectangle) between them, and one whose corners differ in
+    // colour.
+    const SdlTexture& texture = *pictures[1];
+    std::vector<Vertex> quads;
+    const auto add = [&](const std::array<Vertex, 4>& q) {
+        quads.insert(quads.end(), q.begin(), q.end());
+    };
+    add(Turned(texture, {0, 0, 64, 40}, {100, 90}, {80, 50}, 0.5f, Color::White()));
+    add(Turned(texture, {0, 0, 64, 40}, {110, 95}, {70, 45}, 0.0f, Color(1, 1, 1, 0.8f)));
+    add(Turned(texture, {4, 4, 30, 30}, {120, 100}, {50, 50}, -0.9f, Color(0.6f, 1, 0.7f, 0.9f)));
+    auto shaded = Turned(texture, {10, 0, 40, 40}, {90, 80}, {60, 60}, 1.2f, Color::White());
+    shaded[1].color = Color(1, 0.2f, 0.2f, 0.5f);
+    shaded[2].color = Color(0.2f, 0.2f, 1, 1);
+    add(shaded);
+    add(Turned(texture, {0, 0, 64, 40}, {105, 85}, {40, 30}, 2.5f, Color::White()));
+    for (const Rect clip : {Rect{0, 0, 0, 0}, Rect{95, 70, 40, 50}}) {
+        SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+        SdlDrawContext blending(renderer, static_cast<float>(kH));
+        blending.SetBlendRotatedQuads(true);
+        const auto expected = Draw(bySdl, frames[0], texture, quads, clip);
+        const auto drawn = Draw(blending, frames[1], texture, quads, clip);
+        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+            << "clipped " << (clip.width > 0);
+        EXPECT_EQ(blending.QuadsBlended(), 4);
+    }
+}
+
+TEST_F(TriangleBlendTest, QuadsWithUprightEdgesAreBlendedAndUprightRectanglesLeftToSdl) {
+    // Corners 0..3 (y up) of quads that share a row or a column somewhere: SDL draws the
+    // upright rectangles (and their mirror images) as stretched pictures, the others as
+    // triangles.
+    struct Shape {
+        std::array<Vec2, 4> corners;
+        bool blended;
+    };
+    const Shape shapes[] = {
+        {{Vec2{40, 40}, Vec2{40, 90}, Vec2{120, 90}, Vec2{120, 40}}, false},    // upright
+        {{Vec2{120, 40}, Vec2{120, 90}, Vec2{40, 90}, Vec2{40, 40}}, false},    // mirrored
+        {{Vec2{40, 40}, Vec2{40.5f, 90}, Vec2{120, 90}, Vec2{120, 40}}, true},  // one corner off
+        {{Vec2{40, 40}, Vec2{40, 90}, Vec2{130, 110}, Vec2{130, 60}}, true},    // sheared
+        {{Vec2{40, 40}, Vec2{60, 90}, Vec2{100, 90}, Vec2{120, 40}}, true},     // trapezoid
+        {{Vec2{30, 70}, Vec2{80, 120}, Vec2{130, 70}, Vec2{80, 20}}, true},     // diamond
+    };
+    const SdlTexture& texture = *pictures[1];
+    const Vec2 uvs[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (const Color& color : {Color::White(), Color(0.5f, 0.9f, 1, 0.7f)}) {
+        for (const Shape& shape : shapes) {
+            std::vector<Vertex> quad;
+            for (int k = 0; k < 4; ++k)
+                quad.push_back({shape.corners[k], color, uvs[k]});
+            SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+            SdlDrawContext blending(renderer, static_cast<float>(kH));
+            blending.SetBlendRotatedQuads(true);
+            const auto expected = Draw(bySdl, frames[0], texture, quad, {0, 0, 0, 0});
+            const auto drawn = Draw(blending, frames[1], texture, quad, {0, 0, 0, 0});
+            ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                << "corner 1 at " << shape.corners[1].x << "," << shape.corners[1].y;
+            EXPECT_EQ(blending.QuadsBlended(), shape.blended ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(TriangleBlendTest, PicturesWhosePixelsChangeAreLeftToSdl) {
+    // A glyph page grows after it is made: a copy of its pixels would go stale.
+    SDL_Texture* raw =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 16, 16);
+    SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
+    SdlTexture page(raw, 16, 16);
+    const auto q = Turned(page, {0, 0, 16, 16}, {50, 50}, {30, 30}, 0.4f, Color::White());
+    SdlDrawContext blending(renderer, static_cast<float>(kH));
+    blending.SetBlendRotatedQuads(true);
+    Draw(blending, frames[0], page, std::vector<Vertex>(q.begin(), q.end()), {0, 0, 0, 0});
+    EXPECT_EQ(blending.QuadsBlended(), 0);
+}
+
+}  // namespace
+}  // namespace engine
