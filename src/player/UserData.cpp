@@ -81,6 +81,8 @@ std::unique_ptr<UserData> UserData::Load() {
     } catch (const JsonError& e) {
         throw DataException(std::string("Invalid UserData format... (") + e.what() + ")");
     }
+    // A rush box the screen does not have would stop every resume of the run.
+    data->ChallengeData().BattleData().RouteData().ClampPointRushLevels();
     return data;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
+#include "engine/core/Log.h"
 #include "player/challenge/ChallengeConstant.h"
 
 namespace quorbit {
@@ -16,6 +17,19 @@ UserChallengeBattleNodePointRushData::UserChallengeBattleNodePointRushData(std::
     while (count < longest && DataUtil::DrawLotByPercent(row.continuation_percent))
         ++count;
     _continuedCount = count;
+}
+
+bool UserChallengeBattleNodePointRushData::ClampLevelToBoxes() {
+    constexpr std::int32_t lowest = ChallengeConstant::PointRush::LevelMin;
+    constexpr std::int32_t highest = ChallengeConstant::PointRush::LevelMax;
+    const std::int32_t clamped = std::clamp(_level, lowest, highest);
+    if (clamped == _level)
+        return false;
+    engine::Log::Warning("a point rush was saved at box level " + std::to_string(_level) +
+                         ", outside " + std::to_string(lowest) + ".." + std::to_string(highest) +
+                         "; it is shown at level " + std::to_string(clamped));
+    _level = clamped;
+    return true;
 }
 
 }  // namespace quorbit

@@ -23,6 +23,10 @@ public:
     // end the rush: it counts as 1. The saved value itself is kept as it was read.
     std::int32_t ContinuedCount() const { return _continuedCount < 1 ? 1 : _continuedCount; }
     bool HasFinished() const { return _hasFinished; }
+    // A level saved outside the boxes the screen has (1..5, say a file edited by hand or
+    // written by another build) becomes the nearest box's level, logged, so that a resume
+    // can show it; true when it changed.
+    bool ClampLevelToBoxes();
     void SetToFinishPointRush() { _hasFinished = true; }
 
     bool operator==(const UserChallengeBattleNodePointRushData&) const = default;

@@ -167,4 +167,13 @@ void UserChallengeRouteData::ReplaceSelectedNodeToPointRush(ChallengeNodeDirecti
     _currentSelectedRouteNodeUniqueId.reset();
 }
 
+void UserChallengeRouteData::ClampPointRushLevels() {
+    if (!_floorNodeList)
+        return;
+    for (auto& [id, node] : *_floorNodeList) {
+        if (auto& rush = node.PointRushData())
+            rush->ClampLevelToBoxes();
+    }
+}
+
 }  // namespace quorbit

@@ -60,6 +60,9 @@ public:
     void ClearSelection() { _currentSelectedRouteNodeUniqueId.reset(); }
     void ReplaceNodeToStair(ChallengeNodeDirection direction);
     void ReplaceSelectedNodeToPointRush(ChallengeNodeDirection direction);
+    // Every rush of the pool at a box level the screen has (see
+    // UserChallengeBattleNodePointRushData::ClampLevelToBoxes).
+    void ClampPointRushLevels();
 
     bool operator==(const UserChallengeRouteData&) const = default;
 

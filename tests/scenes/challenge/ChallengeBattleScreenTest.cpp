@@ -482,5 +482,28 @@ TEST_F(ChallengeBattleScreenTest, TheMessagesOfAFightReadLineByLine) {
     EXPECT_EQ(lose[2], Text("cb_lose"));
 }
 
+TEST_F(ChallengeBattleScreenTest, ARushSavedAtABoxLevelTheScreenLacksResumesAtTheNearestBox) {
+    for (const auto& [saved, shown] : {std::pair{9, 5}, std::pair{0, 1}, std::pair{-3, 1}}) {
+        SCOPED_TRACE(saved);
+        if (petId == 0)
+            BeginRun(100, 20);
+        else
+            StartRun(petId);
+        SetFloor({Rush(saved, 2), Bare(ChallengeRouteNodeType::Recovery),
+                  Bare(ChallengeRouteNodeType::Stair)});
+        Run().RouteData().SetSelectedDirection(Lane::Left);
+        // The next launch reads it back from the file.
+        UserData::Instance().Save();
+        UserData::ResetForTesting();
+        UserData::Instance().SetHasFinishedInitialTutorial(true);
+        ASSERT_TRUE(Run().RouteData().IsPointRushing());
+        EXPECT_EQ(Run().RouteData().CurrentSelectedNode()->PointRushData()->Level(), shown);
+        ChallengeBattleView& view = Open(true);
+        EXPECT_TRUE(Shown(view.PointRush.DrawButton));
+        EXPECT_EQ(world.exceptions, std::vector<std::string>{});
+        world.exceptions.clear();
+    }
+}
+
 }  // namespace
 }  // namespace quorbit::test
