@@ -174,6 +174,12 @@ const BrokenCase kBrokenCases[] = {
          c.SetColumn("master/ChallengePointRushLevel.json", 5, "continuation_percent", "100");
      },
      "(id 5) column continuation_percent: must stay below 100"},
+    {"a challenge monster dressed as a monster of type 4, which no lane stands on",
+     [](const ShippedContentCopy& c) {
+         c.SetColumn("master/ChallengeMonster.json", 101, "visual_monster_id", "1005012");
+     },
+     "(id 101) column visual_monster_id: shows Monster 1005012 of "
+     "type 4, which has no lane base"},
     {"an ability of an effect only bonuses feed",
      [](const ShippedContentCopy& c) {
          c.SetColumn("master/ChallengeAbility.json", 1, "effect_type", "101");

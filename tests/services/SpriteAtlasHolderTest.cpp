@@ -312,6 +312,15 @@ TEST_F(SpriteContentCheckTest, EveryIconTheTablesNameIsBuiltAndAMissingOneIsName
          "challenge_ability_icon_" + std::to_string(m.ChallengeAbility().Ids().front()),
          "ChallengeAbility"},
         {"monster_icons", "monster_icon_" + std::to_string(m.Monster().Ids().front()), "Monster"},
+        {"challenge", "point_rush_box_" + std::to_string(m.ChallengePointRushLevel().Ids().back()),
+         "ChallengePointRushLevel"},
+        {"challenge",
+         "point_rush_box_open_" + std::to_string(m.ChallengePointRushLevel().Ids().front()),
+         "ChallengePointRushLevel"},
+        {"stage_bg",
+         "battle_bg_common_" +
+             std::to_string(m.ChallengeFloor().Array().front()->visual_stage_id % 1000),
+         "(id 1) column visual_stage_id"},
         {"monster_icons", "monster_icon_" + std::to_string(avatar) + "_" + personality,
          "Personality"},
     };

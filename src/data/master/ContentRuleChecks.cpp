@@ -38,6 +38,8 @@ constexpr std::size_t kFeedablePetItemCount = 4;
 constexpr std::size_t kBonusShopItemCount = 3;
 constexpr std::int32_t kChallengePetSpecialPictureMonsterId = 3001011;
 constexpr std::int32_t kChallengeMonsterTypeCount = 4;
+// Monster types the run's lanes have a base for.
+constexpr std::int32_t kLaneBaseMonsterTypeCount = 3;
 const char* const kChallengeStoryTag = "challenge_begin";
 const char* const kPetNamePlaceholder = "${challenging_pet_name}";
 
@@ -541,6 +543,15 @@ void CheckChallenge(Rules& c) {
                       "the floor has no ChallengeMonster of type " + std::to_string(type) +
                           " (weak mob, strong mob, rare mob and boss are all drawn)");
         }
+    }
+    // The lanes stand a monster on the base of its kind: weak (1), rare (2) or boss (3).
+    for (const auto& [id, monster] : m.ChallengeMonster()) {
+        const MonsterSettingData* visual = m.Monster().ByID(monster.visual_monster_id);
+        if (visual && (visual->type < 1 || visual->type > kLaneBaseMonsterTypeCount))
+            c.Row("ChallengeMonster", id, "visual_monster_id",
+                  "shows Monster " + std::to_string(monster.visual_monster_id) + " of type " +
+                      std::to_string(visual->type) +
+                      ", which has no lane base (the lanes show types 1 to 3)");
     }
     for (const auto& [id, level] : m.ChallengePointRushLevel()) {
         if (level.continuation_percent >= 100)

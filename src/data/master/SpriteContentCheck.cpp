@@ -11,6 +11,7 @@
 
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataValidator.h"
+#include "data/master/SettingDataUtil.h"
 #include "data/master/ValidationReport.h"
 
 namespace quorbit {
@@ -42,6 +43,18 @@ public:
             Require("challenge_ability_icons", "challenge_ability_icon_", row->id,
                     "ChallengeAbility", row->id, "id");
         }
+        // The run screen shows a rush's closed box and the result its opened one, by level.
+        for (const auto* row : _m.ChallengePointRushLevel().Array()) {
+            Require("challenge", "point_rush_box_", row->id, "ChallengePointRushLevel", row->id,
+                    "id");
+            Require("challenge", "point_rush_box_open_", row->id, "ChallengePointRushLevel",
+                    row->id, "id");
+        }
+        // A floor is drawn over its stage's battle background.
+        for (const auto* row : _m.ChallengeFloor().Array()) {
+            RequireName("stage_bg", BattleBackgroundName(row->visual_stage_id), "ChallengeFloor",
+                        row->id, "visual_stage_id");
+        }
         for (const auto* row : _m.Monster().Array()) {
             Require("monster_icons", "monster_icon_", row->id, "Monster", row->id, "id");
             if (row->is_player_spine != 1)
@@ -55,12 +68,25 @@ public:
     }
 
 private:
+    // The battle screens' background of a stage: the shared picture of its area number for
+    // the plain and bug stages, its own for the others.
+    static std::string BattleBackgroundName(std::int32_t stageId) {
+        const StageType type = SettingDataUtil::CalcStageType(stageId);
+        if (type == StageType::Normal || type == StageType::Bug)
+            return "battle_bg_common_" + std::to_string(stageId % 1000);
+        return "battle_bg_" + std::to_string(stageId);
+    }
+
     void Require(const std::string& atlas, const std::string& prefix, std::int32_t number,
                  const std::string& table, std::int32_t id, const std::string& column) {
+        RequireName(atlas, prefix + std::to_string(number), table, id, column);
+    }
+
+    void RequireName(const std::string& atlas, const std::string& name, const std::string& table,
+                     std::int32_t id, const std::string& column) {
         const std::set<std::string>* names = Names(atlas);
         if (!names)
             return;
-        const std::string name = prefix + std::to_string(number);
         if (!names->count(name)) {
             _r.Add(_m.RowIssue(table, id, column,
                                "art/" + atlas + ".atlas.json has no sprite \"" + name + "\""));
