@@ -2,6 +2,8 @@
 
 #include "dev/DebugUI.h"
 #include "dev/DevScenes.h"
+#include "dev/another_user/BattleAnotherUserScene.h"
+#include "dev/challenge_sandbox/ChallengeSandboxScene.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
@@ -22,6 +24,12 @@ void DevViews::Install() {
     auto& runtime = engine::Runtime::Instance();
     runtime.Scenes().Register("SkeletonDebug", BuildSkeletonDebug);
     runtime.Scenes().Register("Sandbox", BuildSandbox);
+    runtime.Scenes().Register(ChallengeSandboxScene::ChallengeSandboxModel::SceneName,
+                              ChallengeSandboxScene::Build);
+    runtime.Scenes().Register(BattleAnotherUser::BattleAnotherUserModel::SceneName,
+                              BattleAnotherUser::Build);
+    runtime.Scenes().Register(BattleAnotherUser::InputBattleUserIdModel::SceneName,
+                              BattleAnotherUser::BuildInputBattleUserId);
     runtime.Events().OnFunctionKey = [](const std::string& key) {
         if (key == "F12")
             ToggleFloatingButton();
