@@ -458,10 +458,14 @@ void Build(engine::Scene& scene) {
     enemy.EnemySkeleton = Avatar(enemy.EnemySkeletonRoot->Owner(), "EnemySkeleton", -1);
     enemy.EnemyDamageText = NumberTemplate(*enemyPanel, "EnemyDamageText", {140, kFieldY + 200});
     engine::Object* enemyStatus =
-        UiFactory::Centered(*enemyPanel, "EnemyStatus", {300, 90}, {100, 330});
+        UiFactory::Centered(*enemyPanel, "EnemyStatus", {300, 90}, {100, 268});
     ScreenParts::Skinned(*enemyStatus, "panel_dark", engine::Color::FromBytes(40, 36, 70));
     enemy.EnemyNameText =
         ScreenParts::Label(*enemyStatus, "EnemyNameText", {280, 34}, {0, 18}, 22, kWhite);
+    engine::TextStyle nameStyle = enemy.EnemyNameText->Style();
+    nameStyle.autoSize = true;
+    nameStyle.minFontSize = 12;
+    enemy.EnemyNameText->SetStyle(nameStyle);
     enemy.EnemyHpSlider = Bar(*enemyStatus, "EnemyHpBar", {270, 20}, {0, -18}, "bar_hp",
                               engine::Color::FromBytes(95, 211, 138), &enemy.EnemyDamageSlider);
 

@@ -212,19 +212,17 @@ void Build(engine::Scene& scene) {
 
     engine::Object* background = UiFactory::Stretched(canvas, "Background");
     ScreenParts::Skinned(*background, "panel_dark", engine::Color::FromBytes(46, 40, 80));
-    engine::Object* floor = UiFactory::Centered(canvas, "Floor", {540, 200}, {0, -40});
-    UiFactory::AddRect(*floor, engine::Color::FromBytes(70, 62, 120));
     ScreenParts::Label(canvas, "Title", {500, 50}, {0, 420}, 30, engine::Color::White())
         ->SetText("ChallengeSandbox");
 
     engine::Object* points = UiFactory::Centered(canvas, "Points", {300, 90}, {0, 300});
     ScreenParts::Skinned(*points, "panel_base", engine::Color::FromBytes(36, 32, 64));
     engine::Text* label = ScreenParts::Label(*points, "Label", {280, 30}, {0, 24}, 20,
-                                             engine::Color::FromBytes(220, 214, 255));
+                                             engine::Color::FromBytes(43, 43, 58));
     LocalizedText::Attach(label->GetObject(), "cb_rush_points");
     view->_challengePointText =
         ScreenParts::Label(*points, "_challengePointText", {280, 46}, {0, -14}, 40,
-                           engine::Color::FromBytes(255, 222, 2));
+                           engine::Color::FromBytes(226, 140, 20));
     view->_challengePointText->SetText("0");
 
     engine::Object* wait = UiFactory::Centered(canvas, "_waitPos", {0, 0}, {-120, 60});

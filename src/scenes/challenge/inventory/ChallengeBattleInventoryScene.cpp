@@ -194,7 +194,7 @@ void BuildStatus(engine::Object& panel, StatusUi& ui) {
         engine::Object* row = UiFactory::Centered(root, std::string("Status_") + std::to_string(i),
                                                   {ListSize.x - 10, rowHeight - 6}, {0, y});
         ScreenParts::Skinned(*row, "panel_cell", kCell);
-        engine::Text* label = FittedLabel(*row, "Label", {300, 32}, {-80, 0}, 20, kInk,
+        engine::Text* label = FittedLabel(*row, "Label", {300, 32}, {-72, 0}, 20, kInk,
                                           engine::TextAlign::MiddleLeft);
         LocalizedText::Attach(label->GetObject(), StatusLabelKeys[i]);
         ui._valueTexts[i] = FittedLabel(*row, "_valueText", {140, 36}, {155, 0}, 26, kInk,

@@ -260,27 +260,28 @@ StatusDetailUi BuildWidget(engine::Object& panel, std::size_t index) {
     const float y =
         PanelSize.y / 2 - 64 - 8 - RowHeight / 2 - RowHeight * static_cast<float>(index);
     engine::Object* row =
-        UiFactory::Centered(panel, WidgetNames[index], {PanelSize.x - 30, RowHeight - 6}, {0, y});
+        UiFactory::Centered(panel, WidgetNames[index], {PanelSize.x - 30, RowHeight - 4}, {0, y});
     ui._root = row;
     ScreenParts::Skinned(*row, "panel_cell", engine::Color::FromBytes(250, 240, 222));
+    // The skin's frame is thick: everything keeps clear of it.
     engine::Text* label =
-        FittedLabel(*row, "Label", {250, 28}, {-110, 20}, 19, kInk, engine::TextAlign::MiddleLeft);
+        FittedLabel(*row, "Label", {250, 26}, {-98, 20}, 18, kInk, engine::TextAlign::MiddleLeft);
     LocalizedText::Attach(label->GetObject(), StatusLabelKeys[index]);
-    ui._totalText = FittedLabel(*row, "_totalText", {150, 34}, {150, 18}, 27, kInk,
+    ui._totalText = FittedLabel(*row, "_totalText", {150, 32}, {142, 18}, 26, kInk,
                                 engine::TextAlign::MiddleRight);
     const std::vector<std::string> names = PartNames(index);
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const float x = -178 + 118 * static_cast<float>(k);
-        engine::Text* caption = FittedLabel(*row, names[k] + "Caption", {54, 20}, {x - 28, -6}, 13,
+        const float x = -160 + 108 * static_cast<float>(k);
+        engine::Text* caption = FittedLabel(*row, names[k] + "Caption", {58, 20}, {x - 30, -2}, 13,
                                             kFormula, engine::TextAlign::MiddleRight);
         LocalizedText::Attach(caption->GetObject(), CaptionKey(names[k]));
-        ui._partTexts.emplace_back(names[k], FittedLabel(*row, names[k], {60, 22}, {x + 31, -6}, 17,
+        ui._partTexts.emplace_back(names[k], FittedLabel(*row, names[k], {56, 22}, {x + 31, -2}, 17,
                                                          kInk, engine::TextAlign::MiddleLeft));
     }
-    engine::Text* formulaCaption = FittedLabel(*row, "FormulaCaption", {54, 20}, {-206, -27}, 13,
+    engine::Text* formulaCaption = FittedLabel(*row, "FormulaCaption", {58, 18}, {-180, -22}, 13,
                                                kFormula, engine::TextAlign::MiddleRight);
     LocalizedText::Attach(formulaCaption->GetObject(), "cb_inv_formula");
-    ui._formulaText = FittedLabel(*row, "_formulaText", {400, 20}, {30, -27}, 15, kFormula,
+    ui._formulaText = FittedLabel(*row, "_formulaText", {370, 18}, {36, -22}, 14, kFormula,
                                   engine::TextAlign::MiddleLeft);
     row->SetActive(false);
     return ui;
