@@ -243,6 +243,10 @@ TEST_F(DevChallengeScenesTest, TheDuelShowsEachCraftedExchangeInItsTextsAndNumbe
     world.Frames(2);
     EXPECT_TRUE(Shown(view.InputUI.AutoModeOnRoot));
     EXPECT_FALSE(Shown(view.InputUI.AutoModeOffRoot));
+    // Back leaves for the title.
+    world.Back();
+    world.Seconds(1.0f);
+    EXPECT_EQ(world.Top()->Name(), "Title");
     EXPECT_EQ(world.exceptions, std::vector<std::string>{});
 }
 
