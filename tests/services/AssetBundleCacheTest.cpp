@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "../support/BundleFixture.h"
+#include "../support/SoftwareRenderer.h"
 #include "data/LocalSaveData.h"
 #include "data/assets/AssetArchive.h"
 #include "data/assets/AssetNames.h"
@@ -150,6 +153,60 @@ TEST_F(AssetBundleCacheTest, ReplacingASpriteWithNothingSwitchesTheImageOff) {
     world.Open("Story");
     auto* image = world.TopCanvas().AddComponent<engine::Image>();
     AssetBundleSpriteLoader::ReplaceSprite(*image, "story_bg_404");
+    EXPECT_FALSE(image->Enabled());
+    EXPECT_EQ(image->GetSprite(), nullptr);
+}
+
+// The sprite bundles (story backgrounds, full-size characters) hold a one-sprite atlas named
+// like the bundle: its sprite comes at its native size from the page in the bundle; a
+// bundle without the atlas, without the sprite or with a broken page gives nothing.
+TEST_F(AssetBundleCacheTest, ASpriteBundleGivesItsOneSpriteAndABrokenOneNothing) {
+    test::SoftwareRenderer renderer;
+    AssetArchive full("chara_full_12");
+    test::AddOneSpriteAtlas(full, "chara_full_12", "chara_full_12", 8, 6, {255, 0, 0, 255}, 2);
+    test::InstallBundle("chara_full_12", full);
+    const auto sprite = AssetBundleSpriteLoader::LoadSprite("chara_full_12", renderer.Get());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->name, "chara_full_12");
+    EXPECT_EQ(sprite->NativeSize().x, 4);
+    EXPECT_EQ(sprite->NativeSize().y, 3);
+    ASSERT_NE(sprite->texture, nullptr);
+    EXPECT_EQ(sprite->texture->Width(), 8);
+    EXPECT_EQ(AssetBundleSpriteLoader::LoadSprite("chara_full_12", nullptr), nullptr)
+        << "no renderer, no sprite";
+
+    struct Case {
+        const char* name;
+        std::function<void(AssetArchive&)> fill;
+    };
+    const Case cases[] = {
+        {"chara_full_1", [](AssetArchive& a) { a.Add("chara_full_1_0.qoi", ToBytes("qoif")); }},
+        {"chara_full_2",
+         [](AssetArchive& a) {
+             test::AddOneSpriteAtlas(a, "chara_full_2", "other", 2, 2, {0, 0, 0, 255});
+         }},
+        {"chara_full_3",
+         [](AssetArchive& a) {
+             a.Add("chara_full_3.atlas.json",
+                   ToBytes(test::OneSpriteAtlasIndex("chara_full_3", "chara_full_3", 2, 2)));
+             a.Add("chara_full_3_0.qoi", ToBytes("not a picture"));
+         }},
+    };
+    for (const auto& c : cases) {
+        AssetArchive inner(c.name);
+        c.fill(inner);
+        test::InstallBundle(c.name, inner);
+        EXPECT_EQ(AssetBundleSpriteLoader::LoadSprite(c.name, renderer.Get()), nullptr) << c.name;
+    }
+    EXPECT_EQ(AssetBundleSpriteLoader::LoadSprite("chara_full_404", renderer.Get()), nullptr);
+}
+
+TEST_F(AssetBundleCacheTest, AFullSizeCharacterWithoutItsBundleSwitchesTheImageOff) {
+    testing::UiTestWorld world;
+    world.RegisterScreen("Detail");
+    world.Open("Detail");
+    auto* image = world.TopCanvas().AddComponent<engine::Image>();
+    AssetBundleSpriteLoader::ReplaceCharaFullSprite(*image, 404);
     EXPECT_FALSE(image->Enabled());
     EXPECT_EQ(image->GetSprite(), nullptr);
 }
