@@ -6,6 +6,9 @@
 
 #include "app/GameMain.h"
 #include "core/AssetPaths.h"
+#include "data/assets/AssetNames.h"
+#include "data/assets/AssetUtil.h"
+#include "data/assets/UserAssetBundleData.h"
 #include "engine/core/Log.h"
 
 namespace quorbit::bench {
@@ -62,6 +65,30 @@ void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>
             ->UseManualTime()
             ->Iterations(frames);
     }
+}
+
+int InstallBuiltBundles() {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(QUORBIT_BINARY_DIR) / "server-assets";
+    std::ifstream in(built / "asset_list.json");
+    if (!in)
+        return 0;
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto& record = UserAssetBundleData::Instance();
+    int count = 0;
+    for (const auto& value : AssetUtil::ParseAssetList(text).values) {
+        const auto key = AssetNames::ParseListKey(value.key);
+        if (!key)
+            continue;
+        record.DeleteDownloadedAssetBundle(key->name);
+        fs::copy_file(built / (key->name + "-" + key->hash),
+                      UserAssetBundleData::GetOrCreateSavePath(key->name, key->hash),
+                      fs::copy_options::overwrite_existing);
+        record.AddDownloadedAssetBundle(key->name, key->hash);
+        ++count;
+    }
+    record.Save();
+    return count;
 }
 
 }  // namespace quorbit::bench

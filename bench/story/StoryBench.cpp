@@ -109,6 +109,9 @@ void RegisterCommands(engine::ScriptRunner& script) {
         quorbit::ServerTime::Instance().SetServerTime(
             static_cast<std::int64_t>(std::time(nullptr)));
         quorbit::MasterData::Init(std::make_unique<BenchSource>(quorbit::AssetPaths::Root()));
+        // Background 1 comes from its downloaded bundle, as on a player's device.
+        if (quorbit::bench::InstallBuiltBundles() == 0)
+            throw engine::ScriptFailure("bench-fixture: no built bundles (build quorbit_bundles)");
         quorbit::UserData& user = quorbit::UserData::Instance();
         user.SetHasFinishedInitialTutorial(true);
         quorbit::UserPetData& pets = user.PetData();
