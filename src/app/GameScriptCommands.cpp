@@ -14,6 +14,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "app/FatalErrorHandler.h"
 #include "app/SceneLoader.h"
 #include "app/ScriptTrace.h"
 #include "app/ScriptedPlatform.h"
@@ -42,6 +43,7 @@
 #include "engine/widgets/Slider.h"
 #include "player/ServerTime.h"
 #include "player/UserData.h"
+#include "scenes/SceneCatalog.h"
 #include "scenes/battle/BattleModel.h"
 #include "scenes/battle/PlayerState.h"
 #include "scenes/challenge/HeadlessChallengeEnvironment.h"
@@ -1256,6 +1258,25 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
         if (engine::Time::UnscaledTime() - start > static_cast<double>(Int(line, 3)))
             Fail(line, line.args[0] + " shows \"" + shown + "\"");
         return Status::Continue;
+    });
+    // list-scenes FILE: writes the game's own scenes, one name a line, as the catalogue
+    // registered them (the tour's list of screens to reach; developer views are not in it).
+    script.Register("list-scenes", 1, [](const Line& line, int) {
+        std::FILE* out = std::fopen(line.args[0].c_str(), "w");
+        if (!out)
+            Fail(line, "cannot write " + line.args[0]);
+        for (const std::string& name : SceneCatalog::Names())
+            std::fprintf(out, "%s\n", name.c_str());
+        if (std::fclose(out) != 0)
+            Fail(line, "cannot write " + line.args[0]);
+        return Status::Done;
+    });
+    // expect-no-fatal: no fatal error was handled in this run and its popup is not shown.
+    script.Register("expect-no-fatal", 0, [](const Line& line, int) {
+        if (FatalErrorHandler::FatalCount() > 0 || FatalErrorHandler::IsFatalPopupShown())
+            Fail(line, std::to_string(FatalErrorHandler::FatalCount()) +
+                           " fatal errors were handled in this run");
+        return Status::Done;
     });
 }
 

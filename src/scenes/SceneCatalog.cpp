@@ -1,5 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
+#include <algorithm>
+
 #include "engine/core/Runtime.h"
 #include "scenes/battle/bonus/BattleBonusPresenter.h"
 #include "scenes/battle/view/BattleSceneLayout.h"
@@ -50,8 +52,32 @@
 
 namespace quorbit {
 
+namespace {
+
+std::vector<std::string>& CatalogNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// Registers with the engine and keeps the name, so that a run can tell every screen of
+// the game (the tour checks that it reached each one).
+struct CatalogRegistrar {
+    void Register(const std::string& name, engine::SceneManager::Factory factory) {
+        engine::Runtime::Instance().Scenes().Register(name, std::move(factory));
+        auto& names = CatalogNames();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+};
+
+}  // namespace
+
+const std::vector<std::string>& SceneCatalog::Names() {
+    return CatalogNames();
+}
+
 void SceneCatalog::RegisterAll() {
-    auto& scenes = engine::Runtime::Instance().Scenes();
+    CatalogRegistrar scenes;
     scenes.Register("Title", TitleScene::Build);
     scenes.Register(HomeScene::HomeModel::SceneName, HomeScene::Build);
     scenes.Register(StageSelectScene::StageSelectModel::SceneName, StageSelectScene::Build);

@@ -59,6 +59,25 @@ TEST_F(UnbuiltScenesTest, EverySceneTheGameLoadsIsRegisteredOrListed) {
     }
 }
 
+// The tour reaches every name of this list, so it must hold each scene the game can load,
+// once, and only registered ones (registering again after a reset adds no copies).
+TEST_F(UnbuiltScenesTest, TheCatalogueListsEachRegisteredSceneOnce) {
+    engine::Runtime::Reset();
+    SceneCatalog::RegisterAll();
+    const auto& listed = SceneCatalog::Names();
+    ASSERT_FALSE(listed.empty());
+    const std::set<std::string> unique(listed.begin(), listed.end());
+    EXPECT_EQ(unique.size(), listed.size());
+    for (const auto& name : listed)
+        EXPECT_TRUE(UnbuiltScenes::IsBuilt(name)) << name;
+    EXPECT_TRUE(unique.count("Title"));
+    for (const auto& name : LoadedNames()) {
+        if (UnbuiltScenes::IsBuilt(name)) {
+            EXPECT_TRUE(unique.count(name)) << name << " is loaded but not in the catalogue's list";
+        }
+    }
+}
+
 TEST_F(UnbuiltScenesTest, AnUnbuiltSceneIsNotLoadable) {
     EXPECT_TRUE(UnbuiltScenes::CheckLoadable("Title"));
     // Any name still listed (the list shrinks as screens are built).
