@@ -12,11 +12,22 @@ SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
     : _texture(texture), _width(width), _height(height) {
     // A new texture may take the address of one a kept frame drew.
     FrameRecording::NoteTextureContentChanged();
+    _liveBytes += Bytes();
+    ++_liveCount;
 }
 
 SdlTexture::~SdlTexture() {
+    _liveBytes -= Bytes();
+    --_liveCount;
+    if (_atlasPage) _liveAtlasPageBytes -= Bytes();
     if (_tinted) SDL_DestroyTexture(_tinted);
     if (_texture) SDL_DestroyTexture(_texture);
+}
+
+void SdlTexture::MarkAtlasPage() {
+    if (_atlasPage) return;
+    _atlasPage = true;
+    _liveAtlasPageBytes += Bytes();
 }
 
 SDL_Texture* SdlTexture::TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) const {

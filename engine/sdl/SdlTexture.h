@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,14 @@ public:
     // Alpha at a pixel (0..1); 1 when no copy was kept.
     float AlphaAt(int x, int y) const;
 
+    // What the textures alive now hold as the renderer keeps them (width x height x 4
+    // bytes each): all of them, and the atlas pages among them (memory figures).
+    static std::int64_t LiveBytes() { return _liveBytes; }
+    static std::int64_t LiveCount() { return _liveCount; }
+    static std::int64_t LiveAtlasPageBytes() { return _liveAtlasPageBytes; }
+    // Counts this texture as an atlas page for as long as it lives.
+    void MarkAtlasPage();
+
     // Makes a texture from an RGBA surface (any format is converted).
     static std::shared_ptr<SdlTexture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
                                                    bool keepAlpha = false);
@@ -69,7 +78,13 @@ public:
                                                std::string* error, bool keepAlpha = false);
 
 private:
+    static inline std::int64_t _liveBytes = 0;
+    static inline std::int64_t _liveCount = 0;
+    static inline std::int64_t _liveAtlasPageBytes = 0;
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(_width) * _height * 4; }
+
     SDL_Texture* _texture;
+    bool _atlasPage = false;
     bool _opaque = false;
     int _width;
     int _height;

@@ -110,6 +110,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
         throw Exception("atlas " + _index.name + ": page " + PagePath(page) +
                         ": cannot make its texture: " + SDL_GetError());
     }
+    slot->MarkAtlasPage();
     PageLoadLog().push_back(_index.name + "/" + info.file);
     return slot;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/AtlasLoader.h"
+#include "engine/sdl/SdlTexture.h"
 #include "src/AtlasBuilder.h"
 #include "src/AtlasRecipe.h"
 
@@ -55,6 +56,39 @@ TEST(SpriteAtlas, LoadsPagesOnFirstUseAndPlaceholdsMissingNames) {
     atlas->UnloadPages();
     EXPECT_EQ(atlas->LoadedPageCount(), 0);
     EXPECT_EQ(a->texture->Width(), a->texture->Width()) << "a sprite handed out keeps its page";
+}
+
+// The memory figures count an atlas's pages while anything holds them: a page freed by
+// the atlas but held by a sprite still counts, and nothing counts once both are gone.
+TEST(SpriteAtlas, TheLiveTextureFiguresFollowThePagesUntilTheLastHolderLetsGo) {
+    const auto dir = test::ScratchFolder("live-bytes");
+    test::WriteFile(dir / "src/a.svg", test::SolidSvg(20, 10, "#ff0000"));
+    test::WriteFile(dir / "src/b.svg", test::SolidSvg(30, 10, "#00ff00"));
+    test::WriteFile(dir / "src/atlas.json", R"({"atlas":"two","sprites":[
+        {"name":"a","svg":"a.svg","group":"first"},{"name":"b","svg":"b.svg","group":"second"}]})");
+    AtlasBuilder::Build(AtlasRecipe::Read((dir / "src/atlas.json").string()), (dir / "art").string(), 2);
+
+    test::SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), (dir / "art").string());
+    const std::int64_t pagesBefore = engine::SdlTexture::LiveAtlasPageBytes();
+    const std::int64_t allBefore = engine::SdlTexture::LiveBytes();
+    auto atlas = loader.Load("two");
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes(), pagesBefore);
+    auto a = atlas->GetSprite("a");
+    const auto b = atlas->GetSprite("b");
+    ASSERT_TRUE(a && b);
+    const std::int64_t both = atlas->LoadedTextureBytes();
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore, both);
+    EXPECT_EQ(engine::SdlTexture::LiveBytes() - allBefore, both);
+
+    // The atlas lets go of its pages; the sprite "a" still holds its own.
+    const std::int64_t pageOfA = static_cast<std::int64_t>(a->texture->Width()) * a->texture->Height() * 4;
+    atlas->UnloadPages();
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore, both);
+    a.reset();
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore, both - pageOfA);
+    atlas.reset();
+    EXPECT_GT(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore, 0) << "b still holds its page";
 }
 
 TEST(AtlasLoader, RefusesNamesOutsideTheArtFolderAndMissingFiles) {
