@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -83,24 +84,35 @@ RgbaImage BoxBlur::Upscale(const RgbaImage& source, int width, int height) {
         return out;
     const float sx = static_cast<float>(source.width) / width;
     const float sy = static_cast<float>(source.height) / height;
+    // The columns' sources and weights are the same on every row.
+    struct Column {
+        int x0, x1;
+        float tx;
+    };
+    std::vector<Column> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.0f, source.width - 1.0f);
+        const int x0 = static_cast<int>(fx);
+        columns[static_cast<std::size_t>(x)] = {x0, std::min(x0 + 1, source.width - 1), fx - x0};
+    }
     for (int y = 0; y < height; ++y) {
         const float fy = std::clamp((y + 0.5f) * sy - 0.5f, 0.0f, source.height - 1.0f);
         const int y0 = static_cast<int>(fy);
         const int y1 = std::min(y0 + 1, source.height - 1);
         const float ty = fy - y0;
-        for (int x = 0; x < width; ++x) {
-            const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.0f, source.width - 1.0f);
-            const int x0 = static_cast<int>(fx);
-            const int x1 = std::min(x0 + 1, source.width - 1);
-            const float tx = fx - x0;
-            const std::uint8_t *a = source.At(x0, y0), *b = source.At(x1, y0);
-            const std::uint8_t *c = source.At(x0, y1), *d = source.At(x1, y1);
-            std::uint8_t* q = out.At(x, y);
+        std::uint8_t* q = out.At(0, y);
+        for (const Column& column : columns) {
+            const std::uint8_t *a = source.At(column.x0, y0), *b = source.At(column.x1, y0);
+            const std::uint8_t *c = source.At(column.x0, y1), *d = source.At(column.x1, y1);
             for (int k = 0; k < 4; ++k) {
-                const float top = a[k] + (b[k] - a[k]) * tx;
-                const float bottom = c[k] + (d[k] - c[k]) * tx;
-                q[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+                const float top = a[k] + (b[k] - a[k]) * column.tx;
+                const float bottom = c[k] + (d[k] - c[k]) * column.tx;
+                // Rounded half away from zero as std::lround does: the value lies between
+                // two of the bytes (or a hair below 0), and in double v + 0.5 is exact.
+                const float v = top + (bottom - top) * ty;
+                q[k] = static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
             }
+            q += 4;
         }
     }
     return out;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -68,6 +73,40 @@ TEST(BoxBlurTest, AHardEdgeBecomesAMonotonicRamp) {
     EXPECT_GT(between, 20) << "the edge is spread over many pixels";
     EXPECT_EQ(out.At(0, 4)[0], 0);
     EXPECT_EQ(out.At(159, 4)[0], 255);
+}
+
+// The upscale is bilinear with every channel rounded half away from zero; written out
+// plainly here, pixel for pixel, against noise at the sizes a popup's blur uses.
+TEST(BoxBlurTest, UpscaleIsPlainBilinearRoundedHalfAwayFromZero) {
+    std::mt19937 random(7);
+    RgbaImage small = Filled(135, 240, 0, 0, 0);
+    for (auto& byte : small.pixels)
+        byte = static_cast<std::uint8_t>(random() & 0xFF);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{541, 959}, std::pair{97, 13}}) {
+        const RgbaImage out = BoxBlur::Upscale(small, w, h);
+        const float sx = static_cast<float>(small.width) / w;
+        const float sy = static_cast<float>(small.height) / h;
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            const float fy = std::clamp((y + 0.5f) * sy - 0.5f, 0.0f, small.height - 1.0f);
+            const int y0 = static_cast<int>(fy);
+            const int y1 = std::min(y0 + 1, small.height - 1);
+            const float ty = fy - y0;
+            for (int x = 0; x < w; ++x) {
+                const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.0f, small.width - 1.0f);
+                const int x0 = static_cast<int>(fx);
+                const int x1 = std::min(x0 + 1, small.width - 1);
+                const float tx = fx - x0;
+                for (int k = 0; k < 4; ++k) {
+                    const float top = small.At(x0, y0)[k] + (small.At(x1, y0)[k] - small.At(x0, y0)[k]) * tx;
+                    const float bottom = small.At(x0, y1)[k] + (small.At(x1, y1)[k] - small.At(x0, y1)[k]) * tx;
+                    const auto expected = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+                    wrong += out.At(x, y)[k] != expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+    }
 }
 
 }  // namespace
