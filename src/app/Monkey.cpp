@@ -1,7 +1,10 @@
 #include "app/Monkey.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "app/SceneLoader.h"
 #include "app/ScriptedPlatform.h"
 #include "data/json/JsonConvert.h"
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Platform.h"
@@ -24,6 +28,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
+#include "engine/sdl/Application.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "player/UserData.h"
@@ -202,11 +207,32 @@ std::optional<std::string> CheckSaveFile() {
     return std::nullopt;
 }
 
-// One step of an event: input sent in one frame, then frames to let it act.
+// One step of an event: input sent in one frame (with the script line that sends the
+// same), or something done to the window or the app, then frames to let it act.
 struct Step {
     std::vector<engine::InputEvent> send;
+    std::string line;
+    std::function<void()> act;
     int waitFrames = 0;
 };
+
+// The run draws the last frame of every this many events, and of every event that
+// loaded or unloaded a scene, so that every screen is drawn; the frames between are
+// stepped exactly as drawn ones are.
+constexpr std::uint64_t DrawEveryEvents = 4;
+
+// The window as a desktop player resizes it (under a display server; headless runs
+// have no window and skip it).
+void ResizeWindow(int width, int height) {
+    if (auto* app = engine::Application::Current(); app && app->Window())
+        SDL_SetWindowSize(app->Window(), width, height);
+}
+
+void SendFocus(bool focused) {
+    engine::Runtime::Instance().Events().Enqueue(
+        engine::InputEvent(focused ? engine::InputEventType::FocusGained
+                                   : engine::InputEventType::FocusLost));
+}
 
 class MonkeyRun {
 public:
@@ -231,6 +257,9 @@ public:
         engine::Log::Unsubscribe(_logSubscription);
         if (_platform)
             _platform->refuseQuit = false;
+        // A run cut short never leaves the app paused or the window without focus.
+        if (engine::AppLifecycle::IsPaused())
+            engine::AppLifecycle::NotifyPause(false);
     }
 
     // Once per frame; Done once every event has been played and checked.
@@ -240,12 +269,13 @@ public:
             FatalErrorHandler::IsFatalPopupShown())
             Fail("the fatal popup opened");
         auto& loader = SceneLoader::Instance();
+        const std::size_t tweens =
+            engine::TweenManager::Current() ? engine::TweenManager::Current()->AliveCount() : 0;
         const MonkeyWatch::Frame frame{
             engine::Time::UnscaledTime(),
             TouchBlockerCounter::BlockingCount() == 0 && TouchBlockerCounter::LoadingCount() == 0 &&
                 TouchBlockerCounter::PendingReductions() == 0,
-            engine::TweenManager::Current() ? engine::TweenManager::Current()->AliveCount() : 0,
-            SceneSignature(), loader.IsBusy()};
+            tweens, SceneSignature(), loader.IsBusy()};
         if (auto complaint = _watch.ObserveFrame(frame))
             Fail(*complaint);
 
@@ -259,27 +289,24 @@ public:
             Summarize(reason);
             return Status::Done;
         }
-        if (!_steps.empty()) {
-            Step& step = _steps.front();
-            auto& events = engine::Runtime::Instance().Events();
-            for (auto& e : step.send)
-                events.Enqueue(std::move(e));
-            step.send.clear();
-            if (step.waitFrames-- <= 0)
-                _steps.pop_front();
-            return Status::Continue;
+        WatchTransitionsAndFades(loader.IsBusy(), tweens);
+        if (_steps.empty()) {
+            // The event before is over: check what must hold, then plan the next one and
+            // play its first step in this same frame.
+            const ScreenView view = LookAtScreen();
+            if (_played > 0)
+                CheckAfterEvent(view);
+            auto& scenes = engine::Runtime::Instance().Scenes();
+            for (std::size_t i = 0; i < scenes.LoadedCount(); ++i)
+                _scenesSeen.insert(scenes.LoadedAt(i)->Name());
+            if (_played >= _total) {
+                Summarize("every event was played");
+                return Status::Done;
+            }
+            PlanEvent(view);
+            ++_played;
         }
-        if (_played > 0)
-            CheckAfterEvent();
-        auto& scenes = engine::Runtime::Instance().Scenes();
-        for (std::size_t i = 0; i < scenes.LoadedCount(); ++i)
-            _scenesSeen.insert(scenes.LoadedAt(i)->Name());
-        if (_played >= _total) {
-            Summarize("every event was played");
-            return Status::Done;
-        }
-        PlanEvent();
-        ++_played;
+        PlayStep();
         return Status::Continue;
     }
 
@@ -291,10 +318,91 @@ private:
         return limits;
     }
 
-    void CheckAfterEvent() {
-        const ScreenView view = LookAtScreen();
-        if (auto complaint =
-                _watch.ObserveEvent(engine::Time::UnscaledTime(), view.signature, ResidentBytes()))
+    // Sends this frame's part of the front step. The log gets the same as script lines,
+    // with the frames in between as waits, so that a replay sends everything on the same
+    // frame as the run did.
+    void PlayStep() {
+        Step& step = _steps.front();
+        const bool sends = !step.send.empty() || step.act;
+        if (sends) {
+            if (_idleFrames > 0)
+                _log.Add("wait-frames " + std::to_string(_idleFrames));
+            _idleFrames = 0;
+            _log.Add(step.line);
+            auto& events = engine::Runtime::Instance().Events();
+            for (auto& e : step.send) {
+                if (e.type == engine::InputEventType::PointerDown)
+                    _pointerHeld = true;
+                else if (e.type == engine::InputEventType::PointerUp)
+                    _pointerHeld = false;
+                events.Enqueue(std::move(e));
+            }
+            if (step.act)
+                step.act();
+            step.send.clear();
+            step.act = nullptr;
+        } else {
+            ++_idleFrames;
+        }
+        const bool last = step.waitFrames-- <= 0;
+        if (last)
+            _steps.pop_front();
+        // Only the last frame of an event is drawn, of every few events and of each one
+        // that changed the scenes; the frames between are stepped, not drawn.
+        if (auto* app = engine::Application::Current()) {
+            const std::uint64_t scenes = SceneSignature();
+            const bool draw = _steps.empty() && (_played % DrawEveryEvents == 0 ||
+                                                 scenes != _scenesAtLastDraw);
+            if (draw)
+                _scenesAtLastDraw = scenes;
+            app->SkipDrawing(draw ? 0 : 1);
+        }
+    }
+
+    // Bad input a player makes while the game moves: Escape during every scene
+    // transition, and a tap a few frames into every fade (a burst of new animations).
+    // They go before the rest of the event, which then plays a little later.
+    void WatchTransitionsAndFades(bool busy, std::size_t tweens) {
+        // Escape on the first frame of every transition, and again further in when it
+        // lasts that long.
+        if (busy && !_wasBusy) {
+            ++_transitions;
+            _busyFrames = 0;
+            _secondEscapeAt = Uniform(2, 20);
+        }
+        _wasBusy = busy;
+        if (busy) {
+            if (_busyFrames == 0 || _busyFrames == _secondEscapeAt) {
+                ++_transitionEscapes;
+                _steps.push_front(
+                    {{engine::InputEvent(engine::InputEventType::Back)}, "back", {}, 0});
+            }
+            ++_busyFrames;
+        }
+        // A fade: more animations alive than the frame before, after a quiet spell.
+        if (tweens > _lastTweens && _frames >= _nextFadeTap && !_fadeTapAt) {
+            ++_fades;
+            _fadeTapAt = _frames + static_cast<std::uint64_t>(Uniform(1, 4));
+        }
+        _lastTweens = tweens;
+        if (_fadeTapAt && _frames >= *_fadeTapAt && !_pointerHeld && FrontStepIsIdle()) {
+            _fadeTapAt.reset();
+            _nextFadeTap = _frames + 30;
+            ++_fadeTaps;
+            const Point at = Uniform(0, 1) == 0 ? ButtonOrRandomPoint(LookAtScreen()) : RandomPoint();
+            _steps.push_front(TapSteps(at)[1]);
+            _steps.push_front(TapSteps(at)[0]);
+        }
+    }
+
+    bool FrontStepIsIdle() const {
+        return _steps.empty() || (_steps.front().send.empty() && !_steps.front().act);
+    }
+
+    void CheckAfterEvent(const ScreenView& view) {
+        const std::size_t rss = ResidentBytes();
+        _peakRss = std::max(_peakRss, rss);
+        if (auto complaint = _watch.ObserveEvent(engine::Time::UnscaledTime(), view.signature, rss))
             Fail(*complaint);
         if (_played % SaveCheckEvery == 0) {
             if (auto complaint = CheckSaveFile())
@@ -328,26 +436,33 @@ private:
         return {static_cast<int>(c.x), static_cast<int>(engine::Screen::Height() - c.y)};
     }
 
-    void Send(engine::InputEventType type, Point at, int waitFrames) {
-        _steps.push_back({{engine::InputEvent(type, at.World())}, waitFrames});
+    static Step Press(Point at, int waitFrames = 0) {
+        return {{engine::InputEvent(engine::InputEventType::PointerDown, at.World())},
+                "press " + at.Text(), {}, waitFrames};
     }
+    static Step Move(Point at) {
+        return {{engine::InputEvent(engine::InputEventType::PointerMove, at.World())},
+                "move " + at.Text(), {}, 0};
+    }
+    // The release where the press was, as the script's release sends it.
+    static Step Release(Point at, int waitFrames = 0) {
+        return {{engine::InputEvent(engine::InputEventType::PointerUp, at.World())}, "release",
+                {}, waitFrames};
+    }
+    static std::array<Step, 2> TapSteps(Point at) { return {Press(at), Release(at)}; }
 
     void Wait(int frames) {
-        if (frames <= 0)
-            return;
-        _steps.push_back({{}, frames - 1});
-        _log.Add("wait-frames " + std::to_string(frames));
+        if (frames > 0)
+            _steps.push_back({{}, {}, {}, frames - 1});
     }
 
     void Tap(Point at) {
-        Send(engine::InputEventType::PointerDown, at, 0);
-        Send(engine::InputEventType::PointerUp, at, 0);
-        _log.Add("tap " + at.Text());
+        for (Step& step : TapSteps(at))
+            _steps.push_back(std::move(step));
     }
 
-    void PlanEvent() {
+    void PlanEvent(const ScreenView& view) {
         _log.BeginEvent(_played);
-        const ScreenView view = LookAtScreen();
         const int roll = Uniform(0, 99);
         if (roll < 50) {
             Tap(ButtonOrRandomPoint(view));
@@ -357,31 +472,42 @@ private:
             const Point from = RandomPoint();
             const Point to = RandomPoint();
             const int moves = Uniform(4, 16);
-            Send(engine::InputEventType::PointerDown, from, 0);
-            _log.Add("press " + from.Text());
-            for (int i = 1; i <= moves; ++i) {
-                const Point p{from.x + (to.x - from.x) * i / moves,
-                              from.y + (to.y - from.y) * i / moves};
-                Send(engine::InputEventType::PointerMove, p, 0);
-                _log.Add("move " + p.Text());
-            }
-            _steps.push_back(
-                {{engine::InputEvent(engine::InputEventType::PointerUp, to.World())}, 0});
-            _log.Add("release");
+            _steps.push_back(Press(from));
+            for (int i = 1; i <= moves; ++i)
+                _steps.push_back(Move({from.x + (to.x - from.x) * i / moves,
+                                       from.y + (to.y - from.y) * i / moves}));
+            _steps.push_back(Release(to));
         } else if (roll < 75) {
             const Point at = ButtonOrRandomPoint(view);
-            const int hold = Uniform(30, 45);
-            Send(engine::InputEventType::PointerDown, at, 0);
-            _log.Add("press " + at.Text());
-            Wait(hold);
-            _steps.push_back(
-                {{engine::InputEvent(engine::InputEventType::PointerUp, at.World())}, 0});
-            _log.Add("release");
+            _steps.push_back(Press(at, Uniform(30, 45)));
+            _steps.push_back(Release(at));
         } else if (roll < 85) {
-            _steps.push_back({{engine::InputEvent(engine::InputEventType::Back)}, 0});
-            _log.Add("back");
-        } else {
+            _steps.push_back({{engine::InputEvent(engine::InputEventType::Back)}, "back", {}, 0});
+        } else if (roll < 97) {
             Wait(Uniform(2, 20));
+        } else if (roll < 99) {
+            // The window loses focus and gets it back; now and then it is minimised in
+            // between (the desktop's "sent to the background").
+            ++_focusLosses;
+            const bool minimise = Uniform(0, 2) == 0;
+            _steps.push_back({{}, "window-focus 0", [] { SendFocus(false); }, 0});
+            if (minimise)
+                _steps.push_back(
+                    {{}, "app-pause 1", [] { engine::AppLifecycle::NotifyPause(true); }, 0});
+            Wait(Uniform(1, 30));
+            if (minimise)
+                _steps.push_back(
+                    {{}, "app-pause 0", [] { engine::AppLifecycle::NotifyPause(false); }, 0});
+            _steps.push_back({{}, "window-focus 1", [] { SendFocus(true); }, 0});
+        } else {
+            // A new window size, portrait or landscape, from a quarter to twice the layout.
+            ++_resizes;
+            const int width = Uniform(135, 1080);
+            const int height = Uniform(240, 1920);
+            _steps.push_back({{},
+                              "window-size " + std::to_string(width) + " " + std::to_string(height),
+                              [width, height] { ResizeWindow(width, height); },
+                              0});
         }
         Wait(Uniform(1, 4));
     }
@@ -393,9 +519,20 @@ private:
         for (const auto& name : _scenesSeen)
             scenes += (scenes.empty() ? "" : ", ") + name;
         engine::Log::Info("monkey: " + std::to_string(_played) + " events, " +
-                          std::to_string(_frames) + " frames, ended as " + reason +
+                          std::to_string(_frames) + " frames, " + std::to_string(_transitions) +
+                          " transitions (" + std::to_string(_transitionEscapes) + " Escapes), " +
+                          std::to_string(_fades) + " fades (" + std::to_string(_fadeTaps) +
+                          " tapped), " + std::to_string(_focusLosses) + " focus losses, " +
+                          std::to_string(_resizes) + " resizes, peak resident " +
+                          std::to_string(_peakRss >> 20) + " MB; ended as " + reason +
                           "; scenes: " + scenes);
         std::ofstream(_reportPath + ".played", std::ios::trunc) << _played << "\n";
+        // The figures of this part, for the harness to add up.
+        std::ofstream(_reportPath + ".figures", std::ios::trunc)
+            << "frames " << _frames << "\ntransitions " << _transitions << "\nescapes "
+            << _transitionEscapes << "\nfades " << _fades << "\nfade_taps " << _fadeTaps
+            << "\nfocus_losses " << _focusLosses << "\nresizes " << _resizes << "\npeak_rss_mb "
+            << (_peakRss >> 20) << "\nscenes " << scenes << "\n";
     }
 
     int _quits() const { return _platform ? _platform->quitRequests : 0; }
@@ -436,11 +573,29 @@ private:
     std::deque<Step> _steps;
     std::uint64_t _played = 0;
     std::uint64_t _frames = 0;
+    // Frames since the last one that sent something (the log's next wait).
+    std::uint64_t _idleFrames = 0;
+    bool _pointerHeld = false;
     std::set<std::string> _scenesSeen;
     int _fatalCountAtStart = 0;
     bool _reported = false;
     std::shared_ptr<ScriptedPlatform> _platform;
     engine::Log::SubscriptionId _logSubscription = 0;
+    // Bad input while the game moves.
+    bool _wasBusy = false;
+    int _busyFrames = 0;
+    int _secondEscapeAt = 0;
+    std::size_t _lastTweens = 0;
+    std::optional<std::uint64_t> _fadeTapAt;
+    std::uint64_t _nextFadeTap = 0;
+    std::uint64_t _transitions = 0;
+    std::uint64_t _transitionEscapes = 0;
+    std::uint64_t _fades = 0;
+    std::uint64_t _fadeTaps = 0;
+    std::uint64_t _focusLosses = 0;
+    std::uint64_t _resizes = 0;
+    std::size_t _peakRss = 0;
+    std::uint64_t _scenesAtLastDraw = 0;
 };
 
 }  // namespace
@@ -461,6 +616,25 @@ void Monkey::Register(engine::ScriptRunner& script) {
                             throw;
                         }
                     });
+    // What the monkey does to the window and the app, as lines its replays can play. Each
+    // takes its frame, as an input line does, so that a replay keeps the run's timing.
+    const auto oneFrame = [](std::function<void(const Line&)> act) {
+        return [act = std::move(act)](const Line& line, int frame) {
+            if (frame > 0)
+                return Status::Done;
+            act(line);
+            return Status::Continue;
+        };
+    };
+    script.Register("window-focus", 1,
+                    oneFrame([](const Line& line) { SendFocus(ParseCount(line, 0) != 0); }));
+    script.Register("app-pause", 1, oneFrame([](const Line& line) {
+                        engine::AppLifecycle::NotifyPause(ParseCount(line, 0) != 0);
+                    }));
+    script.Register("window-size", 2, oneFrame([](const Line& line) {
+                        ResizeWindow(static_cast<int>(ParseCount(line, 0)),
+                                     static_cast<int>(ParseCount(line, 1)));
+                    }));
 }
 
 }  // namespace quorbit

@@ -1,20 +1,35 @@
 // Seeded random input on the running game, with a watch on what must always hold.
 //
 //   monkey EVENTS SEED REPORT   plays EVENTS random events (taps, mostly on visible
-//                               buttons; drags, long presses, back keys and waits),
-//                               drawn from SEED alone, and after every event checks:
+//                               buttons; drags, long presses, back keys, waits, a lost
+//                               and regained window focus, sometimes with the app
+//                               minimised in between, and window resizes), drawn from
+//                               SEED alone. While the game moves it also presses Escape
+//                               a few frames into every scene transition and taps a few
+//                               frames into every fade (a burst of new animations).
+//                               After every event it checks:
 //   - no fatal popup and no unhandled exception;
 //   - the touch blocker and the loading layer come back to 0 within 5 s once nothing
 //     moves any more (no tween starts or ends, no scene loads);
 //   - the screen never stays the same for 30 s while the monkey keeps pressing;
 //   - every 500 events, the save file on disk decrypts and loads;
 //   - resident memory stays under QUORBIT_MONKEY_RSS_MB (default 1536) megabytes.
+// The run steps every frame but draws only every eighth and the last of each event, so
+// that long runs are quick; a run is never paced to the clock except while a transfer is
+// in flight (as every scripted run).
 // On a failure REPORT gets the seed, the event's index and the last 200 events as a
-// script of plain input commands, which replays them from the same start.
+// script of plain input lines, each on the frame the run sent it, which replays them
+// from the same start.
 // Quitting is refused for the run. A refused quit or a quit popup (which only leaving
 // the app ends) ends the run early and writes how many events were played to
-// REPORT.played, so that the harness can start the game again and go on, as a player
-// would.
+// REPORT.played and the part's figures (frames, transitions, fades, focus losses,
+// resizes, peak resident memory, scenes) to REPORT.figures, so that the harness can
+// start the game again and go on, as a player would.
+//
+// The replays' own lines, one frame each:
+//   window-focus 0|1   the window loses (0) or gets (1) the input focus
+//   app-pause 1|0      the app is minimised (sent to the background) or restored
+//   window-size W H    the window is resized to W x H (nothing without a window)
 #pragma once
 
 #include <cstddef>

@@ -37,6 +37,8 @@ def main():
                         help="NAME=VALUE for ${NAME} in the fixture (@now+N: N seconds from now)")
     parser.add_argument("--max-starts", type=int, default=50,
                         help="fail when the game has to be started more often than this")
+    parser.add_argument("--window", metavar="XVFB_RUN",
+                        help="run the game in a window under this xvfb-run, not headless")
     parser.add_argument("game_args", nargs="*")
     args = parser.parse_args()
     args.condition = None
@@ -68,6 +70,8 @@ def main():
     started = time.monotonic()
     played = 0
     starts = 0
+    figures = {}
+    scenes = set()
     try:
         while played < args.events:
             starts += 1
@@ -83,9 +87,16 @@ def main():
             marker = report + ".played"
             if os.path.exists(marker):
                 os.remove(marker)
+            figures_file = report + ".figures"
+            if os.path.exists(figures_file):
+                os.remove(figures_file)
+            if args.window:
+                command = [args.window, "-a", "-s", "-screen 0 720x1280x24", args.game]
+            else:
+                command = [args.game, "--headless"]
             game = subprocess.run(
-                [args.game, "--headless", "--data-dir", data, "--server", url + "/",
-                 "--script", script] + args.game_args, cwd=args.work)
+                command + ["--data-dir", data, "--server", url + "/", "--script", script]
+                + args.game_args, cwd=args.work)
             if game.returncode != 0:
                 if os.path.exists(report):
                     with open(report, encoding="utf-8") as f:
@@ -96,6 +107,16 @@ def main():
                 sys.exit("monkey: the game ended without saying how far it got")
             with open(marker, encoding="utf-8") as f:
                 played += int(f.read().strip())
+            if os.path.exists(figures_file):
+                with open(figures_file, encoding="utf-8") as f:
+                    for line in f:
+                        name, _, value = line.rstrip("\n").partition(" ")
+                        if name == "scenes":
+                            scenes.update(v for v in value.split(", ") if v)
+                        elif name == "peak_rss_mb":
+                            figures[name] = max(figures.get(name, 0), int(value))
+                        else:
+                            figures[name] = figures.get(name, 0) + int(value)
             if os.path.exists(save):
                 shown = subprocess.run([args.data_tool, "save", "show", save], capture_output=True,
                                        text=True)
@@ -104,7 +125,11 @@ def main():
                              % (played, shown.stderr.strip()))
     finally:
         run_road.stop(server)
-    print("monkey: %d events in %d start(s), %.1f s" % (played, starts, time.monotonic() - started))
+    elapsed = time.monotonic() - started
+    print("monkey: %d events in %d start(s), %.1f s (%.0f events/s); %s; %d scenes: %s"
+          % (played, starts, elapsed, played / max(elapsed, 1e-9),
+             ", ".join("%s %d" % item for item in sorted(figures.items())), len(scenes),
+             ", ".join(sorted(scenes))))
 
 
 if __name__ == "__main__":
