@@ -6,7 +6,6 @@
 // a 60 fps frame (goal: p99 at most 0.25 of it).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -34,13 +33,8 @@ constexpr int kMeasuredFrames = 240;
 // A rebuild every 4 frames; only the frames that draw a rebuild are the figure.
 constexpr int kRebuildEvery = 4;
 
-struct Figures {
-    std::map<std::string, std::vector<double>> frames;
-    bool failed = false;
-    bool ran = false;
-};
-Figures& Run() {
-    static Figures figures;
+quorbit::bench::FrameFigures& Run() {
+    static quorbit::bench::FrameFigures figures;
     return figures;
 }
 
@@ -62,8 +56,7 @@ engine::ScriptRunner::Handler Measure(const std::string& figure, bool onlyRebuil
         static Clock::time_point last;
         const Clock::time_point now = Clock::now();
         if (frame > 0 && (!onlyRebuilds || (frame - 1) % kRebuildEvery == 0))
-            Run().frames[figure].push_back(
-                std::chrono::duration<double, std::milli>(now - last).count());
+            Run()[figure].push_back(std::chrono::duration<double, std::milli>(now - last).count());
         // The step's own work (the status update, the rebuild) counts in its frame.
         last = now;
         step(line, frame);
@@ -115,9 +108,8 @@ void RegisterCommands(engine::ScriptRunner& script) {
 }
 
 void RunTheGameOnce() {
-    if (Run().ran)
+    if (!Run().empty())
         return;
-    Run().ran = true;
     if (!quorbit::bench::RunTheGameWithScript("challenge-hub",
                                               "expect-scene Title\n"
                                               "bench-fixture\n"
@@ -134,43 +126,18 @@ void RunTheGameOnce() {
                                               "wait 0.8\n"
                                               "measure-ability-rebuild\n",
                                               RegisterCommands))
-        Run().failed = true;
+        Run()["failed"];
 }
 
-void Report(benchmark::State& state, const std::string& figure) {
-    RunTheGameOnce();
-    std::vector<double> frames = Run().frames[figure];
-    for (auto _ : state) {
-        if (Run().failed || frames.empty()) {
-            state.SkipWithError("the game's run failed");
-            return;
-        }
-        std::sort(frames.begin(), frames.end());
-        const auto at = [&](double q) {
-            return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))];
-        };
-        state.SetIterationTime(at(0.99) / 1000.0);
-        state.counters["p50_ms"] = at(0.5);
-        state.counters["p99_ms"] = at(0.99);
-        state.counters["max_ms"] = frames.back();
-        state.counters["frames"] = static_cast<double>(frames.size());
-    }
-}
-
-void BM_HubStatusUnderTradeShopFrameP99(benchmark::State& state) {
-    Report(state, "status");
-}
-void BM_AbilityShopRebuildFrameP99(benchmark::State& state) {
-    Report(state, "ability_rebuild");
-}
-BENCHMARK(BM_HubStatusUnderTradeShopFrameP99)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
-BENCHMARK(BM_AbilityShopRebuildFrameP99)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+const bool figuresRegistered = [] {
+    quorbit::bench::RegisterP99Figures({{"BM_HubStatusUnderTradeShopFrameP99", "status"},
+                                        {"BM_AbilityShopRebuildFrameP99", "ability_rebuild"}},
+                                       []() -> const quorbit::bench::FrameFigures& {
+                                           RunTheGameOnce();
+                                           return Run();
+                                       });
+    return true;
+}();
 
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_HubStatusUnderTradeShopFrameP99", 1000.0 / 60.0,

@@ -1,8 +1,11 @@
 #include "bench/common/GameRun.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "app/GameMain.h"
 #include "core/AssetPaths.h"
@@ -11,7 +14,60 @@
 #include "data/assets/UserAssetBundleData.h"
 #include "engine/core/Log.h"
 
+namespace {
+
+std::atomic<std::int64_t> allocations{0};
+
+}  // namespace
+
+// The counting replacement of the global allocation functions; GCC takes free() in a
+// replacement operator delete for a mismatch with new.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
 namespace quorbit::bench {
+
+std::int64_t AllocationCount() {
+    return allocations.load(std::memory_order_relaxed);
+}
+
+std::optional<double> FrameLaps::Lap() {
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<double> ms;
+    if (_last)
+        ms = std::chrono::duration<double, std::milli>(now - *_last).count();
+    _last = now;
+    return ms;
+}
+
+double FrameQuantile(std::vector<double> times, double q) {
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))];
+}
 
 bool RunTheGameWithScript(const std::string& name, const std::string& script,
                           const std::function<void(engine::ScriptRunner&)>& registerCommands) {
@@ -44,8 +100,39 @@ void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times)
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["frames"] = static_cast<double>(times.size());
+    state.counters["p99_ms"] = FrameQuantile(times, 0.99);
     state.counters["worst_ms"] = worst;
 }
+
+void ReportFrameP99(benchmark::State& state, const std::vector<double>& times) {
+    for (auto _ : state) {
+        if (times.empty()) {
+            state.SkipWithError("the figure has no frames");
+            return;
+        }
+        state.SetIterationTime(FrameQuantile(times, 0.99) / 1000.0);
+        state.counters["p50_ms"] = FrameQuantile(times, 0.5);
+        state.counters["p99_ms"] = FrameQuantile(times, 0.99);
+        state.counters["max_ms"] = FrameQuantile(times, 1.0);
+        state.counters["frames"] = static_cast<double>(times.size());
+    }
+}
+
+namespace {
+
+void ReportAllocations(benchmark::State& state, const FrameFigures& run,
+                       const std::string& figure) {
+    const auto it = run.find(figure + ".allocs");
+    if (it == run.end())
+        return;
+    double sum = 0;
+    for (const double n : it->second)
+        sum += n;
+    state.counters["steady_allocs"] = sum;
+    state.counters["steady_frames"] = static_cast<double>(it->second.size());
+}
+
+}  // namespace
 
 void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
                           int frames, std::function<const FrameFigures&()> figures) {
@@ -60,6 +147,7 @@ void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>
                 }
                 const auto it = run.find(figure);
                 ReportFrameTimes(state, it != run.end() ? it->second : std::vector<double>{});
+                ReportAllocations(state, run, figure);
             })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
@@ -89,6 +177,25 @@ int InstallBuiltBundles() {
     }
     record.Save();
     return count;
+void RegisterP99Figures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                        std::function<const FrameFigures&()> figures) {
+    for (const auto& [name, figure] : benchmarks) {
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [figures, figure = figure](benchmark::State& state) {
+                const FrameFigures& run = figures();
+                if (run.contains("failed")) {
+                    state.SkipWithError("the game's run failed");
+                    return;
+                }
+                const auto it = run.find(figure);
+                ReportFrameP99(state, it != run.end() ? it->second : std::vector<double>{});
+                ReportAllocations(state, run, figure);
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
 }
 
 }  // namespace quorbit::bench

@@ -4,8 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,10 +24,33 @@ bool RunTheGameWithScript(const std::string& name, const std::string& script,
                           const std::function<void(engine::ScriptRunner&)>& registerCommands);
 
 // Hands one figure's frame times (milliseconds) to Google Benchmark as its iterations'
-// manual times, with the frame count and the worst frame as counters.
+// manual times, with the frame count, the 99th percentile and the worst frame as counters.
 void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times);
 
-// A game run's frame times by figure name; "failed" is there when the run failed.
+// The frame time at quantile q (0..1) of `times`, 0 for none.
+double FrameQuantile(std::vector<double> times, double q);
+
+// Hands one figure to Google Benchmark as a single iteration whose manual time is the
+// figure's 99th percentile, with p50, p99, the longest frame and the count as counters.
+void ReportFrameP99(benchmark::State& state, const std::vector<double>& times);
+
+// Operator new calls in this program so far (the counting replacement of the global
+// allocation functions is part of every program that links this library).
+std::int64_t AllocationCount();
+
+// Times a measuring command's frames: each call to Lap (once a frame) ends the frame that
+// began at the previous call and answers its milliseconds; the first call answers nothing.
+class FrameLaps {
+public:
+    std::optional<double> Lap();
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> _last;
+};
+
+// A game run's frame times by figure name; "failed" is there when the run failed. A figure
+// "NAME.allocs" beside NAME holds the allocations of NAME's steady frames (one entry a frame
+// counted), reported as NAME's counters "steady_allocs" and "steady_frames".
 using FrameFigures = std::map<std::string, std::vector<double>>;
 
 // Registers one benchmark per {benchmark name, figure}: each reports that figure's frame
@@ -38,5 +64,8 @@ void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>
 // folder as a download leaves them, for benchmarks whose screens show downloaded art (the
 // story backgrounds). Returns how many; 0 when the build made none.
 int InstallBuiltBundles();
+// The same for figures read as their 99th percentile (ReportFrameP99): one iteration each.
+void RegisterP99Figures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                        std::function<const FrameFigures&()> figures);
 
 }  // namespace quorbit::bench

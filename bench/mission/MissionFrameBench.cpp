@@ -7,7 +7,6 @@
 // beside the still popup.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -41,13 +40,8 @@ constexpr int kStillFrames = 240;
 constexpr int kBusyCycle = 90;
 constexpr int kBusyCycles = 6;
 
-struct Figures {
-    std::map<std::string, std::vector<double>> frames;
-    bool failed = false;
-    bool ran = false;
-};
-Figures& Run() {
-    static Figures figures;
+quorbit::bench::FrameFigures& Run() {
+    static quorbit::bench::FrameFigures figures;
     return figures;
 }
 
@@ -93,8 +87,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
         static Clock::time_point last;
         const Clock::time_point now = Clock::now();
         if (frame > 0)
-            Run().frames["still"].push_back(
-                std::chrono::duration<double, std::milli>(now - last).count());
+            Run()["still"].push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = Clock::now();
         return frame >= kStillFrames ? Status::Done : Status::Continue;
     });
@@ -103,8 +96,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
         static quorbit::RewardListPopup* popup = nullptr;
         const Clock::time_point now = Clock::now();
         if (frame > 0)
-            Run().frames["busy"].push_back(
-                std::chrono::duration<double, std::milli>(now - last).count());
+            Run()["busy"].push_back(std::chrono::duration<double, std::milli>(now - last).count());
         // What the command does itself (the scroll, the popup, the counting, the banner)
         // counts in the frame it starts.
         last = now;
@@ -142,9 +134,8 @@ void RegisterCommands(engine::ScriptRunner& script) {
 }
 
 void RunTheGameOnce() {
-    if (Run().ran)
+    if (!Run().empty())
         return;
-    Run().ran = true;
     if (!quorbit::bench::RunTheGameWithScript("mission",
                                               "expect-scene Title\n"
                                               "bench-fixture\n"
@@ -157,37 +148,18 @@ void RunTheGameOnce() {
                                               "measure-still\n"
                                               "measure-busy\n",
                                               RegisterCommands))
-        Run().failed = true;
+        Run()["failed"];
 }
 
-void Report(benchmark::State& state, const std::string& figure) {
-    RunTheGameOnce();
-    std::vector<double> frames = Run().frames[figure];
-    for (auto _ : state) {
-        if (Run().failed || frames.empty()) {
-            state.SkipWithError("the game's run failed");
-            return;
-        }
-        std::sort(frames.begin(), frames.end());
-        const auto at = [&](double q) {
-            return frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))];
-        };
-        state.SetIterationTime(at(0.99) / 1000.0);
-        state.counters["p50_ms"] = at(0.5);
-        state.counters["p99_ms"] = at(0.99);
-        state.counters["max_ms"] = frames.back();
-        state.counters["frames"] = static_cast<double>(frames.size());
-    }
-}
-
-void BM_MissionStillFrameP99(benchmark::State& state) {
-    Report(state, "still");
-}
-void BM_MissionBusyFrameP99(benchmark::State& state) {
-    Report(state, "busy");
-}
-BENCHMARK(BM_MissionStillFrameP99)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_MissionBusyFrameP99)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+const bool figuresRegistered = [] {
+    quorbit::bench::RegisterP99Figures(
+        {{"BM_MissionStillFrameP99", "still"}, {"BM_MissionBusyFrameP99", "busy"}},
+        []() -> const quorbit::bench::FrameFigures& {
+            RunTheGameOnce();
+            return Run();
+        });
+    return true;
+}();
 
 const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_MissionStillFrameP99", 1000.0 / 60.0);

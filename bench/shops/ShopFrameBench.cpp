@@ -7,15 +7,12 @@
 // 60 fps frame (goal: at most 0.25 of it).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -32,30 +29,6 @@
 #include "player/UserData.h"
 #include "scenes/shops/shop/ShopScene.h"
 #include "scenes/shops/storage/StorageScene.h"
-
-namespace {
-
-std::atomic<std::int64_t> allocations{0};
-
-}  // namespace
-
-// The counting replacement of the global allocation functions; GCC takes free() in a
-// replacement operator delete for a mismatch with new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -137,7 +110,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
             Figures()["fling"].push_back(
                 std::chrono::duration<double, std::milli>(now - last).count());
         if (frame == 120)
-            allocationsBefore = allocations.load(std::memory_order_relaxed);
+            allocationsBefore = quorbit::bench::AllocationCount();
         if (auto* view = TopComponent<quorbit::StorageScene::StorageView>()) {
             engine::Scroller& list = view->_equipmentListUi->_equipmentListScroller->Scroller();
             const float phase = static_cast<float>(frame % 120) / 120.0f;
@@ -146,7 +119,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
         }
         last = Clock::now();
         if (frame >= kMeasuredFrames) {
-            scrollAllocations = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+            scrollAllocations = quorbit::bench::AllocationCount() - allocationsBefore;
             return Status::Done;
         }
         return Status::Continue;
