@@ -4,7 +4,9 @@
 // every 0.3 s, three slot buttons counting down and the coin header counting), a finished
 // one with its effects, and the interior list of the shipped rows rebuilt on every frame
 // by a selection; beside a still frame of the exploration screen, and against the
-// 16.7 ms of a 60 fps frame (goals: 0.25 for exploration, 0.5 for the interior).
+// 16.7 ms of a 60 fps frame (goals: 0.25 for exploration, 0.5 for the interior; no
+// allocation in the steady exploration frames). A second interior figure rebuilds a list of
+// 64 rows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "app/SceneLoader.h"
 #include "bench/common/BenchMain.h"
 #include "bench/common/GameRun.h"
+#include "data/master/MasterData.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/ScriptRunner.h"
 #include "player/ServerTime.h"
@@ -25,7 +28,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Line = engine::ScriptRunner::Line;
 using Status = engine::ScriptRunner::Status;
 
@@ -47,6 +49,21 @@ T* TopComponent() {
 
 std::int64_t Now() {
     return quorbit::ServerTime::Instance().ServerUnixTime();
+}
+
+// 64 rows of the interior list: the shipped interiors over and over, the first selected.
+const std::vector<quorbit::EditInteriorScene::InteriorListCellData>& SixtyFourRows() {
+    static const std::vector<quorbit::EditInteriorScene::InteriorListCellData> rows = [] {
+        const std::vector<std::int32_t> ids = quorbit::MasterData::Instance().Interior().Ids();
+        std::vector<quorbit::EditInteriorScene::InteriorListCellData> list;
+        for (std::size_t i = 0; i < 64; ++i)
+            list.push_back({.InteriorId = ids[i % ids.size()],
+                            .IsOwned = true,
+                            .IsSelected = i == 0,
+                            .IsUnconfirmed = i % 5 == 0});
+        return list;
+    }();
+    return rows;
 }
 
 void RegisterCommands(engine::ScriptRunner& script) {
@@ -86,14 +103,27 @@ void RegisterCommands(engine::ScriptRunner& script) {
         return Status::Done;
     });
     // measure NAME MODE: times kMeasuredFrames frames, each from this command's call to
-    // the next. MODE: 0 still; 1 exploration with a full report every 18 frames (a fade
-    // always running) and the header counting; 2 the interior selecting on every frame.
+    // the next, and counts the allocations of the frames in which the command did nothing
+    // itself (the steady frames). MODE: 0 still; 1 exploration with a full report every 18
+    // frames (a fade always running) and the header counting; 2 the interior selecting on
+    // every frame; 3 the interior's list rebuilt on every frame with 64 rows (the shipped
+    // interiors over and over).
     script.Register("measure", 2, [](const Line& line, int frame) {
-        static Clock::time_point last;
-        const Clock::time_point now = Clock::now();
-        if (frame > 0)
-            Figures()[line.args[0]].push_back(
-                std::chrono::duration<double, std::milli>(now - last).count());
+        static quorbit::bench::FrameLaps laps;
+        static std::int64_t allocationsBefore = 0;
+        static bool acted = true;
+        if (frame == 0) {
+            laps = {};
+            acted = true;
+        }
+        const std::string& name = line.args[0];
+        if (const auto ms = laps.Lap()) {
+            Figures()[name].push_back(*ms);
+            if (!acted)
+                Figures()[name + ".allocs"].push_back(
+                    static_cast<double>(quorbit::bench::AllocationCount() - allocationsBefore));
+        }
+        acted = false;
         const int mode = std::stoi(line.args[1]);
         if (mode == 1 && frame % 18 == 0) {
             if (auto* view = TopComponent<quorbit::ExplorationScene::ExplorationView>()) {
@@ -103,12 +133,18 @@ void RegisterCommands(engine::ScriptRunner& script) {
                 model->ChangeSlotIndex(0);
                 quorbit::UserData::Instance().ChangeCoinCount(frame % 36 == 0 ? 500 : -500);
                 view->ApplyUserResourceWithAnimation();
+                acted = true;
             }
         } else if (mode == 2) {
             if (auto* model = TopComponent<quorbit::EditInteriorScene::EditInteriorModel>())
                 model->SelectInterior(0);
+            acted = true;
+        } else if (mode == 3) {
+            if (auto* view = TopComponent<quorbit::EditInteriorScene::EditInteriorView>())
+                view->OnReloadCellData(SixtyFourRows());
+            acted = true;
         }
-        last = Clock::now();
+        allocationsBefore = quorbit::bench::AllocationCount();
         return frame >= kMeasuredFrames ? Status::Done : Status::Continue;
     });
 }
@@ -129,7 +165,8 @@ void RunTheGameOnce() {
                                               "open-interior\n"
                                               "wait-scene EditInterior 5\n"
                                               "wait 1\n"
-                                              "measure interior_select 2\n",
+                                              "measure interior_select 2\n"
+                                              "measure interior_64_rows 3\n",
                                               RegisterCommands))
         Figures()["failed"];
 }
@@ -138,7 +175,8 @@ const bool figuresRegistered = [] {
     quorbit::bench::RegisterFrameFigures({{"BM_ExplorationStillFrame", "still"},
                                           {"BM_ExplorationBoostedFrame", "boosted"},
                                           {"BM_ExplorationFinishedFrame", "finished"},
-                                          {"BM_InteriorSelectFrame", "interior_select"}},
+                                          {"BM_InteriorSelectFrame", "interior_select"},
+                                          {"BM_Interior64RowsRebuildFrame", "interior_64_rows"}},
                                          kMeasuredFrames,
                                          []() -> const quorbit::bench::FrameFigures& {
                                              RunTheGameOnce();
@@ -152,6 +190,7 @@ const bool registered = [] {
     quorbit::bench::CompareWithBudget("BM_ExplorationBoostedFrame", 1000.0 / 60.0, "<= 0.25");
     quorbit::bench::CompareWithBudget("BM_ExplorationFinishedFrame", 1000.0 / 60.0, "<= 0.25");
     quorbit::bench::CompareWithBudget("BM_InteriorSelectFrame", 1000.0 / 60.0, "<= 0.5");
+    quorbit::bench::CompareWithBudget("BM_Interior64RowsRebuildFrame", 1000.0 / 60.0, "<= 0.5");
     quorbit::bench::CompareWithFloor("BM_ExplorationBoostedFrame", "BM_ExplorationStillFrame");
     return true;
 }();

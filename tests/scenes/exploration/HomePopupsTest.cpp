@@ -151,6 +151,32 @@ TEST_F(EditInteriorTest, UnownedInteriorsAreBareFramesAndANewOneSelectedMovesThe
     EXPECT_THROW(InteriorModel().SelectInterior(2), engine::InvalidOperationException);
 }
 
+TEST_F(EditInteriorTest, ASelectionRefillsTheSameCellsAndAShorterListHidesTheRest) {
+    UserData& user = UserData::Instance();
+    user.InteriorData().AddInteriorId(1);
+    EditInteriorView& view = OpenInterior();
+    const std::vector<EditInteriorScene::InteriorListCell*> before = view._cells;
+    const std::size_t children = view._interiorListRoot->ChildCount();
+    InteriorModel().SelectInterior(1);
+    world.Frames(2);
+    EXPECT_EQ(view._cells, before) << "the cells are filled again, not made anew";
+    EXPECT_EQ(view._interiorListRoot->ChildCount(), children);
+    EXPECT_EQ(view._cells[1]->GetObject().Name(), "Interior_1");
+    EXPECT_TRUE(view._cells[1]->_interiorIconUi->SelectedFrameRoot()->ActiveSelf());
+
+    // A list one row shorter (rows gone from newer content) hides the last cell.
+    std::vector<EditInteriorScene::InteriorListCellData> shorter = InteriorModel().CellDataList();
+    shorter.pop_back();
+    view.OnReloadCellData(shorter);
+    EXPECT_FALSE(view._cells.back()->GetObject().ActiveSelf());
+    EXPECT_TRUE(view._cells.front()->GetObject().ActiveSelf());
+    // Then the full list shows it again, filled for its row.
+    view.OnReloadCellData(InteriorModel().CellDataList());
+    EXPECT_TRUE(view._cells.back()->GetObject().ActiveSelf());
+    EXPECT_EQ(view._cells.size(), before.size());
+    EXPECT_TRUE(world.exceptions.empty());
+}
+
 TEST_F(EditInteriorTest, LeavingStoresTheAvatarsPhaseBeforeTheHomeHubLoads) {
     OpenInterior();
     world.Seconds(1.3f);

@@ -141,18 +141,22 @@ InteriorListCell* EditInteriorView::MakeCell(std::int32_t index) {
 }
 
 void EditInteriorView::OnReloadCellData(const std::vector<InteriorListCellData>& list) {
-    for (std::size_t i = 0; i < _interiorListRoot->ChildCount(); ++i)
-        engine::Object::Destroy(_interiorListRoot->Child(i));
-    _cells.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        InteriorListCell* cell = MakeCell(static_cast<std::int32_t>(i));
+    // A selection reloads the whole list: the cells built before are filled again in
+    // place, new ones are made only when the list grew, and those past its end hide.
+    while (_cells.size() < list.size())
+        _cells.push_back(MakeCell(static_cast<std::int32_t>(_cells.size())));
+    for (std::size_t i = 0; i < _cells.size(); ++i) {
+        InteriorListCell* cell = _cells[i];
+        if (i >= list.size()) {
+            cell->GetObject().SetActive(false);
+            continue;
+        }
         cell->GetObject().SetName("Interior_" + std::to_string(list[i].InteriorId));
         cell->GetObject().SetActive(true);
         cell->Init(static_cast<std::int32_t>(i), list[i], [this](std::int32_t index) {
             if (OnSelectInterior)
                 OnSelectInterior(index);
         });
-        _cells.push_back(cell);
     }
 }
 
