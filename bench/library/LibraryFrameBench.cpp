@@ -25,7 +25,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Line = engine::ScriptRunner::Line;
 using Status = engine::ScriptRunner::Status;
 
@@ -73,13 +72,22 @@ void RegisterCommands(engine::ScriptRunner& script) {
     // measure NAME MODE: times kMeasuredFrames frames, each from this command's call to
     // the next. MODE: 0 still; 1 a mascot tap every 0.2 s; 2 the collection turning a
     // page every 0.4 s; 3 the detail turning a page every 0.4 s with an attack on each.
+    // The paging modes also count the allocations of every frame after the first two
+    // turns (the pages met once): steady paging allocates nothing.
     script.Register("measure", 2, [](const Line& line, int frame) {
-        static Clock::time_point last;
-        const Clock::time_point now = Clock::now();
-        if (frame > 0)
-            Figures()[line.args[0]].push_back(
-                std::chrono::duration<double, std::milli>(now - last).count());
+        static quorbit::bench::FrameLaps laps;
+        static std::int64_t allocationsBefore = 0;
+        if (frame == 0)
+            laps = {};
         const int mode = std::stoi(line.args[1]);
+        if (const auto ms = laps.Lap()) {
+            Figures()[line.args[0]].push_back(*ms);
+            if (mode >= 2 && frame > 48)
+                Figures()[line.args[0] + ".allocs"].push_back(
+                    static_cast<double>(quorbit::bench::AllocationCount() - allocationsBefore));
+        }
+        // A turn's own work counts in the frame it starts.
+        allocationsBefore = quorbit::bench::AllocationCount();
         if (mode == 1 && frame % 12 == 0) {
             if (auto* view = TopComponent<quorbit::Library::LibraryView>())
                 view->_charaUi->OnClickCharaButton();
@@ -89,13 +97,14 @@ void RegisterCommands(engine::ScriptRunner& script) {
         } else if (mode == 3 && frame % 24 == 0) {
             if (auto* view = TopComponent<quorbit::MonsterDetailScene::MonsterDetailView>()) {
                 view->_monsterScroller->ShowNextIndex();
-                std::vector<quorbit::MonsterDetailScene::MonsterDetailScrollerCell*> pages;
+                // Kept across turns: the benchmark's own look-up allocates nothing either.
+                static std::vector<quorbit::MonsterDetailScene::MonsterDetailScrollerCell*> pages;
+                pages.clear();
                 view->UiCanvas()->GetObject().GetComponentsInChildren(pages);
                 if (!pages.empty())
                     pages.front()->Attack();
             }
         }
-        last = Clock::now();
         return frame >= kMeasuredFrames ? Status::Done : Status::Continue;
     });
 }

@@ -248,6 +248,21 @@ TEST_F(LibraryTest, ThePopupHasADotAPageAndRefillsItsOwnSlotsWhenPaging) {
     world->Seconds(0.6f);
     EXPECT_EQ(view->CurrentPageIndex(), 10);
     EXPECT_EQ(slots(), icons) << "the same slots, refilled";
+    // A refilled slot answers for the page and the place it shows now.
+    std::vector<std::pair<std::int32_t, std::int32_t>> tapped;
+    view->OnClickMonsterCell = [&](std::int32_t page, std::int32_t place) {
+        tapped.emplace_back(page, place);
+    };
+    for (MonsterCollection::MonsterCollectionIconUi* icon : slots()) {
+        if (icon->GetObject().ActiveInHierarchy() && icon->_selectButton->IsInteractable())
+            Tap(*world, *icon->_selectButton);
+    }
+    ASSERT_FALSE(tapped.empty()) << "page 11 shows a known monster";
+    for (const auto& [page, place] : tapped) {
+        EXPECT_EQ(page, 10);
+        EXPECT_GE(place, 0);
+        EXPECT_LT(place, 20);
+    }
     EXPECT_TRUE(world->exceptions.empty()) << world->exceptions.front();
 }
 

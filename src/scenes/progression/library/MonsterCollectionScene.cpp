@@ -24,10 +24,17 @@ void MonsterCollectionIconUi::Init(std::int32_t pageIndex, std::int32_t monsterI
                                    const MonsterCollectionIconData& iconData,
                                    const OnClick& onClickSelectButton) {
     GetObject().SetName("MonsterIcon_" + std::to_string(iconData.MonsterId));
-    _selectButton->SetOnPointerClickCallback([onClickSelectButton, pageIndex, monsterIndexInPage] {
-        if (onClickSelectButton)
-            onClickSelectButton(pageIndex, monsterIndexInPage);
-    });
+    _pageIndex = pageIndex;
+    _monsterIndexInPage = monsterIndexInPage;
+    if (!_isWired) {
+        _isWired = true;
+        _onClick = onClickSelectButton;
+        engine::Handle<MonsterCollectionIconUi> self(this);
+        _selectButton->SetOnPointerClickCallback([self] {
+            if (MonsterCollectionIconUi* icon = self.GetIfExists(); icon && icon->_onClick)
+                icon->_onClick(icon->_pageIndex, icon->_monsterIndexInPage);
+        });
+    }
     Dress(iconData.MonsterId, iconData.IsMonsterVisible);
 }
 

@@ -25,6 +25,14 @@ public:
     std::string TypeName() const override {
         return "quorbit::MonsterCollection::MonsterCollectionIconUi";
     }
+
+private:
+    // The button is wired once, to the page handler of the first fill (every fill hands the
+    // same one); a refill only moves the slot's place.
+    OnClick _onClick;
+    std::int32_t _pageIndex = 0;
+    std::int32_t _monsterIndexInPage = 0;
+    bool _isWired = false;
 };
 
 class MonsterCollectionListCell : public engine::ScrollerCell {
