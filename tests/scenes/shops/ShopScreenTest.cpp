@@ -3,6 +3,7 @@
 // range, double taps, taps during the pop-in and the clerk's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -180,6 +181,7 @@ TEST_F(ShopScreenTest, SellingEveryUnitRemovesTheCellAndCountsOneProgress) {
     Model().ToggleMode();
     world.Seconds(1.5f);
     ASSERT_NE(CellOf(view, 20001), nullptr);
+    const std::vector<TradeItemUi*> before = view.DisplayedItemUiList();
     const std::int64_t progress = ShopProgress();
     Tap(*CellOf(view, 20001)->_selectButton);
     Model().ChangeTradeCountToMax();
@@ -195,6 +197,12 @@ TEST_F(ShopScreenTest, SellingEveryUnitRemovesTheCellAndCountsOneProgress) {
     EXPECT_EQ(ShopProgress(), progress + 1);
     EXPECT_EQ(IndexOf(20001), -1) << "the Sell list is rebuilt without it";
     EXPECT_EQ(CellOf(view, 20001), nullptr);
+    // The rebuild refills the cells it had; the one past the shorter list hides, nameless.
+    ASSERT_EQ(view.DisplayedItemUiList().size() + 1, before.size());
+    EXPECT_TRUE(std::equal(view.DisplayedItemUiList().begin(), view.DisplayedItemUiList().end(),
+                           before.begin()));
+    EXPECT_FALSE(before.back()->GetObject().ActiveSelf());
+    EXPECT_EQ(before.back()->GetObject().Name(), "Cell");
     EXPECT_NE(SavedText().find("\"coin\":12"), std::string::npos) << "saved with the trade";
     EXPECT_EQ(Model().TradeInfo().Mode(), ShopMode::Sell);
     EXPECT_FALSE(Model().TradeInfo().TradeItemId().has_value());

@@ -148,6 +148,8 @@ void EditInteriorView::OnReloadCellData(const std::vector<InteriorListCellData>&
     for (std::size_t i = 0; i < _cells.size(); ++i) {
         InteriorListCell* cell = _cells[i];
         if (i >= list.size()) {
+            // A hidden cell answers to no interior's name.
+            cell->GetObject().SetName("Interior_");
             cell->GetObject().SetActive(false);
             continue;
         }

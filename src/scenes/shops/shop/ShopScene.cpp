@@ -8,7 +8,6 @@
 #include "scenes/shops/common/ShopArt.h"
 #include "ui/UiFactory.h"
 #include "ui/front/BackKeyActionRegister.h"
-#include "ui/util/SceneObjectUtil.h"
 
 namespace quorbit::ShopScene {
 
@@ -20,11 +19,22 @@ void ShopView::Init() {
 }
 
 void ShopView::OnInitTradableItemList(const std::vector<std::int32_t>& itemIds, ShopMode mode) {
+    // A trade or a change of mode rebuilds the list: the cells built before are filled
+    // again in place (each keeps its place in the grid), new ones are made only for a
+    // longer list, and those past the list's end hide.
     _displayedItemUiList.clear();
-    SceneObjectUtil::DestroyAllChildren(*_tradableItemListRoot);
-    for (std::size_t i = 0; i < itemIds.size(); ++i) {
+    while (_builtItemUiList.size() < itemIds.size())
+        _builtItemUiList.push_back(_tradeItemUiTemplate(*_tradableItemListRoot,
+                                                        static_cast<int>(_builtItemUiList.size())));
+    for (std::size_t i = 0; i < _builtItemUiList.size(); ++i) {
+        TradeItemUi* cell = _builtItemUiList[i];
+        if (i >= itemIds.size()) {
+            // A hidden cell answers to no item's name.
+            cell->GetObject().SetName("Cell");
+            cell->GetObject().SetActive(false);
+            continue;
+        }
         const auto index = static_cast<std::int32_t>(i);
-        TradeItemUi* cell = _tradeItemUiTemplate(*_tradableItemListRoot, index);
         cell->GetObject().SetActive(true);
         cell->Init(index, itemIds[i], mode, OnSelectTradeItemIndex, OnLongPressTradeItem);
         _displayedItemUiList.push_back(cell);

@@ -45,6 +45,8 @@ public:
 
 private:
     std::vector<TradeItemUi*> _displayedItemUiList;
+    // Every cell built so far, in grid order; the first ones are the displayed list.
+    std::vector<TradeItemUi*> _builtItemUiList;
 };
 
 class ShopPresenter : public Presenter<ShopModel, ShopView> {
