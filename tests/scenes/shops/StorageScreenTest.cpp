@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/list/Scroller.h"
 #include "player/UserData.h"
+#include "player/equipment/EquipmentUtil.h"
 #include "player/equipment/UserEquipmentData.h"
 #include "player/records/UserItemData.h"
 #include "player/reward/NewEquipmentData.h"
@@ -170,6 +171,10 @@ TEST_F(StorageScreenTest, AStageShowsItsNameAndPiecesOnlyOnceOneIsOwned) {
     StorageView& view = Open();
     Tap(*view.EquipmentListTab->Button());
     EXPECT_EQ(Model().EquipmentListCellDataList().size(), 123u);
+    // Each row's pieces, gathered once, are the stage's own, in the master data's order.
+    for (const auto& row : Model().EquipmentListCellDataList())
+        EXPECT_EQ(row.PieceIds, EquipmentUtil::GetEquipmentIdListByStageId(row.StageId))
+            << row.StageId;
     EXPECT_EQ(view._equipmentListUi->_equipmentListScroller->Scroller().NumberOfCells(), 62)
         << "two stages a row";
     auto firstStage = [&]() -> EquipmentListCell* {

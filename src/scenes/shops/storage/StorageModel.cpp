@@ -21,7 +21,14 @@ void StorageModel::Init() {
     _equipmentListCellDataList.clear();
     for (const auto& [id, stage] : m.Stage()) {
         if (stage.is_displayed_equipment_in_storage == Constant::FlagOn)
-            _equipmentListCellDataList.push_back({id});
+            _equipmentListCellDataList.push_back({id, {}});
+    }
+    for (const auto& [id, row] : m.Equipment()) {
+        for (EquipmentListCellData& cell : _equipmentListCellDataList) {
+            const auto& stages = row.appeared_stage_number;
+            if (std::find(stages.begin(), stages.end(), cell.StageId) != stages.end())
+                cell.PieceIds.push_back(id);
+        }
     }
     std::vector<const ItemSettingData*> chips;
     for (const auto& [id, row] : m.Item()) {

@@ -16,6 +16,9 @@ enum class TabType : std::int32_t { ConsumableItemList = 0, MicrochipList = 1, E
 // One stage of the equipment collection.
 struct EquipmentListCellData {
     std::int32_t StageId = 0;
+    // The stage's pieces in the master data's order, gathered once when the list is made
+    // (a row shown while scrolling does not search the equipment table again).
+    std::vector<std::int32_t> PieceIds;
 };
 
 // One microchip of the microchip tab.

@@ -165,7 +165,7 @@ void EquipmentButtonUi::Init(std::int32_t equipmentId) {
 }
 
 void EquipmentListCell::Init(const EquipmentListCellData& row) {
-    const std::vector<std::int32_t> ids = EquipmentUtil::GetEquipmentIdListByStageId(row.StageId);
+    const std::vector<std::int32_t>& ids = row.PieceIds;
     const UserEquipmentData& equipment = UserData::Instance().EquipmentData();
     bool ownsAny = false;
     for (const std::int32_t id : ids)
