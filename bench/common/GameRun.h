@@ -60,12 +60,13 @@ using FrameFigures = std::map<std::string, std::vector<double>>;
 void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
                           int frames, std::function<const FrameFigures&()> figures);
 
+// The same for figures read as their 99th percentile (ReportFrameP99): one iteration each.
+void RegisterP99Figures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                        std::function<const FrameFigures&()> figures);
+
 // Installs the bundles the build wrote (<build>/server-assets) into the running game's save
 // folder as a download leaves them, for benchmarks whose screens show downloaded art (the
 // story backgrounds). Returns how many; 0 when the build made none.
 int InstallBuiltBundles();
-// The same for figures read as their 99th percentile (ReportFrameP99): one iteration each.
-void RegisterP99Figures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
-                        std::function<const FrameFigures&()> figures);
 
 }  // namespace quorbit::bench
