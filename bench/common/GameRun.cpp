@@ -177,6 +177,8 @@ int InstallBuiltBundles() {
     }
     record.Save();
     return count;
+}
+
 void RegisterP99Figures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
                         std::function<const FrameFigures&()> figures) {
     for (const auto& [name, figure] : benchmarks) {
