@@ -38,15 +38,6 @@ quorbit::bench::FrameFigures& Run() {
     return figures;
 }
 
-template <class T>
-T* LoadedComponent() {
-    auto& scenes = engine::Runtime::Instance().Scenes();
-    for (std::size_t i = scenes.LoadedCount(); i-- > 0;)
-        if (T* found = scenes.LoadedAt(i)->FindRootComponent<T>())
-            return found;
-    return nullptr;
-}
-
 // Times the frames of the command into the figure (every frame, or the frames after each
 // kRebuildEvery-th step); step runs before the frame is updated and drawn, and its own
 // time counts in that frame.
@@ -87,24 +78,24 @@ void RegisterCommands(engine::ScriptRunner& script) {
     });
     script.Register(
         "measure-status", 0, Measure("status", false, [](const Line& line, int) {
-            auto* hub = LoadedComponent<quorbit::ChallengeTopScene::ChallengeTopModel>();
+            auto* hub =
+                quorbit::bench::LoadedComponent<quorbit::ChallengeTopScene::ChallengeTopModel>();
             if (!hub)
                 throw engine::ScriptFailure("measure-status (line " + std::to_string(line.number) +
                                             "): the hub is not loaded");
             hub->UpdateCurrentStatus();
         }));
-    script.Register(
-        "measure-ability-rebuild", 0,
-        Measure("ability_rebuild", true, [](const Line& line, int frame) {
-            auto* shop =
-                LoadedComponent<quorbit::ChallengeAbilityShopScene::ChallengeAbilityShopModel>();
-            if (!shop)
-                throw engine::ScriptFailure("measure-ability-rebuild (line " +
-                                            std::to_string(line.number) +
-                                            "): the ability shop is not open");
-            if (frame % kRebuildEvery == 0)
-                shop->InitList();
-        }));
+    script.Register("measure-ability-rebuild", 0,
+                    Measure("ability_rebuild", true, [](const Line& line, int frame) {
+                        auto* shop = quorbit::bench::LoadedComponent<
+                            quorbit::ChallengeAbilityShopScene::ChallengeAbilityShopModel>();
+                        if (!shop)
+                            throw engine::ScriptFailure("measure-ability-rebuild (line " +
+                                                        std::to_string(line.number) +
+                                                        "): the ability shop is not open");
+                        if (frame % kRebuildEvery == 0)
+                            shop->InitList();
+                    }));
 }
 
 void RunTheGameOnce() {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/ScriptRunner.h"
 
 namespace quorbit::bench {
@@ -22,6 +23,17 @@ namespace quorbit::bench {
 // folder is removed afterwards. True when the run ended well.
 bool RunTheGameWithScript(const std::string& name, const std::string& script,
                           const std::function<void(engine::ScriptRunner&)>& registerCommands);
+
+// The first component of type T on the roots of the loaded scenes, from the top one down
+// (a screen under a popup is found too), or null.
+template <class T>
+T* LoadedComponent() {
+    auto& scenes = engine::Runtime::Instance().Scenes();
+    for (std::size_t i = scenes.LoadedCount(); i-- > 0;)
+        if (T* found = scenes.LoadedAt(i)->FindRootComponent<T>())
+            return found;
+    return nullptr;
+}
 
 // Hands one figure's frame times (milliseconds) to Google Benchmark as its iterations'
 // manual times, with the frame count, the 99th percentile and the worst frame as counters.

@@ -38,15 +38,6 @@ std::map<std::string, std::vector<double>>& Figures() {
     return figures;
 }
 
-template <class T>
-T* TopComponent() {
-    for (std::size_t i = engine::Runtime::Instance().Scenes().LoadedCount(); i-- > 0;) {
-        if (auto* c = engine::Runtime::Instance().Scenes().LoadedAt(i)->FindRootComponent<T>())
-            return c;
-    }
-    return nullptr;
-}
-
 std::int64_t Now() {
     return quorbit::ServerTime::Instance().ServerUnixTime();
 }
@@ -126,8 +117,10 @@ void RegisterCommands(engine::ScriptRunner& script) {
         acted = false;
         const int mode = std::stoi(line.args[1]);
         if (mode == 1 && frame % 18 == 0) {
-            if (auto* view = TopComponent<quorbit::ExplorationScene::ExplorationView>()) {
-                auto* model = TopComponent<quorbit::ExplorationScene::ExplorationModel>();
+            if (auto* view =
+                    quorbit::bench::LoadedComponent<quorbit::ExplorationScene::ExplorationView>()) {
+                auto* model =
+                    quorbit::bench::LoadedComponent<quorbit::ExplorationScene::ExplorationModel>();
                 const std::int32_t back = model->SelectedSlotIndex() == 0 ? 1 : 0;
                 model->ChangeSlotIndex(back);
                 model->ChangeSlotIndex(0);
@@ -136,11 +129,13 @@ void RegisterCommands(engine::ScriptRunner& script) {
                 acted = true;
             }
         } else if (mode == 2) {
-            if (auto* model = TopComponent<quorbit::EditInteriorScene::EditInteriorModel>())
+            if (auto* model = quorbit::bench::LoadedComponent<
+                    quorbit::EditInteriorScene::EditInteriorModel>())
                 model->SelectInterior(0);
             acted = true;
         } else if (mode == 3) {
-            if (auto* view = TopComponent<quorbit::EditInteriorScene::EditInteriorView>())
+            if (auto* view =
+                    quorbit::bench::LoadedComponent<quorbit::EditInteriorScene::EditInteriorView>())
                 view->OnReloadCellData(SixtyFourRows());
             acted = true;
         }

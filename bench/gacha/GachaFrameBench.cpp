@@ -45,17 +45,8 @@ FrameFigures& Run() {
     return figures;
 }
 
-template <class T>
-T* LoadedComponent() {
-    auto& scenes = engine::Runtime::Instance().Scenes();
-    for (std::size_t i = scenes.LoadedCount(); i-- > 0;)
-        if (T* found = scenes.LoadedAt(i)->FindRootComponent<T>())
-            return found;
-    return nullptr;
-}
-
 quorbit::GachaScene::GachaModel& Gacha(const Line& line) {
-    auto* model = LoadedComponent<quorbit::GachaScene::GachaModel>();
+    auto* model = quorbit::bench::LoadedComponent<quorbit::GachaScene::GachaModel>();
     if (!model)
         throw engine::ScriptFailure(line.command + " (line " + std::to_string(line.number) +
                                     "): the gacha is not loaded");
@@ -120,7 +111,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
             return Status::Continue;
         }
         const std::optional<double> ms = laps.Lap();
-        auto* view = LoadedComponent<GachaAnimationView>();
+        auto* view = quorbit::bench::LoadedComponent<GachaAnimationView>();
         if (!view) {
             if (frame > 600)
                 throw engine::ScriptFailure("measure-draw: the animation never loaded");
@@ -129,7 +120,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
         if (view->_animationSkeleton->GetObject().ActiveSelf() && ms)
             Run()["draw_machine"].push_back(*ms);
         if (view->_resultUi->IsShown()) {
-            LoadedComponent<GachaAnimationModel>()->OnClickTransitionToNextButton();
+            quorbit::bench::LoadedComponent<GachaAnimationModel>()->OnClickTransitionToNextButton();
             return Status::Done;
         }
         if (frame > 1200)

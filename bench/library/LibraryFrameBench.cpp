@@ -35,15 +35,6 @@ std::map<std::string, std::vector<double>>& Figures() {
     return figures;
 }
 
-template <class T>
-T* TopComponent() {
-    for (std::size_t i = engine::Runtime::Instance().Scenes().LoadedCount(); i-- > 0;) {
-        if (auto* c = engine::Runtime::Instance().Scenes().LoadedAt(i)->FindRootComponent<T>())
-            return c;
-    }
-    return nullptr;
-}
-
 void RegisterCommands(engine::ScriptRunner& script) {
     // The tutorial finished and a monster of every kind known on the first two pages,
     // the avatar monster among them.
@@ -59,13 +50,14 @@ void RegisterCommands(engine::ScriptRunner& script) {
         return Status::Done;
     });
     script.Register("open-collection", 0, [](const Line&, int) {
-        if (auto* model = TopComponent<quorbit::Library::LibraryModel>())
+        if (auto* model = quorbit::bench::LoadedComponent<quorbit::Library::LibraryModel>())
             model->AddMonsterCollectionScene(
                 quorbit::MonsterCollection::MonsterCollectionType::Normal);
         return Status::Done;
     });
     script.Register("open-detail", 0, [](const Line&, int) {
-        if (auto* model = TopComponent<quorbit::MonsterCollection::MonsterCollectionModel>())
+        if (auto* model = quorbit::bench::LoadedComponent<
+                quorbit::MonsterCollection::MonsterCollectionModel>())
             model->ShowMonsterDetail(0, 0);
         return Status::Done;
     });
@@ -89,13 +81,15 @@ void RegisterCommands(engine::ScriptRunner& script) {
         // A turn's own work counts in the frame it starts.
         allocationsBefore = quorbit::bench::AllocationCount();
         if (mode == 1 && frame % 12 == 0) {
-            if (auto* view = TopComponent<quorbit::Library::LibraryView>())
+            if (auto* view = quorbit::bench::LoadedComponent<quorbit::Library::LibraryView>())
                 view->_charaUi->OnClickCharaButton();
         } else if (mode == 2 && frame % 24 == 0) {
-            if (auto* view = TopComponent<quorbit::MonsterCollection::MonsterCollectionView>())
+            if (auto* view = quorbit::bench::LoadedComponent<
+                    quorbit::MonsterCollection::MonsterCollectionView>())
                 view->_scroller->ShowNextIndex();
         } else if (mode == 3 && frame % 24 == 0) {
-            if (auto* view = TopComponent<quorbit::MonsterDetailScene::MonsterDetailView>()) {
+            if (auto* view = quorbit::bench::LoadedComponent<
+                    quorbit::MonsterDetailScene::MonsterDetailView>()) {
                 view->_monsterScroller->ShowNextIndex();
                 // Kept across turns: the benchmark's own look-up allocates nothing either.
                 static std::vector<quorbit::MonsterDetailScene::MonsterDetailScrollerCell*> pages;

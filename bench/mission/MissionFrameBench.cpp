@@ -45,15 +45,6 @@ quorbit::bench::FrameFigures& Run() {
     return figures;
 }
 
-template <class T>
-T* LoadedComponent() {
-    auto& scenes = engine::Runtime::Instance().Scenes();
-    for (std::size_t i = scenes.LoadedCount(); i-- > 0;)
-        if (T* found = scenes.LoadedAt(i)->FindRootComponent<T>())
-            return found;
-    return nullptr;
-}
-
 // Thirty rewards of every kind the missions pay, as receive-all shows them.
 std::vector<quorbit::GlobalRewardData> ThirtyRewards() {
     using quorbit::GlobalRewardType;
@@ -100,7 +91,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
         // What the command does itself (the scroll, the popup, the counting, the banner)
         // counts in the frame it starts.
         last = now;
-        auto* view = LoadedComponent<quorbit::MissionScene::MissionView>();
+        auto* view = quorbit::bench::LoadedComponent<quorbit::MissionScene::MissionView>();
         if (!view)
             throw engine::ScriptFailure("measure-busy (line " + std::to_string(line.number) +
                                         "): the mission popup is not open");
@@ -117,7 +108,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
             popup = quorbit::FrontCanvas::OpenObtainedRewardPopup(ThirtyRewards());
             quorbit::UserData& user = quorbit::UserData::Instance();
             user.ChangeCoinCount(12345);
-            if (auto* home = LoadedComponent<quorbit::HomeScene::HomeView>())
+            if (auto* home = quorbit::bench::LoadedComponent<quorbit::HomeScene::HomeView>())
                 if (home->_userResourceUi)
                     home->_userResourceUi->ApplyWithAnimation();
             quorbit::FrontCanvas::EnqueueMissionProgressNotifications(

@@ -42,15 +42,6 @@ std::map<std::string, std::vector<double>>& Figures() {
     return figures;
 }
 
-template <class T>
-T* TopComponent() {
-    for (std::size_t i = engine::Runtime::Instance().Scenes().LoadedCount(); i-- > 0;) {
-        if (auto* c = engine::Runtime::Instance().Scenes().LoadedAt(i)->FindRootComponent<T>())
-            return c;
-    }
-    return nullptr;
-}
-
 void RegisterCommands(engine::ScriptRunner& script) {
     // Twelve slots of pets and eggs, food held, the tutorial finished.
     script.Register("bench-fixture", 0, [](const Line&, int) {
@@ -72,12 +63,12 @@ void RegisterCommands(engine::ScriptRunner& script) {
         return Status::Done;
     });
     script.Register("exploration-tab", 0, [](const Line&, int) {
-        if (auto* model = TopComponent<quorbit::PetScene::PetModel>())
+        if (auto* model = quorbit::bench::LoadedComponent<quorbit::PetScene::PetModel>())
             model->ChangeInfoMode(quorbit::PetScene::PetInfoMode::Exploration);
         return Status::Done;
     });
     script.Register("sort-mode", 0, [](const Line&, int) {
-        if (auto* model = TopComponent<quorbit::PetScene::PetModel>())
+        if (auto* model = quorbit::bench::LoadedComponent<quorbit::PetScene::PetModel>())
             model->ToggleViewMode();
         return Status::Done;
     });
@@ -102,7 +93,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
         const float phase = static_cast<float>(frame % 120) / 120.0f;
         const float sweep = 0.5f - 0.5f * std::cos(phase * 6.2831853f);
         if (mode == 1) {
-            if (auto* view = TopComponent<quorbit::PetScene::PetView>()) {
+            if (auto* view = quorbit::bench::LoadedComponent<quorbit::PetScene::PetView>()) {
                 engine::Scroller& list = *view->_petSlotListScroller;
                 list.SetScrollPositionImmediately(list.ScrollSize() * sweep);
                 if (frame == 0) {
@@ -116,7 +107,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
                     events.Enqueue({engine::InputEventType::PointerUp, {60, 300}});
             }
         } else if (mode == 2) {
-            if (auto* view = TopComponent<quorbit::PetScene::PetView>()) {
+            if (auto* view = quorbit::bench::LoadedComponent<quorbit::PetScene::PetView>()) {
                 if (frame == 0) {
                     auto cells = view->VisibleCells();
                     if (!cells.empty())
@@ -130,7 +121,8 @@ void RegisterCommands(engine::ScriptRunner& script) {
                     events.Enqueue({engine::InputEventType::PointerUp, {60, 282}});
             }
         } else if (mode == 3 && frame % 24 == 0) {
-            if (auto* view = TopComponent<quorbit::PetCollectionScene::PetCollectionView>())
+            if (auto* view = quorbit::bench::LoadedComponent<
+                    quorbit::PetCollectionScene::PetCollectionView>())
                 view->_scroller->ShowNextIndex();
         }
         last = Clock::now();
