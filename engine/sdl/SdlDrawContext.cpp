@@ -273,6 +273,13 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         }
         if (_stretchedCopies && cut && (width != src.w || height != src.h))
             _inexactlyClipped = true;
+        // SDL blends a picture copied at its own size with a tint or an opacity pixel by
+        // pixel through its general blitter: such a picture is blended here instead.
+        if (_blendQuads && blend == SDL_BLENDMODE_BLEND && drawn == sdlTexture->Get() &&
+            width == src.w && height == src.h &&
+            (color.A8() < 255 || r != 255 || g != 255 || b != 255) &&
+            TryBlendPicture(sdlTexture, src, dst, SDL_Color{r, g, b, color.A8()}))
+            return;
         SDL_SetTextureBlendMode(drawn, blend);
         SDL_SetTextureColorMod(drawn, r, g, b);
         SDL_SetTextureAlphaMod(drawn, color.A8());
@@ -380,18 +387,62 @@ void SdlDrawContext::DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* ve
                        _quadIndices.data(), static_cast<int>(quads * 6));
 }
 
+bool SdlDrawContext::BlendingTarget(BlendTarget& out) {
+    out.texture = SDL_GetRenderTarget(_renderer);
+    int width = 0, height = 0;
+    if (!out.texture ||
+        SDL_QueryTexture(out.texture, &out.format, nullptr, &width, &height) != 0 ||
+        !PixelChannels::Of(out.format, out.channels))
+        return false;
+    // The pixels SDL would draw into: the target within its clip.
+    out.clip = {0, 0, width, height};
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_Rect set{};
+        SDL_RenderGetClipRect(_renderer, &set);
+        const SDL_Rect whole = out.clip;
+        if (!SDL_IntersectRect(&whole, &set, &out.clip))
+            out.clip = {0, 0, 0, 0};
+    }
+    return true;
+}
+
+bool SdlDrawContext::TryBlendPicture(const SdlTexture* texture, const SDL_Rect& src,
+                                     const SDL_FRect& dst, SDL_Color color) {
+    BlendTarget target;
+    if (!texture->PixelsFixed() || src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 ||
+        src.x + src.w > texture->Width() || src.y + src.h > texture->Height() ||
+        !(std::fabs(dst.x) < kTriangleCoordinateLimit && std::fabs(dst.y) < kTriangleCoordinateLimit) ||
+        !BlendingTarget(target))
+        return false;
+    const TexelPicture* picture = texture->PixelsInMemory(_renderer);
+    if (!picture)
+        return false;
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const SDL_Rect placed{x, y, src.w, src.h};
+    SDL_Rect area{};
+    if (!SDL_IntersectRect(&placed, &target.clip, &area))
+        return true;  // nothing of it shows
+    _targetPixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    if (SDL_RenderReadPixels(_renderer, &area, target.format, _targetPixels.data(), area.w * 4) != 0)
+        return false;
+    TargetPixels pixels{_targetPixels.data(), area.x, area.y, area.w, area.h, target.channels};
+    BlendPicture(*picture, src, pixels, x, y, area, color);
+    SDL_UpdateTexture(target.texture, &area, _targetPixels.data(), area.w * 4);
+    ++_picturesBlended;
+    return true;
+}
+
 bool SdlDrawContext::TryBlendQuads(const SdlTexture* texture, const SDL_Vertex* v,
                                    std::size_t quads) {
-    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint32 targetFormat = 0;
-    int targetWidth = 0, targetHeight = 0;
-    PixelChannels targetChannels;
-    if (!target || !texture->PixelsFixed() ||
-        SDL_GetTextureBlendMode(texture->Get(), &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
-        SDL_QueryTexture(target, &targetFormat, nullptr, &targetWidth, &targetHeight) != 0 ||
-        !PixelChannels::Of(targetFormat, targetChannels))
+    BlendTarget blendTarget;
+    if (!texture->PixelsFixed() || SDL_GetTextureBlendMode(texture->Get(), &blend) != 0 ||
+        blend != SDL_BLENDMODE_BLEND || !BlendingTarget(blendTarget))
         return false;
+    SDL_Texture* target = blendTarget.texture;
+    const Uint32 targetFormat = blendTarget.format;
+    const PixelChannels targetChannels = blendTarget.channels;
+    const SDL_Rect clip = blendTarget.clip;
     const TexelPicture* picture = texture->PixelsInMemory(_renderer);
     if (!picture)
         return false;
@@ -430,15 +481,6 @@ bool SdlDrawContext::TryBlendQuads(const SdlTexture* texture, const SDL_Vertex* 
             quad.bySdl = !CanBlendTriangle(*picture, k[0], k[1], k[2]) ||
                          !CanBlendTriangle(*picture, k[0], k[2], k[3]);
         }
-    }
-    // The pixels SDL would draw into: the target within its clip.
-    SDL_Rect clip{0, 0, targetWidth, targetHeight};
-    if (SDL_RenderIsClipEnabled(_renderer)) {
-        SDL_Rect set{};
-        SDL_RenderGetClipRect(_renderer, &set);
-        const SDL_Rect whole = clip;
-        if (!SDL_IntersectRect(&whole, &set, &clip))
-            clip = {0, 0, 0, 0};
     }
     // Runs of quads blended here, each in one read and write of the pixels they cover,
     // between the quads SDL draws, in order.

@@ -47,6 +47,10 @@ public:
     void SetBlendRotatedQuads(bool enabled) { _blendQuads = enabled; }
     // Quads blended so, or found wholly outside the clip (tests and benchmarks).
     int QuadsBlended() const { return _quadsBlended; }
+    // With it on too, a picture copied at its own size with a tint or an opacity (a
+    // background fading, a popup fading in) is blended here as SDL's general blitter would,
+    // which is the one SDL takes for them.
+    int PicturesBlended() const { return _picturesBlended; }
 
     // The software renderer modulates colour pixel by pixel about fifteen times as slowly
     // as it copies; with this on, an opaque picture drawn tinted at full opacity is drawn
@@ -87,6 +91,17 @@ private:
     // software renderer's pixels; false, having drawn nothing, when it cannot.
     bool TryBlendQuads(const class SdlTexture* texture, const SDL_Vertex* vertices,
                        std::size_t quads);
+    // The current render target, when its pixels can be blended into here, and the part
+    // of it that SDL would draw into.
+    struct BlendTarget {
+        SDL_Texture* texture = nullptr;
+        Uint32 format = 0;
+        PixelChannels channels;
+        SDL_Rect clip{};
+    };
+    bool BlendingTarget(BlendTarget& out);
+    bool TryBlendPicture(const class SdlTexture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                         SDL_Color color);
     // Draws quads of four vertices each through SDL.
     void DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t quads);
     // The current clip cuts into a destination rectangle (pixels, y down).
@@ -137,6 +152,7 @@ private:
     std::vector<std::uint32_t> _targetPixels;
     std::vector<int> _quadIndices;
     int _quadsBlended = 0;
+    int _picturesBlended = 0;
     bool _blendQuads = false;
     int _drawCalls = 0;
     bool _blitQuads = false;

@@ -106,7 +106,17 @@ const TexelPicture* SdlTexture::PixelsInMemory(SDL_Renderer* renderer) const {
     if (!read)
         return nullptr;
     _memoryPixels = std::move(pixels);
-    _memoryPicture = {_memoryPixels.data(), width, height, width, channels};
+    bool opaque = true;
+    if (channels.a >= 0) {
+        const std::uint32_t alpha = std::uint32_t{255} << channels.a;
+        for (const std::uint32_t p : _memoryPixels) {
+            if ((p & alpha) != alpha) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    _memoryPicture = {_memoryPixels.data(), width, height, width, channels, opaque};
     return &_memoryPicture;
 }
 

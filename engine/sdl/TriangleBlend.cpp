@@ -56,6 +56,43 @@ struct SteppedQuotient {
     }
 };
 
+// n / 255 rounded down, for 0 <= n <= 255 * 255, without dividing.
+inline std::uint32_t Div255(std::uint32_t n) {
+    return (n + 1 + (n >> 8)) >> 8;
+}
+
+// One pixel blended as SDL blends: the source modulated by (mr, mg, mb, ma) (255: none, which
+// leaves a channel as it is), its colour weighted by its alpha, over the destination.
+inline std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d, const PixelChannels& sc,
+                                const PixelChannels& dc, std::uint32_t mr, std::uint32_t mg,
+                                std::uint32_t mb, std::uint32_t ma) {
+    const std::uint32_t sa = Div255((sc.a >= 0 ? (s >> sc.a) & 255 : 255) * ma);
+    const std::uint32_t sr = Div255(Div255(((s >> sc.r) & 255) * mr) * sa);
+    const std::uint32_t sg = Div255(Div255(((s >> sc.g) & 255) * mg) * sa);
+    const std::uint32_t sb = Div255(Div255(((s >> sc.b) & 255) * mb) * sa);
+    const std::uint32_t keep = 255 - sa;
+    std::uint32_t pixel = ((sr + Div255(keep * ((d >> dc.r) & 255))) << dc.r) |
+                          ((sg + Div255(keep * ((d >> dc.g) & 255))) << dc.g) |
+                          ((sb + Div255(keep * ((d >> dc.b) & 255))) << dc.b);
+    if (dc.a >= 0)
+        pixel |= (sa + Div255(keep * ((d >> dc.a) & 255))) << dc.a;
+    return pixel;
+}
+
+// The same for pictures and targets of the renderer's RGBA byte order, with the channel
+// positions known to the compiler.
+inline std::uint32_t BlendRgbaPixel(std::uint32_t s, std::uint32_t d, std::uint32_t mr,
+                                    std::uint32_t mg, std::uint32_t mb, std::uint32_t ma) {
+    const std::uint32_t sa = Div255((s >> 24) * ma);
+    const std::uint32_t sr = Div255(Div255((s & 255) * mr) * sa);
+    const std::uint32_t sg = Div255(Div255(((s >> 8) & 255) * mg) * sa);
+    const std::uint32_t sb = Div255(Div255(((s >> 16) & 255) * mb) * sa);
+    const std::uint32_t keep = 255 - sa;
+    return (sr + Div255(keep * (d & 255))) | ((sg + Div255(keep * ((d >> 8) & 255))) << 8) |
+           ((sb + Div255(keep * ((d >> 16) & 255))) << 16) |
+           ((sa + Div255(keep * (d >> 24))) << 24);
+}
+
 int Shift(Uint32 mask) {
     int n = 0;
     while ((mask & 1u) == 0) {
@@ -195,43 +232,88 @@ void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_
         for (int x = x0; x < last; ++x, w0 += w0x, w1 += w1x, w2 += w2x, su.Step(), sv.Step()) {
             const std::uint32_t s =
                 picture.pixels[static_cast<std::ptrdiff_t>(sv.q) * picture.pitch + su.q];
-            std::uint32_t sr = (s >> sc.r) & 255, sg = (s >> sc.g) & 255, sb = (s >> sc.b) & 255;
-            std::uint32_t sa = sc.a >= 0 ? (s >> sc.a) & 255 : 255;
             std::uint32_t mr = c0.color.r, mg = c0.color.g, mb = c0.color.b, ma = c0.color.a;
             if (!uniform) {
                 const auto mix = [&](Uint8 k0, Uint8 k1, Uint8 k2) {
-                    return static_cast<std::uint32_t>((static_cast<std::int64_t>(w0) * k0 +
-                                                       static_cast<std::int64_t>(w1) * k1 +
-                                                       static_cast<std::int64_t>(w2) * k2) /
-                                                      area);
+                    return static_cast<std::uint32_t>(
+                        (static_cast<std::int64_t>(w0) * k0 + static_cast<std::int64_t>(w1) * k1 +
+                         static_cast<std::int64_t>(w2) * k2) /
+                        area);
                 };
                 mr = mix(c0.color.r, c1.color.r, c2.color.r);
                 mg = mix(c0.color.g, c1.color.g, c2.color.g);
                 mb = mix(c0.color.b, c1.color.b, c2.color.b);
                 ma = mix(c0.color.a, c1.color.a, c2.color.a);
             }
-            if (modulateColor) {
-                sr = sr * mr / 255;
-                sg = sg * mg / 255;
-                sb = sb * mb / 255;
+            // SDL modulates only when some corner is not white (or not opaque): a channel
+            // of a modulating corner colour of 255 leaves it as it is all the same.
+            if (!modulateColor)
+                mr = mg = mb = 255;
+            if (!modulateAlpha)
+                ma = 255;
+            row[x] = BlendPixel(s, row[x], sc, dc, mr, mg, mb, ma);
+        }
+    }
+}
+
+void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target, int x,
+                  int y, const SDL_Rect& clip, SDL_Color color) {
+    const SDL_Rect placed{x, y, from.w, from.h};
+    SDL_Rect rect{};
+    if (!SDL_IntersectRect(&placed, &clip, &rect))
+        return;
+    const PixelChannels& sc = picture.channels;
+    const PixelChannels& dc = target.channels;
+    const std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
+    const PixelChannels rgbaOrder{0, 8, 16, 24};
+    const bool rgba = sc == rgbaOrder && dc == rgbaOrder;
+    // An opaque picture has one alpha, so each channel of the result is a function of the
+    // source channel plus one of the destination channel: both are looked up.
+    std::uint8_t source[3][256], kept[256];
+    if (picture.opaque) {
+        const std::uint32_t sa = Div255(255 * ma), keep = 255 - sa;
+        const std::uint32_t m[3] = {mr, mg, mb};
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            for (int c = 0; c < 3; ++c)
+                source[c][v] = static_cast<std::uint8_t>(Div255(Div255(v * m[c]) * sa));
+            kept[v] = static_cast<std::uint8_t>(Div255(keep * v));
+        }
+        for (int row = 0; row < rect.h; ++row) {
+            const std::uint32_t* in = picture.pixels +
+                                      static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) *
+                                          picture.pitch +
+                                      (from.x + rect.x - x);
+            std::uint32_t* out = target.pixels +
+                                 static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
+                                 (rect.x - target.x0);
+            for (int i = 0; i < rect.w; ++i) {
+                const std::uint32_t s = in[i], d = out[i];
+                std::uint32_t pixel =
+                    static_cast<std::uint32_t>(source[0][(s >> sc.r) & 255] + kept[(d >> dc.r) & 255])
+                        << dc.r |
+                    static_cast<std::uint32_t>(source[1][(s >> sc.g) & 255] + kept[(d >> dc.g) & 255])
+                        << dc.g |
+                    static_cast<std::uint32_t>(source[2][(s >> sc.b) & 255] + kept[(d >> dc.b) & 255])
+                        << dc.b;
+                if (dc.a >= 0)
+                    pixel |= (sa + kept[(d >> dc.a) & 255]) << dc.a;
+                out[i] = pixel;
             }
-            if (modulateAlpha)
-                sa = sa * ma / 255;
-            if (sa < 255) {
-                sr = sr * sa / 255;
-                sg = sg * sa / 255;
-                sb = sb * sa / 255;
-            }
-            std::uint32_t& out = row[x];
-            const std::uint32_t d = out;
-            const std::uint32_t keep = 255 - sa;
-            const std::uint32_t dr = sr + keep * ((d >> dc.r) & 255) / 255;
-            const std::uint32_t dg = sg + keep * ((d >> dc.g) & 255) / 255;
-            const std::uint32_t db = sb + keep * ((d >> dc.b) & 255) / 255;
-            std::uint32_t pixel = (dr << dc.r) | (dg << dc.g) | (db << dc.b);
-            if (dc.a >= 0)
-                pixel |= (sa + keep * ((d >> dc.a) & 255) / 255) << dc.a;
-            out = pixel;
+        }
+        return;
+    }
+    for (int row = 0; row < rect.h; ++row) {
+        const std::uint32_t* in =
+            picture.pixels + static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) * picture.pitch +
+            (from.x + rect.x - x);
+        std::uint32_t* out = target.pixels +
+                             static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
+                             (rect.x - target.x0);
+        if (rgba) {
+            for (int i = 0; i < rect.w; ++i) out[i] = BlendRgbaPixel(in[i], out[i], mr, mg, mb, ma);
+        } else {
+            for (int i = 0; i < rect.w; ++i)
+                out[i] = BlendPixel(in[i], out[i], sc, dc, mr, mg, mb, ma);
         }
     }
 }

@@ -27,6 +27,7 @@ struct TexelPicture {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
     PixelChannels channels;
+    bool opaque = false;  // every pixel's alpha is 255 (or it has none)
 };
 
 // A part of a render target read into memory: target columns x0 .. x0+width-1 and rows
@@ -61,5 +62,13 @@ SDL_Rect TriangleBounds(const TriangleCorner& a, const TriangleCorner& b, const 
 // which must lie inside the part read).
 void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_Rect& clip,
                    TriangleCorner a, TriangleCorner b, TriangleCorner c);
+
+// Blends the part `from` of `picture` (at its own size) into `target` with its top-left
+// pixel at (x, y) of the target, tinted by `color`, touching only pixels inside `clip`,
+// as SDL blends a picture copied at its own size with SDL_BLENDMODE_BLEND through its
+// general blitter: the one it takes for a picture with an alpha channel drawn with a colour
+// or an opacity modulation (its faster blitters for the other cases round otherwise).
+void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target, int x,
+                  int y, const SDL_Rect& clip, SDL_Color color);
 
 }  // namespace engine

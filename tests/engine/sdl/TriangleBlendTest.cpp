@@ -222,6 +222,65 @@ TEST_F(TriangleBlendTest, QuadsWithUprightEdgesAreBlendedAndUprightRectanglesLef
     }
 }
 
+TEST_F(TriangleBlendTest, APictureAtItsOwnSizeTintedOrTranslucentGivesThePixelsSdlBlits) {
+    const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame, const SdlTexture& picture,
+                          const Rect& uv, Vec2 at, Color color, const Rect& clip) {
+        SDL_SetRenderTarget(renderer, frame);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < kH; y += 6) {
+            SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(y), 90, static_cast<Uint8>(255 - y),
+                                   static_cast<Uint8>(120 + y / 2));
+            const SDL_Rect band{0, y, kW, 6};
+            SDL_RenderFillRect(renderer, &band);
+        }
+        if (clip.width > 0)
+            context.PushClip(clip);
+        context.DrawQuad(&picture, uv,
+                         {Vec2{at.x, at.y}, Vec2{at.x, at.y + uv.height},
+                          Vec2{at.x + uv.width, at.y + uv.height}, Vec2{at.x + uv.width, at.y}},
+                         color);
+        if (clip.width > 0)
+            context.PopClip();
+        std::vector<std::uint8_t> out(kW * kH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return out;
+    };
+    // Inside the frame, and partly off each side of it.
+    const Vec2 places[] = {{30, 40}, {-20, 60}, {190, 10}, {80, -15}, {100, 160}};
+    const Color colors[] = {Color(1, 1, 1, 0.6f), Color(0.8f, 0.5f, 1, 1),
+                            Color(0.3f, 0.9f, 0.6f, 0.45f), Color(1, 1, 1, 0.01f)};
+    const Rect clips[] = {{0, 0, 0, 0}, {50.5f, 30, 90, 60.5f}};
+    int blended = 0;
+    for (std::size_t picture = 0; picture < pictures.size(); ++picture)
+        for (const Vec2& at : places)
+            for (const Color& color : colors)
+                for (const Rect& clip : clips) {
+                    const SdlTexture& texture = *pictures[picture];
+                    const Rect uv = picture == 2 ? Rect{3, 2, 40, 25} : Rect{5, 4, 50, 30};
+                    SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                    SdlDrawContext blending(renderer, static_cast<float>(kH));
+                    blending.SetBlendRotatedQuads(true);
+                    const auto expected = draw(bySdl, frames[0], texture, uv, at, color, clip);
+                    const auto drawn = draw(blending, frames[1], texture, uv, at, color, clip);
+                    ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                        << "picture " << picture << ", at " << at.x << "," << at.y << ", colour "
+                        << color.r << "," << color.a << ", clipped " << (clip.width > 0);
+                    EXPECT_LE(blending.PicturesBlended(), 1);
+                    blended += blending.PicturesBlended();
+                }
+    // All but those that the clip leaves out.
+    EXPECT_GT(blended, 3 * 5 * 4);
+    // Untinted and opaque it is left to SDL's own blitters.
+    SdlDrawContext blending(renderer, static_cast<float>(kH));
+    blending.SetBlendRotatedQuads(true);
+    draw(blending, frames[1], *pictures[1], {0, 0, 64, 40}, {30, 40}, Color::White(), {0, 0, 0, 0});
+    EXPECT_EQ(blending.PicturesBlended(), 0);
+    draw(blending, frames[1], *pictures[1], {0, 0, 64, 40}, {30, 40}, Color(1, 1, 1, 0.5f),
+         {0, 0, 0, 0});
+    EXPECT_EQ(blending.PicturesBlended(), 1);
+}
+
 TEST_F(TriangleBlendTest, PicturesWhosePixelsChangeAreLeftToSdl) {
     // A glyph page grows after it is made: a copy of its pixels would go stale.
     SDL_Texture* raw =
