@@ -10,6 +10,8 @@
 // the frames of a burst (where the numbers, clips and texts are copied from their
 // templates) each print their allocations per frame.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,11 +49,30 @@ namespace {
 
 // Every allocation of the process, counted by the replaced operator new below.
 std::atomic<std::uint64_t> g_allocations{0};
+// QUORBIT_BENCH_TRACE_ALLOCATIONS=N prints where the first N allocations of steady frames
+// come from (addresses within the binary, for addr2line -f -C -e).
+std::atomic<int> g_tracesLeft{0};
+std::atomic<bool> g_tracing{false};
+thread_local bool t_inTrace = false;
+
+void TraceAllocation() {
+    if (!g_tracing.load(std::memory_order_relaxed) || t_inTrace ||
+        g_tracesLeft.fetch_sub(1, std::memory_order_relaxed) <= 0)
+        return;
+    t_inTrace = true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    static const char kLine[] = "--- allocation in a steady frame\n";
+    (void)!write(2, kLine, sizeof kLine - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    t_inTrace = false;
+}
 
 }  // namespace
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    TraceAllocation();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -142,6 +163,12 @@ void Burst(BattleView& view, int n) {
 
 Run RunBattle(bool busy) {
     Run run;
+    run.frames.reserve(kTimed);  // the benchmark's own list allocates no frame
+    if (const char* traces = std::getenv("QUORBIT_BENCH_TRACE_ALLOCATIONS")) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads what backtrace needs before any frame is traced
+        g_tracesLeft.store(std::atoi(traces));
+    }
     const fs::path folder =
         fs::temp_directory_path() / ("quorbit-bench-battle-" + std::to_string(busy));
     fs::remove_all(folder);
@@ -199,6 +226,7 @@ Run RunBattle(bool busy) {
                 if (frame == 0)
                     view->SetItemUiVisibility(true);
                 lastWasBurst = busy && frame % 40 == 0;
+                g_tracing.store(frame > kWarmUp && !lastWasBurst, std::memory_order_relaxed);
                 if (lastWasBurst)
                     Burst(*view, frame / 40);
                 lastAllocations = allocations;
@@ -214,6 +242,7 @@ Run RunBattle(bool busy) {
                 last = now;
                 if (++frame <= kWarmUp + kTimed)
                     return Status::Continue;
+                g_tracing.store(false, std::memory_order_relaxed);
                 run.tintsAfter = quorbit::SpriteUtil::CachedCount();
                 run.drawn += app->DrawnFrames();
                 run.drawnInPart += app->FramesDrawnInPart();

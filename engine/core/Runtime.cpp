@@ -113,9 +113,13 @@ void Runtime::Step(float unscaledDelta) {
 
     _inEndOfFrame = true;
     while (!_endOfFrame.empty()) {
-        auto actions = std::move(_endOfFrame);
-        _endOfFrame.clear();
+        // Both lists keep their room from frame to frame (no allocation a frame).
+        std::vector<std::function<void()>> actions = std::move(_endOfFrameSpare);
+        actions.clear();
+        actions.swap(_endOfFrame);
         for (auto& fn : actions) RunGuarded(fn);
+        actions.clear();
+        _endOfFrameSpare = std::move(actions);
     }
     _scenes->SweepUnloaded();
     _inEndOfFrame = false;

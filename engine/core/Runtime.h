@@ -58,6 +58,7 @@ private:
     std::unique_ptr<EventSystem> _events;
     std::unique_ptr<TweenManager> _tweens;
     std::vector<std::function<void()>> _endOfFrame;
+    std::vector<std::function<void()>> _endOfFrameSpare;
     std::vector<std::pair<HookId, std::function<void()>>> _frameHooks;
     HookId _nextHookId = 1;
     std::vector<Component*> _frameComponents;

@@ -29,13 +29,17 @@ std::size_t Scheduler::WaitingCount() const {
 }
 
 void Scheduler::Tick() {
-    std::vector<std::function<void()>> posted;
+    // The list run keeps its room for the next frame's posts (no allocation a frame).
+    std::vector<std::function<void()>> posted = std::move(_postedSpare);
+    posted.clear();
     {
         std::lock_guard lock(_postMutex);
         posted.swap(_posted);
     }
     for (auto& fn : posted)
         RunGuarded(fn);
+    posted.clear();
+    _postedSpare = std::move(posted);
 
     // Collect everything due first, so that a task suspending again while resumed
     // waits for the next frame instead of running twice now.

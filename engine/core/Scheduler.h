@@ -50,6 +50,7 @@ private:
     std::vector<Conditional> _conditional;
     std::mutex _postMutex;
     std::vector<std::function<void()>> _posted;
+    std::vector<std::function<void()>> _postedSpare;  // room kept for Tick
 };
 
 // Awaitables. Each one suspends at least until the next frame, except a wait whose

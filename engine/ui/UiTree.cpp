@@ -188,9 +188,14 @@ void UiTree::CollectSortingCanvases(std::vector<Canvas*>& out) {
             CollectCanvases(scene.RootObjects()[i].get(), out);
         }
     });
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->SortOrder() < b->SortOrder();
-    });
+    // Stable by sort order, in place: std::stable_sort would take a buffer every frame, and
+    // a screen has a handful of canvases.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && c->SortOrder() < out[j - 1]->SortOrder(); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void UiTree::DrawAll(DrawContext& context) {
