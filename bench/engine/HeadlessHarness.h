@@ -14,6 +14,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/sdl/FontLocator.h"
+#include "engine/sdl/FramePainter.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTextEngine.h"
 #include "engine/ui/FrameRecording.h"
@@ -49,6 +50,8 @@ public:
         _draw->SetBlitAxisAlignedQuads(!_windowed);
         if (!_windowed) _draw->SetOpaqueFrameTarget(_target);
         _draw->SetTintedCopies(!_windowed);
+        _painter = std::make_unique<engine::FramePainter>(_renderer, _target, *_draw, 540, 960,
+                                                          SDL_Color{16, 18, 28, 255});
         static bool said = false;
         if (!said) {
             said = true;
@@ -58,6 +61,7 @@ public:
     }
     ~HeadlessHarness() {
         engine::TextEngine::Install(nullptr);
+        _painter.reset();
         _draw.reset();
         _text.reset();
         SDL_DestroyTexture(_target);
@@ -76,6 +80,20 @@ public:
         SDL_RenderClear(_renderer);
         engine::UiTree::DrawAll(*_draw);
         SDL_SetRenderTarget(_renderer, nullptr);
+    }
+    // Draws a frame as the game itself does (Application::Render): the tree into a
+    // recording, and the frame texture brought to it by the frame painter, which keeps
+    // what did not change; the software renderer's own drawing paths turned on as the game
+    // turns them on.
+    void DrawGameFrame() {
+        if (!_gamePaths) {
+            _gamePaths = true;
+            _draw->SetStretchedCopies(!_windowed);
+            _draw->SetBlendRotatedQuads(!_windowed);
+        }
+        _recording.Clear();
+        engine::UiTree::DrawAll(_recording);
+        _painter->Paint(_recording);
     }
     // Issues recorded draw calls straight to the renderer (a raw floor).
     void Replay(const engine::FrameRecording& calls) {
@@ -106,6 +124,9 @@ private:
     SDL_Texture* _target = nullptr;
     std::unique_ptr<engine::SdlTextEngine> _text;
     std::unique_ptr<engine::SdlDrawContext> _draw;
+    std::unique_ptr<engine::FramePainter> _painter;
+    engine::FrameRecording _recording;
+    bool _gamePaths = false;
 };
 
 }  // namespace quorbit::bench

@@ -1,7 +1,8 @@
 // A busy frame of the UI framework on the software renderer at 540x960: five open popups
 // (one over the blurred frame), three toasts rising and 200 tweens running on a screen of
 // 200 moving dots, against the 16.7 ms of a 60 fps frame (goal: at most 0.2 of it). The
-// one-time read-back and blur of a blurred popup's opening is timed beside it.
+// one-time read-back and blur of a blurred popup's opening is timed beside it. Frames are
+// drawn as the game draws them: recorded, then painted where they changed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -146,7 +147,7 @@ struct BusyScreen {
         for (int n = Toasts(); n < kToasts; ++n)
             FrontCanvas::SpawnMessageUi("A toast rises and fades");
         engine::Runtime::Instance().Step(kFrame);
-        harness.DrawFrame();
+        harness.DrawGameFrame();
         benchmark::DoNotOptimize(harness.ReadPixel());
     }
     void Frames(int count) {
