@@ -19,15 +19,32 @@ SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
 SdlTexture::~SdlTexture() {
     _liveBytes -= Bytes();
     --_liveCount;
-    if (_atlasPage) _liveAtlasPageBytes -= Bytes();
+    if (_atlasPage) {
+        _liveAtlasPageBytes -= Bytes();
+        AtlasPages().erase(this);
+    }
     if (_tinted) SDL_DestroyTexture(_tinted);
     if (_texture) SDL_DestroyTexture(_texture);
 }
 
-void SdlTexture::MarkAtlasPage() {
+std::set<const SdlTexture*>& SdlTexture::AtlasPages() {
+    static std::set<const SdlTexture*> pages;
+    return pages;
+}
+
+void SdlTexture::MarkAtlasPage(std::string name) {
     if (_atlasPage) return;
     _atlasPage = true;
+    _atlasPageName = std::move(name);
     _liveAtlasPageBytes += Bytes();
+    AtlasPages().insert(this);
+}
+
+std::vector<std::pair<std::string, std::int64_t>> SdlTexture::LiveAtlasPages() {
+    std::vector<std::pair<std::string, std::int64_t>> pages;
+    for (const SdlTexture* page : AtlasPages()) pages.emplace_back(page->_atlasPageName, page->Bytes());
+    std::sort(pages.begin(), pages.end());
+    return pages;
 }
 
 SDL_Texture* SdlTexture::TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b) const {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/TriangleBlend.h"
@@ -61,8 +63,10 @@ public:
     static std::int64_t LiveBytes() { return _liveBytes; }
     static std::int64_t LiveCount() { return _liveCount; }
     static std::int64_t LiveAtlasPageBytes() { return _liveAtlasPageBytes; }
-    // Counts this texture as an atlas page for as long as it lives.
-    void MarkAtlasPage();
+    // Counts this texture as an atlas page ("atlas/file") for as long as it lives.
+    void MarkAtlasPage(std::string name);
+    // The atlas pages alive now, by name, with their bytes.
+    static std::vector<std::pair<std::string, std::int64_t>> LiveAtlasPages();
 
     // Makes a texture from an RGBA surface (any format is converted).
     static std::shared_ptr<SdlTexture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
@@ -83,8 +87,11 @@ private:
     static inline std::int64_t _liveAtlasPageBytes = 0;
     std::int64_t Bytes() const { return static_cast<std::int64_t>(_width) * _height * 4; }
 
+    static std::set<const SdlTexture*>& AtlasPages();
+
     SDL_Texture* _texture;
     bool _atlasPage = false;
+    std::string _atlasPageName;
     bool _opaque = false;
     int _width;
     int _height;

@@ -110,7 +110,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
         throw Exception("atlas " + _index.name + ": page " + PagePath(page) +
                         ": cannot make its texture: " + SDL_GetError());
     }
-    slot->MarkAtlasPage();
+    slot->MarkAtlasPage(_index.name + "/" + info.file);
     PageLoadLog().push_back(_index.name + "/" + info.file);
     return slot;
 }

@@ -34,6 +34,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRunner.h"
 #include "engine/core/Time.h"
+#include "engine/sdl/SdlTexture.h"
 #include "engine/list/ScrollRect.h"
 #include "engine/list/Scroller.h"
 #include "engine/tween/Tweens.h"
@@ -1278,6 +1279,20 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
                            " fatal errors were handled in this run");
         return Status::Done;
     });
+    // expect-atlas-alive ATLAS 0|1: a page texture of that atlas is alive (1) or none is
+    // (0), whoever holds it: what a screen left behind once it was unloaded.
+    script.Register("expect-atlas-alive", 2,
+                    Eventually(ExpectTimeout, [](const Line& line) -> std::optional<std::string> {
+                        std::string alive;
+                        for (const auto& [name, bytes] : engine::SdlTexture::LiveAtlasPages()) {
+                            if (name.rfind(line.args[0] + "/", 0) == 0)
+                                alive += " " + name;
+                        }
+                        if (alive.empty() != (Int(line, 1) == 0))
+                            return alive.empty() ? "no page of " + line.args[0] + " is alive"
+                                                 : "pages alive:" + alive;
+                        return std::nullopt;
+                    }));
 }
 
 }  // namespace quorbit

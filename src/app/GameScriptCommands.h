@@ -43,6 +43,7 @@
 //                            back (FILE: the model events it saw), then the hub is loaded
 //   load-scene NAME          (development builds) a single load of NAME
 //   kill-9                   (development builds, scripted runs) ends the game by SIGKILL
+//   expect-atlas-alive ATLAS 0|1  a page of that atlas is alive (1) or none is (0)
 // expect-popup also sees the quit popup.
 // A KEY or TEXT that names a text key is compared in the current language. The expect-
 // commands poll for up to 1 s before they fail the run.
