@@ -32,6 +32,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 #include "player/UserData.h"
+#include "services_ui/ads/HouseAdOverlay.h"
 #include "ui/button/VnButton.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
@@ -42,7 +43,7 @@ namespace quorbit {
 
 std::optional<std::string> MonkeyWatch::ObserveFrame(const Frame& frame) {
     if (!_started || frame.tweensAlive != _lastTweens || frame.scenes != _lastScenes ||
-        frame.loaderBusy) {
+        frame.loaderBusy || frame.advertShowing) {
         _lastMovement = frame.time;
         _lastTweens = frame.tweensAlive;
         _lastScenes = frame.scenes;
@@ -275,7 +276,7 @@ public:
             engine::Time::UnscaledTime(),
             TouchBlockerCounter::BlockingCount() == 0 && TouchBlockerCounter::LoadingCount() == 0 &&
                 TouchBlockerCounter::PendingReductions() == 0,
-            tweens, SceneSignature(), loader.IsBusy()};
+            tweens, SceneSignature(), loader.IsBusy(), HouseAdOverlay::LiveCount() > 0};
         if (auto complaint = _watch.ObserveFrame(frame))
             Fail(*complaint);
 

@@ -10,7 +10,7 @@
 //                               After every event it checks:
 //   - no fatal popup and no unhandled exception;
 //   - the touch blocker and the loading layer come back to 0 within 5 s once nothing
-//     moves any more (no tween starts or ends, no scene loads);
+//     moves any more (no tween starts or ends, no scene loads, no advert on screen);
 //   - the screen never stays the same for 30 s while the monkey keeps pressing;
 //   - every 500 events, the save file on disk decrypts and loads;
 //   - resident memory stays under QUORBIT_MONKEY_RSS_MB (default 1536) megabytes.
@@ -54,13 +54,15 @@ public:
     };
 
     // One frame as the watch sees it: the clock, whether both counters are 0, and what
-    // counts as movement (tweens alive, loads) and as a change on screen.
+    // counts as movement (tweens alive, loads, an advert on screen, which holds the game
+    // until the player closes it) and as a change on screen.
     struct Frame {
         double time = 0;
         bool countsZero = true;
         std::size_t tweensAlive = 0;
         std::uint64_t scenes = 0;  // the loaded scenes' names
         bool loaderBusy = false;
+        bool advertShowing = false;
     };
 
     explicit MonkeyWatch(Limits limits) : _limits(limits) {}

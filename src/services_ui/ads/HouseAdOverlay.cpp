@@ -26,6 +26,7 @@ HouseAdOverlay* HouseAdOverlay::Create(engine::Object& parent, const Settings& s
                                        std::function<void()> onClosed) {
     engine::Object* root = UiFactory::Stretched(parent, "HouseAdOverlay");
     auto* overlay = root->AddComponent<HouseAdOverlay>();
+    ++_liveCount;
     overlay->_settings = settings;
     overlay->_onRewardEarned = std::move(onRewardEarned);
     overlay->_onClosed = std::move(onClosed);
@@ -123,6 +124,7 @@ void HouseAdOverlay::Close() {
 
 void HouseAdOverlay::OnDestroy() {
     _input.reset();
+    --_liveCount;
 }
 
 }  // namespace quorbit

@@ -29,6 +29,9 @@ public:
         float closeDelaySeconds = 3;
     };
 
+    // Adverts on screen now (a run's watch counts one as the game waiting on the player).
+    static int LiveCount() { return _liveCount; }
+
     static HouseAdOverlay* Create(engine::Object& parent, const Settings& settings,
                                   const HouseAdCreative& creative,
                                   std::function<void()> onRewardEarned,
@@ -51,6 +54,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static inline int _liveCount = 0;
     void Close();
     void Refresh();
 

@@ -12,8 +12,9 @@ namespace {
 constexpr double Step = 1.0 / 60.0;
 
 MonkeyWatch::Frame At(double time, bool countsZero, std::size_t tweens = 3,
-                      std::uint64_t scenes = 1, bool loaderBusy = false) {
-    return {time, countsZero, tweens, scenes, loaderBusy};
+                      std::uint64_t scenes = 1, bool loaderBusy = false,
+                      bool advertShowing = false) {
+    return {time, countsZero, tweens, scenes, loaderBusy, advertShowing};
 }
 
 // Plays `seconds` of frames from `from`; the first complaint's time, or -1.
@@ -40,6 +41,10 @@ TEST(MonkeyWatchTest, AStrandedBlockerIsReportedFiveSecondsAfterTheLastMovement)
          [](double t, int) { return At(t, false, 3, 1, t < 8.0); }, 13.0},
         {"blocked, the scenes change at 3 s, then still",
          [](double t, int) { return At(t, false, 3, t < 3.0 ? 1 : 2); }, 8.0},
+        // The gacha's video draw: the advert holds the blocker and the loading layer while
+        // it waits to be closed (the long run once took this for a stranded blocker).
+        {"blocked while an advert waits 20 s to be closed, then still",
+         [](double t, int) { return At(t, false, 3, 1, false, t < 20.0); }, 25.0},
         {"never blocked", [](double t, int) { return At(t, true); }, -1},
         {"blocked for 4 s out of every 6",
          [](double t, int) { return At(t, std::fmod(t, 6.0) >= 4.0); }, -1},
