@@ -196,7 +196,9 @@ def main():
           % (len(catalogue), len([s for s in catalogue if s in tour.reached]), len(unreached),
              "; ".join("%s: %s" % item for item in unreached.items()) or "none"))
     print("tour bench: wall %.1f s, %d frames (%.1f s of game time), %.1f frames per second "
-          "headless" % (wall, frames, frames / 60.0, frames / wall if wall else 0.0))
+          "headless, %.2f ms a frame with start-ups, loads and the server" % (
+              wall, frames, frames / 60.0, frames / wall if wall else 0.0,
+              1000.0 * wall / frames if frames else 0.0))
     if missing:
         sys.exit("the tour missed:\n  " + "\n  ".join(missing))
 
