@@ -1,5 +1,6 @@
 #include "ui/popup/TwoOptionPopup.h"
 
+#include "data/text/LocalizedString.h"
 #include "ui/UiFactory.h"
 #include "ui/animation/AnimationUtil.h"
 #include "ui/popup/CommonPopup.h"
@@ -29,7 +30,7 @@ TwoOptionPopup* TwoOptionPopup::Create(engine::Object& parent) {
     popup->_option2Button = PopupFrame::AddButton(panel, "Option2Button", {110, -100}, {190, 60},
                                                   UiPalette::OkButton, &popup->_option2ButtonText);
     popup->_closeButton = PopupFrame::AddButton(panel, "CloseButton", {0, -170}, {200, 56},
-                                                UiPalette::CloseButton, nullptr);
+                                                UiPalette::CloseButton, &popup->_closeButtonText);
     popup->_closeButton->ChangeSe(VnButton::SeType::Cancel);
     return popup;
 }
@@ -47,6 +48,7 @@ void TwoOptionPopup::Init(const std::optional<std::string>& title,
     PlaceBodyWithoutNotice(_bodyText, _bodyTextPosWithoutNotice, notice);
     _option1ButtonText->SetText(option1ButtonText);
     _option2ButtonText->SetText(option2ButtonText);
+    _closeButtonText->SetText(LocalizedString::Instance().Get("co_close"));
     _option1Button->SetOnPointerClickCallback([cb = std::move(onSelectOption1)] {
         if (cb)
             cb();

@@ -27,6 +27,7 @@ public:
     VnButton* Option1Button() const { return _option1Button; }
     VnButton* Option2Button() const { return _option2Button; }
     VnButton* CloseButton() const { return _closeButton; }
+    const engine::Text* CloseButtonText() const { return _closeButtonText; }
 
     std::string TypeName() const override { return "quorbit::TwoOptionPopup"; }
 
@@ -38,6 +39,7 @@ private:
     VnButton* _option2Button = nullptr;
     engine::Text* _option1ButtonText = nullptr;
     engine::Text* _option2ButtonText = nullptr;
+    engine::Text* _closeButtonText = nullptr;
     engine::Text* _titleText = nullptr;
     engine::Text* _bodyText = nullptr;
     engine::Text* _noticeText = nullptr;

@@ -370,6 +370,9 @@ TEST_F(PopupTest, TwoOptionsLeaveThePopupOpenAndTheBackKeyClosesIt) {
     popup->Init(
         "t", "b", {}, "A", "B", [&] { ++one; }, [&] { ++two; });
     Open();
+    // The third button closes; it says so (the suspend question showed a blank red bar).
+    ASSERT_NE(popup->CloseButtonText(), nullptr);
+    EXPECT_EQ(popup->CloseButtonText()->GetText(), LocalizedString::Instance().Get("co_close"));
     Tap(popup->Option1Button());
     Tap(popup->Option2Button());
     EXPECT_EQ(one, 1);
