@@ -537,6 +537,7 @@ TEST_F(ContentTextkeys, EveryPlaceholderIsOneTheGameFills) {
         {"co_ticket_notice", {"limit"}, {"limit"}},
         {"co_tips_weapon_element_\\d", {"wind_unit", "wind_fixed"}, {}},
         {"co_tips_weapon_element_3", {"wind_unit", "wind_fixed"}, {"wind_unit"}},
+        {"cb_sandbox_end", {"count", "point"}, {"count", "point"}},
         {"csr_complete", {"value"}, {"value"}},
         {"csr_(item|video)_remain", {"remain"}, {"remain"}},
         {"csr_title", {"require_time"}, {"require_time"}},
