@@ -16,7 +16,9 @@ jobs=${MONKEY_JOBS:-1}
 # there instead (a long run that a rebuild must not change under it); nothing is built.
 build=${MONKEY_BUILD:-build/dev}
 [ -z "${MONKEY_BUILD:-}" ] && ./scripts/build.sh dev quorbit quorbit-server quorbit-data >/dev/null
-export SDL_AUDIODRIVER=dummy QUORBIT_ASSET_DIR="$PWD/$build/data"
+# Relative to the checkout or absolute, both work from here on.
+build=$(realpath -m "$build")
+export SDL_AUDIODRIVER=dummy QUORBIT_ASSET_DIR="$build/data"
 
 # run_part PART EVENTS SEED START: one run, its last line to stdout.
 run_part() {
@@ -28,10 +30,10 @@ run_part() {
     *) echo "unknown start '$from' (new, mid, late or all)" >&2; return 2 ;;
   esac
   nice -n 19 python3 tests/reliability/monkey/run_monkey.py \
-    --game "$PWD/$build/src/quorbit" --server "$PWD/$build/server/quorbit-server" \
-    --data-tool "$PWD/$build/tools/quorbit-data/quorbit-data" --site "$PWD/server/site" \
+    --game "$build/src/quorbit" --server "$build/server/quorbit-server" \
+    --data-tool "$build/tools/quorbit-data/quorbit-data" --site "$PWD/server/site" \
     --new-player "$PWD/tests/player/fixtures/new_player.json" \
-    --work "$PWD/$build/test-output/monkey/manual-$s$part" --events "$n" --seed "$s" \
+    --work "$build/test-output/monkey/manual-$s$part" --events "$n" --seed "$s" \
     --max-starts $(( n / 20 + 50 )) "${fixture[@]}" -- --seed "$s" --lang en
 }
 
