@@ -12,9 +12,7 @@ namespace {
 
 struct Cache {
     std::map<std::string, std::shared_ptr<const engine::SkeletonData>> skeletons;
-    // The atlases live as long as a graphic's resolver holds them: their page textures
-    // go with the last scene that shows one of their parts, and come back with the next.
-    std::map<std::string, std::weak_ptr<engine::SpriteAtlas>> atlases;
+    std::map<std::string, std::shared_ptr<engine::SpriteAtlas>> atlases;
 };
 
 Cache& Store() {
@@ -31,16 +29,14 @@ bool IsPlainName(const std::string& name) {
 
 std::shared_ptr<engine::SpriteAtlas> Atlas(const std::string& name) {
     auto& atlases = Store().atlases;
-    if (const auto it = atlases.find(name); it != atlases.end()) {
-        if (auto atlas = it->second.lock())
-            return atlas;
-    }
+    if (const auto it = atlases.find(name); it != atlases.end())
+        return it->second;
     engine::Application* app = engine::Application::Current();
     if (!app || !app->Renderer())
         return nullptr;
     engine::AtlasLoader loader(app->Renderer(), AssetPaths::Root() + "/art");
     std::shared_ptr<engine::SpriteAtlas> atlas = loader.Load(name);
-    atlases[name] = atlas;
+    atlases.emplace(name, atlas);
     return atlas;
 }
 
