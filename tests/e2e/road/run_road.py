@@ -11,6 +11,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -162,9 +163,15 @@ def main():
         f.write(script_text)
 
     server, url = start_server(args, args.work)
+    # A stopped server's port is free for any other test's server to take; a socket bound
+    # but never listening keeps its port refused for as long as the game runs.
+    refused = None
     try:
         if args.server_down:
             stop(server)
+            refused = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            refused.bind(("127.0.0.1", 0))
+            url = "http://127.0.0.1:%d" % refused.getsockname()[1]
         asset_url = []
         if args.asset_path:
             asset_url = ["--asset-url", url + "/" + args.asset_path.strip("/") + "/quorbit-assets/"]
@@ -173,6 +180,8 @@ def main():
              "--script", script] + asset_url + args.game_args, cwd=os.path.dirname(args.work) or ".")
     finally:
         stop(server)
+        if refused:
+            refused.close()
     if args.expect_killed:
         if game.returncode != -signal.SIGKILL:
             sys.exit("quorbit-road-scene exited with %d, not by SIGKILL" % game.returncode)
