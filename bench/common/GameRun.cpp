@@ -134,25 +134,38 @@ void ReportAllocations(benchmark::State& state, const FrameFigures& run,
 
 }  // namespace
 
-void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
-                          int frames, std::function<const FrameFigures&()> figures) {
+namespace {
+
+// One benchmark per {name, figure}: `report` hands the figure's frame times over, beside
+// the allocations of its steady frames; a failed run skips them all.
+void RegisterFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                     int iterations,
+                     void (*report)(benchmark::State&, const std::vector<double>&),
+                     std::function<const FrameFigures&()> figures) {
     for (const auto& [name, figure] : benchmarks) {
         benchmark::RegisterBenchmark(
             name.c_str(),
-            [figures, figure = figure](benchmark::State& state) {
+            [figures, figure = figure, report](benchmark::State& state) {
                 const FrameFigures& run = figures();
                 if (run.contains("failed")) {
                     state.SkipWithError("the game's run failed");
                     return;
                 }
                 const auto it = run.find(figure);
-                ReportFrameTimes(state, it != run.end() ? it->second : std::vector<double>{});
+                report(state, it != run.end() ? it->second : std::vector<double>{});
                 ReportAllocations(state, run, figure);
             })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(frames);
+            ->Iterations(iterations);
     }
+}
+
+}  // namespace
+
+void RegisterFrameFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
+                          int frames, std::function<const FrameFigures&()> figures) {
+    RegisterFigures(benchmarks, frames, ReportFrameTimes, std::move(figures));
 }
 
 int InstallBuiltBundles() {
@@ -181,23 +194,7 @@ int InstallBuiltBundles() {
 
 void RegisterP99Figures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
                         std::function<const FrameFigures&()> figures) {
-    for (const auto& [name, figure] : benchmarks) {
-        benchmark::RegisterBenchmark(
-            name.c_str(),
-            [figures, figure = figure](benchmark::State& state) {
-                const FrameFigures& run = figures();
-                if (run.contains("failed")) {
-                    state.SkipWithError("the game's run failed");
-                    return;
-                }
-                const auto it = run.find(figure);
-                ReportFrameP99(state, it != run.end() ? it->second : std::vector<double>{});
-                ReportAllocations(state, run, figure);
-            })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(1);
-    }
+    RegisterFigures(benchmarks, 1, ReportFrameP99, std::move(figures));
 }
 
 }  // namespace quorbit::bench
