@@ -139,8 +139,7 @@ namespace {
 // One benchmark per {name, figure}: `report` hands the figure's frame times over, beside
 // the allocations of its steady frames; a failed run skips them all.
 void RegisterFigures(const std::vector<std::pair<std::string, std::string>>& benchmarks,
-                     int iterations,
-                     void (*report)(benchmark::State&, const std::vector<double>&),
+                     int iterations, void (*report)(benchmark::State&, const std::vector<double>&),
                      std::function<const FrameFigures&()> figures) {
     for (const auto& [name, figure] : benchmarks) {
         benchmark::RegisterBenchmark(
