@@ -2,6 +2,8 @@
 
 #include "engine/sdl/SdlDrawContext.h"
 
+#include <cstdlib>
+
 namespace engine {
 
 void FramePainter::Clear(const SDL_Rect* area) {
@@ -13,10 +15,27 @@ void FramePainter::Clear(const SDL_Rect* area) {
         SDL_RenderClear(_renderer);
 }
 
+FramePainter::FramePainter(SDL_Renderer* renderer, SDL_Texture* frame, SdlDrawContext& draw,
+                           int width, int height, SDL_Color background)
+    : _renderer(renderer),
+      _frame(frame),
+      _draw(draw),
+      _width(width),
+      _height(height),
+      _background(background) {
+    // QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1 draws the whole frame again whenever any texture
+    // changed, as before each call knew its texture's state (to compare, in benchmarks).
+    if (const char* whole = std::getenv("QUORBIT_WHOLE_ON_TEXTURE_CHANGE"); whole && *whole == '1')
+        _perTextureDamage = false;
+}
+
 FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
+    // Each call carries the state of its texture's pixels: a changed texture differs only
+    // in the calls that draw it, and the damage is where they are.
+    now.StampTextureGenerations();
     const std::uint64_t generation = FrameRecording::TextureGeneration();
-    // A changed texture may show anywhere it is drawn: such a frame is drawn whole.
-    const bool sameTextures = _hasDrawn && generation == _lastDrawnGeneration;
+    const bool sameTextures =
+        _hasDrawn && (_perTextureDamage || generation == _lastDrawnGeneration);
     if (sameTextures && now == _lastDrawn) {
         _lastDrawnPixels = 0;
         now.Swap(_lastDrawn);
@@ -51,6 +70,11 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     // A stretched picture cut by a clip that could not be drawn from a copy may be a pixel
     // off at the clip's edge from how it is drawn otherwise: the next frame is drawn whole.
     _hasDrawn = !_draw.InexactlyClipped();
+    // A texture of this frame that changed while it was drawn may show its old pixels in
+    // some places and its new ones in others: the next frame is drawn whole.
+    if (_perTextureDamage && _lastDrawnGeneration != generation &&
+        !_lastDrawn.TextureGenerationsCurrent())
+        _hasDrawn = false;
     return inPart ? Outcome::DrawnInPart : Outcome::DrawnWhole;
 }
 

@@ -21,13 +21,7 @@ public:
 
     // `frame` is a target texture of width x height, cleared to `background` where drawn.
     FramePainter(SDL_Renderer* renderer, SDL_Texture* frame, SdlDrawContext& draw, int width,
-                 int height, SDL_Color background)
-        : _renderer(renderer),
-          _frame(frame),
-          _draw(draw),
-          _width(width),
-          _height(height),
-          _background(background) {}
+                 int height, SDL_Color background);
 
     // Brings the frame texture to the pixels of `now`, which then holds the calls drawn
     // before (the painter keeps the new ones to compare the next frame with).
@@ -36,6 +30,9 @@ public:
     void Invalidate() { _hasDrawn = false; }
     // Drawing in part may be turned off (to compare, or to measure).
     void SetPartialDrawing(bool enabled) { _partial = enabled; }
+    // A changed texture is drawn again only where it is drawn (on unless
+    // QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1); off, any changed texture draws the frame whole.
+    void SetPerTextureDamage(bool enabled) { _perTextureDamage = enabled; }
 
     // Pixels drawn by the last Paint (0 when the frame was kept).
     std::int64_t LastDrawnPixels() const { return _lastDrawnPixels; }
@@ -52,6 +49,7 @@ private:
     std::uint64_t _lastDrawnGeneration = 0;
     bool _hasDrawn = false;
     bool _partial = true;
+    bool _perTextureDamage = true;
     std::vector<PixelRect> _damage;
     std::int64_t _lastDrawnPixels = 0;
 };

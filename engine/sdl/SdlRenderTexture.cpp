@@ -1,7 +1,6 @@
 #include "engine/sdl/SdlRenderTexture.h"
 
 #include "engine/sdl/SdlDrawContext.h"
-#include "engine/ui/FrameRecording.h"
 
 namespace engine {
 
@@ -51,7 +50,7 @@ void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Col
             draw(context);
     }
     SDL_SetRenderTarget(_renderer, previous);
-    FrameRecording::NoteTextureContentChanged();
+    _texture->NoteContentChanged();
     SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, blend);
 }

@@ -1,7 +1,5 @@
 #include "engine/sdl/SdlTextEngine.h"
 
-#include "engine/ui/FrameRecording.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -130,7 +128,7 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
                 const auto* pixelsStart = static_cast<const std::uint8_t*>(page.surface->pixels) +
                                           dst.y * page.surface->pitch + dst.x * 4;
                 SDL_UpdateTexture(page.texture->Get(), &dst, pixelsStart, page.surface->pitch);
-                FrameRecording::NoteTextureContentChanged();
+                page.texture->NoteContentChanged();
                 glyph.page = static_cast<int>(_pages.size()) - 1;
                 glyph.uv = {static_cast<float>(dst.x), static_cast<float>(dst.y),
                             static_cast<float>(w), static_cast<float>(h)};

@@ -1,7 +1,5 @@
 #include "engine/sdl/SdlTexture.h"
 
-#include "engine/ui/FrameRecording.h"
-
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -10,8 +8,8 @@ namespace engine {
 
 SdlTexture::SdlTexture(SDL_Texture* texture, int width, int height)
     : _texture(texture), _width(width), _height(height) {
-    // A new texture may take the address of one a kept frame drew.
-    FrameRecording::NoteTextureContentChanged();
+    // A new texture may take the address of one a kept frame drew: it starts in a state of
+    // pixels of its own (Texture's generation), which no recorded call can have.
     _liveBytes += Bytes();
     ++_liveCount;
 }

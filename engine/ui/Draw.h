@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +18,21 @@ public:
     virtual ~Texture() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+
+    // Which state of its pixels the texture is in: a number no other texture, and no
+    // earlier state of this one, ever had (a texture made where a freed one was gets a new
+    // number too). Two draws of the same texture with the same number read the same pixels.
+    std::uint64_t ContentGeneration() const { return _generation; }
+    // Its pixels changed (updated, or rendered into).
+    void NoteContentChanged() { _generation = ++_contentChanges; }
+    // Counts every change of any texture's pixels, and every texture made.
+    static std::uint64_t ContentChanges() { return _contentChanges; }
+    // Something changed pixels no single texture stands for: counted all the same.
+    static void NoteSomeContentChanged() { ++_contentChanges; }
+
+private:
+    static inline std::uint64_t _contentChanges = 0;
+    std::uint64_t _generation = ++_contentChanges;
 };
 
 struct Vertex {

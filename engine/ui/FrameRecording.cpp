@@ -127,6 +127,7 @@ void FrameRecording::Index(int width, int height) const {
         switch (op) {
             case Op::Quad: {
                 const auto* texture = in.Get<const Texture*>();
+                in.Get<std::uint64_t>();  // the texture's generation
                 const auto q = in.Get<QuadRecord>();
                 const float* c = q.corners;
                 xMin = std::min({c[0], c[2], c[4], c[6]});
@@ -148,6 +149,7 @@ void FrameRecording::Index(int width, int height) const {
             }
             case Op::Geometry: {
                 in.Get<const Texture*>();
+                in.Get<std::uint64_t>();  // the texture's generation
                 const auto vertexCount = in.Get<std::uint64_t>();
                 const auto indexCount = in.Get<std::uint64_t>();
                 // Triangles clip exactly; upright quads of one colour each the software
@@ -297,6 +299,7 @@ void FrameRecording::ReplayWithin(DrawContext& target, const PixelRect& area, in
         switch (op) {
             case Op::Quad: {
                 const auto* texture = in.Get<const Texture*>();
+                in.Get<std::uint64_t>();  // the texture's generation
                 const auto q = in.Get<QuadRecord>();
                 target.DrawQuad(
                     texture, Rect{q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
@@ -307,6 +310,7 @@ void FrameRecording::ReplayWithin(DrawContext& target, const PixelRect& area, in
             }
             case Op::Geometry: {
                 const auto* texture = in.Get<const Texture*>();
+                in.Get<std::uint64_t>();  // the texture's generation
                 _vertices.resize(in.Get<std::uint64_t>());
                 _indices.resize(in.Get<std::uint64_t>());
                 in.GetBytes(_vertices.data(), _vertices.size() * sizeof(Vertex));
@@ -343,6 +347,7 @@ void FrameRecording::DrawQuad(const Texture* texture, const Rect& uvPixels,
                               const std::array<Vec2, 4>& corners, Color color) {
     Put(Op::Quad);
     Put(texture);
+    Put(texture ? texture->ContentGeneration() : std::uint64_t{0});
     const QuadRecord record{{uvPixels.x, uvPixels.y, uvPixels.width, uvPixels.height},
                             {corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x,
                              corners[2].y, corners[3].x, corners[3].y},
@@ -354,6 +359,7 @@ void FrameRecording::DrawGeometry(const Texture* texture, std::span<const Vertex
                                   std::span<const int> indices) {
     Put(Op::Geometry);
     Put(texture);
+    Put(texture ? texture->ContentGeneration() : std::uint64_t{0});
     Put(static_cast<std::uint64_t>(vertices.size()));
     Put(static_cast<std::uint64_t>(indices.size()));
     PutBytes(vertices.data(), vertices.size_bytes());
@@ -370,12 +376,63 @@ void FrameRecording::PopClip() {
     Put(Op::PopClip);
 }
 
+template <class Visit>
+void FrameRecording::ForEachTexture(Visit&& visit) const {
+    Reader in(_bytes);
+    while (!in.AtEnd()) {
+        const Op op = in.Get<Op>();
+        switch (op) {
+            case Op::Quad:
+            case Op::Geometry: {
+                const auto* texture = in.Get<const Texture*>();
+                if (!visit(texture, in.At()))
+                    return;
+                in.Skip(sizeof(std::uint64_t));
+                if (op == Op::Quad) {
+                    in.Skip(sizeof(QuadRecord));
+                } else {
+                    const auto vertexCount = in.Get<std::uint64_t>();
+                    const auto indexCount = in.Get<std::uint64_t>();
+                    in.Skip(vertexCount * sizeof(Vertex) + indexCount * sizeof(int));
+                }
+                break;
+            }
+            case Op::PushClip:
+                in.Skip(4 * sizeof(float));
+                break;
+            case Op::PopClip:
+                break;
+        }
+    }
+}
+
+void FrameRecording::StampTextureGenerations() {
+    _indexed = false;
+    ForEachTexture([this](const Texture* texture, std::size_t at) {
+        const std::uint64_t generation = texture ? texture->ContentGeneration() : 0;
+        std::memcpy(_bytes.data() + at, &generation, sizeof(generation));
+        return true;
+    });
+}
+
+bool FrameRecording::TextureGenerationsCurrent() const {
+    bool current = true;
+    ForEachTexture([this, &current](const Texture* texture, std::size_t at) {
+        std::uint64_t generation = 0;
+        std::memcpy(&generation, _bytes.data() + at, sizeof(generation));
+        current = generation == (texture ? texture->ContentGeneration() : 0);
+        return current;
+    });
+    return current;
+}
+
 void FrameRecording::Replay(DrawContext& target) const {
     Reader in(_bytes);
     while (!in.AtEnd()) {
         switch (in.Get<Op>()) {
             case Op::Quad: {
                 const auto* texture = in.Get<const Texture*>();
+                in.Get<std::uint64_t>();  // the texture's generation
                 const auto q = in.Get<QuadRecord>();
                 target.DrawQuad(
                     texture, Rect{q.uv[0], q.uv[1], q.uv[2], q.uv[3]},
@@ -386,6 +443,7 @@ void FrameRecording::Replay(DrawContext& target) const {
             }
             case Op::Geometry: {
                 const auto* texture = in.Get<const Texture*>();
+                in.Get<std::uint64_t>();  // the texture's generation
                 _vertices.resize(in.Get<std::uint64_t>());
                 _indices.resize(in.Get<std::uint64_t>());
                 in.GetBytes(_vertices.data(), _vertices.size() * sizeof(Vertex));

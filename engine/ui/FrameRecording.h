@@ -70,9 +70,17 @@ public:
     }
 
     // Counts every change of a texture's pixels (a texture made, updated or rendered
-    // into): a frame of the same calls over changed pixels is a changed frame.
-    static void NoteTextureContentChanged() { ++_textureGeneration; }
-    static std::uint64_t TextureGeneration() { return _textureGeneration; }
+    // into); each texture also has its own count (Texture::ContentGeneration).
+    static void NoteTextureContentChanged() { Texture::NoteSomeContentChanged(); }
+    static std::uint64_t TextureGeneration() { return Texture::ContentChanges(); }
+
+    // Writes into each call the state its texture's pixels are in now (recording writes it
+    // too, but a texture may change between recording and drawing): two calls then compare
+    // equal only when they would read the same pixels. Every texture recorded must still
+    // be alive.
+    void StampTextureGenerations();
+    // Whether every call's texture is still in the state written into it.
+    bool TextureGenerationsCurrent() const;
 
 private:
     template <class T>
@@ -93,6 +101,10 @@ private:
         PixelRect bounds;  // every pixel it may touch
     };
     void Index(int width, int height) const;
+    // Calls visit(texture, offset of its generation) for each drawing call, in order,
+    // while visit returns true.
+    template <class Visit>
+    void ForEachTexture(Visit&& visit) const;
     bool SameCall(const Call& a, const FrameRecording& other, const Call& b) const;
 
     std::vector<std::uint8_t> _bytes;
@@ -103,7 +115,6 @@ private:
     mutable std::vector<Vertex> _vertices;
     mutable std::vector<int> _indices;
     mutable std::vector<Rect> _clipScratch;
-    static inline std::uint64_t _textureGeneration = 0;
 };
 
 }  // namespace engine

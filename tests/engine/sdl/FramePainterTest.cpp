@@ -20,11 +20,13 @@ namespace engine {
 namespace {
 
 constexpr int kW = 240, kH = 320;
+// The texture drawn into between frames (as a render texture or a growing glyph page is).
+constexpr int kLive = 100;
 
 // One thing a scene draws.
 struct Shape {
     enum Kind { Fill, Picture, Turned, Triangles, Glyphs, ClipStart, ClipEnd } kind = Fill;
-    int texture = 0;
+    int texture = 0;  // one of the three pictures, or kLive
     Rect uv;
     Vec2 at;  // bottom-left corner, world (y up)
     Vec2 size;
@@ -58,6 +60,8 @@ protected:
             SDL_DestroyTexture(frames[i]);
         }
         textures.clear();
+        for (auto& t : live)
+            t.reset();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
         SDL_Quit();
@@ -94,8 +98,9 @@ protected:
         out.Clear();
         for (const Shape& s : scene) {
             const Vec2 a = s.at, b = s.at + s.size;
-            const Texture* t =
-                s.kind == Shape::Fill ? nullptr : textures[s.texture + 3 * painter].get();
+            const Texture* t = s.kind == Shape::Fill ? nullptr
+                               : s.texture == kLive  ? live[painter].get()
+                                                     : textures[s.texture + 3 * painter].get();
             switch (s.kind) {
                 case Shape::Fill:
                 case Shape::Picture:
@@ -149,6 +154,34 @@ protected:
                     out.PopClip();
                     break;
             }
+        }
+    }
+
+    // One live texture for each painter, 60 x 40, drawn anew by DrawLive.
+    void MakeLive() {
+        for (auto& t : live) {
+            t.reset();  // the old one first, so that the new one may take its address
+            SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                                     SDL_TEXTUREACCESS_TARGET, 60, 40);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            t = std::make_shared<SdlTexture>(texture, 60, 40);
+        }
+        DrawLive(0);
+    }
+    // Draws the live textures' pixels for one step: a colour and a half-transparent band
+    // that moves.
+    void DrawLive(int step) {
+        for (auto& t : live) {
+            SDL_SetRenderTarget(renderer, t->Get());
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(40 * step), 200,
+                                   static_cast<Uint8>(255 - 30 * step), 255);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawColor(renderer, 250, 20, 90, 110);
+            const SDL_Rect band{(step * 7) % 50, 0, 12, 40};
+            SDL_RenderFillRect(renderer, &band);
+            SDL_SetRenderTarget(renderer, nullptr);
+            t->NoteContentChanged();
         }
     }
 
@@ -226,6 +259,7 @@ protected:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::vector<std::shared_ptr<SdlTexture>> textures;
+    std::array<std::shared_ptr<SdlTexture>, 2> live;
     std::array<SDL_Texture*, 2> frames{};
     std::array<std::unique_ptr<SdlDrawContext>, 2> contexts;
     std::array<std::unique_ptr<FramePainter>, 2> painters;
@@ -300,6 +334,8 @@ TEST_F(FramePainterTest, AFrameDrawnInPartFromStretchedCopiesHasThePixelsOfTheFr
 }
 
 TEST_F(FramePainterTest, AChangedTextureOrAnInvalidatedFrameIsDrawnWhole) {
+    // As the frame is drawn with QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1.
+    painters[0]->SetPerTextureDamage(false);
     MakeTextures(true);
     std::mt19937 rng(9);
     std::vector<Shape> scene;
@@ -317,6 +353,123 @@ TEST_F(FramePainterTest, AChangedTextureOrAnInvalidatedFrameIsDrawnWhole) {
     Record(scene, 0, recording);
     painters[0]->Invalidate();
     EXPECT_EQ(painters[0]->Paint(recording), FramePainter::Outcome::DrawnWhole);
+}
+
+// Every pixel the same, drawn in part and whole, while the live texture changes frame after
+// frame wherever it sits among the rest; drawn in part over less than the whole frame.
+TEST_F(FramePainterTest, AChangedTextureIsDrawnAgainWhereItIsDrawn) {
+    MakeTextures(true);
+    MakeLive();
+    for (auto& context : contexts)
+        context->SetStretchedCopies(true);
+    const auto picture = [](int texture, Vec2 at, Vec2 size, Color color = Color::White()) {
+        Shape s;
+        s.kind = Shape::Picture;
+        s.texture = texture;
+        s.uv = {0, 0, texture == kLive ? 60.0f : 40.0f, texture == kLive ? 40.0f : 30.0f};
+        s.at = at;
+        s.size = size;
+        s.color = color;
+        return s;
+    };
+    const auto live = [&](Vec2 at, Vec2 size = {60, 40}, Color color = Color::White()) {
+        return picture(kLive, at, size, color);
+    };
+    const auto clip = [](Vec2 at, Vec2 size) {
+        Shape s;
+        s.kind = Shape::ClipStart;
+        s.at = at;
+        s.size = size;
+        return s;
+    };
+    Shape clipEnd;
+    clipEnd.kind = Shape::ClipEnd;
+    Shape fill;
+    fill.at = {0, 0};
+    fill.size = {kW, kH};
+    fill.color = Color(0.2f, 0.3f, 0.4f, 1);
+    Shape veil = fill;  // a half-transparent popup's underlay
+    veil.color = Color(0, 0, 0, 0.5f);
+    Shape turned = live({100, 150});
+    turned.kind = Shape::Turned;
+    struct Case {
+        const char* name;
+        std::vector<Shape> scene;
+        bool liveDrawn = true;
+    };
+    const std::vector<Case> cases = {
+        {"alone", {fill, live({20, 30})}},
+        {"under an opaque and a faded picture",
+         {fill, live({20, 30}), picture(0, {30, 40}, {40, 30}),
+          picture(1, {50, 20}, {40, 30}, Color(1, 1, 1, 0.6f))}},
+        {"over other pictures", {fill, picture(2, {10, 10}, {90, 70}), live({40, 30})}},
+        {"under a translucent veil with a popup over it",
+         {fill, live({20, 30}), veil, picture(0, {60, 100}, {120, 90})}},
+        {"cut part way by a clip", {fill, clip({30, 40}, {35, 20}), live({20, 30}), clipEnd}},
+        {"partly off the frame", {fill, live({kW - 25.0f, kH - 15.0f})}},
+        {"stretched and faded", {fill, live({20, 200}, {133, 57}, Color(1, 0.8f, 0.6f, 0.7f))}},
+        {"turned", {fill, turned}},
+        {"drawn in two places",
+         {fill, live({10, 10}), picture(1, {60, 60}, {40, 30}), live({150, 250}, {45, 30})}},
+        {"not drawn at all", {fill, picture(0, {20, 30}, {40, 30})}, false},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i)
+            painters[i]->Invalidate();
+        for (int frame = 0; frame < 6; ++frame) {
+            if (frame > 0)
+                DrawLive(frame);
+            std::array<FrameRecording, 2> recordings;
+            for (int i = 0; i < 2; ++i)
+                Record(c.scene, i, recordings[i]);
+            const auto outcome = painters[0]->Paint(recordings[0]);
+            painters[1]->Paint(recordings[1]);
+            if (frame > 0) {
+                EXPECT_EQ(outcome, c.liveDrawn ? FramePainter::Outcome::DrawnInPart
+                                               : FramePainter::Outcome::Kept)
+                    << c.name << ", frame " << frame;
+                EXPECT_LT(painters[0]->LastDrawnPixels(), kW * kH / 2) << c.name;
+            }
+            const auto drawnInPart = Pixels(frames[0]);
+            const auto drawnWhole = Pixels(frames[1]);
+            int differing = 0, first = -1;
+            for (int p = 0; p < kW * kH; ++p) {
+                if (std::memcmp(&drawnInPart[p * 4], &drawnWhole[p * 4], 4) != 0) {
+                    if (first < 0)
+                        first = p;
+                    ++differing;
+                }
+            }
+            ASSERT_EQ(differing, 0) << c.name << ", frame " << frame << ": first at (" << first % kW
+                                    << ", " << first / kW << ")";
+        }
+    }
+}
+
+// A texture freed and another made (perhaps at the same address) with other pixels: the
+// calls that drew the old one are drawn again.
+TEST_F(FramePainterTest, ATextureMadeAnewIsDrawnAgain) {
+    MakeTextures(false);
+    MakeLive();
+    Shape s;
+    s.kind = Shape::Picture;
+    s.texture = kLive;
+    s.uv = {0, 0, 60, 40};
+    s.at = {30, 30};
+    s.size = {60, 40};
+    const std::vector<Shape> scene{s};
+    for (int round = 0; round < 4; ++round) {
+        std::array<FrameRecording, 2> recordings;
+        for (int i = 0; i < 2; ++i) {
+            Record(scene, i, recordings[i]);
+            painters[i]->Paint(recordings[i]);
+        }
+        ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "round " << round;
+        const std::uint64_t before = live[0]->ContentGeneration();
+        MakeLive();
+        DrawLive(round + 3);
+        EXPECT_NE(live[0]->ContentGeneration(), before);
+    }
 }
 
 }  // namespace
