@@ -2,6 +2,8 @@
 
 #include "engine/sdl/SdlDrawContext.h"
 
+#include <cstdlib>
+
 namespace engine {
 
 std::shared_ptr<SdlRenderTexture> SdlRenderTexture::Create(SDL_Renderer* renderer, int width,
@@ -29,7 +31,12 @@ void SdlRenderTexture::Install(SDL_Renderer* renderer) {
 }
 
 SdlRenderTexture::SdlRenderTexture(SDL_Renderer* renderer, std::shared_ptr<SdlTexture> texture)
-    : _renderer(renderer), _texture(std::move(texture)) {}
+    : _renderer(renderer), _texture(std::move(texture)) {
+    SDL_RendererInfo info{};
+    const char* sdlTriangles = std::getenv("QUORBIT_SDL_TRIANGLES");
+    _blendQuads = SDL_GetRendererInfo(_renderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) && !(sdlTriangles && *sdlTriangles == '1');
+}
 
 void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Color clear) {
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
@@ -46,8 +53,10 @@ void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Col
     SDL_RenderClear(_renderer);
     {
         SdlDrawContext context(_renderer, static_cast<float>(_texture->Height()));
+        context.SetBlendRotatedQuads(_blendQuads);
         if (draw)
             draw(context);
+        _lastQuadsBlended = context.QuadsBlended();
     }
     SDL_SetRenderTarget(_renderer, previous);
     _texture->NoteContentChanged();

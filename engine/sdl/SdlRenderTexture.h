@@ -25,9 +25,19 @@ public:
     std::shared_ptr<Texture> GetTexture() const override { return _texture; }
     void Render(const std::function<void(DrawContext&)>& draw, Color clear) override;
 
+    // On the software renderer, turned pictures drawn into it (a skeleton's parts) are
+    // blended by the draw context as the frame's are, with the pixels SDL would give
+    // (SdlDrawContext::SetBlendRotatedQuads); QUORBIT_SDL_TRIANGLES=1 leaves them to SDL.
+    void SetBlendRotatedQuads(bool enabled) { _blendQuads = enabled; }
+    bool BlendsRotatedQuads() const { return _blendQuads; }
+    // Quads the last Render blended so (tests).
+    int LastQuadsBlended() const { return _lastQuadsBlended; }
+
 private:
     SDL_Renderer* _renderer;
     std::shared_ptr<SdlTexture> _texture;
+    bool _blendQuads = false;
+    int _lastQuadsBlended = 0;
 };
 
 }  // namespace engine
