@@ -93,6 +93,60 @@ inline std::uint32_t BlendRgbaPixel(std::uint32_t s, std::uint32_t d, std::uint3
            ((sa + Div255(keep * (d >> 24))) << 24);
 }
 
+inline std::uint16_t Div255Lane(std::uint16_t n) {
+    return static_cast<std::uint16_t>((n + 1 + (n >> 8)) >> 8);
+}
+
+// BlendPicture's rows for an opaque picture whose channels sit where the target's do, both
+// with alpha (see there); false when the tint differs per channel and the row is too wide
+// for the lane pattern kept on the stack.
+bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target,
+                      int x, int y, const SDL_Rect& rect, SDL_Color color) {
+    const auto sa = static_cast<std::uint16_t>(Div255(255u * color.a));
+    const auto keep = static_cast<std::uint16_t>(255 - sa);
+    const PixelChannels& c = target.channels;
+    // The multiplier of each byte of a pixel: the tint of its channel, 255 (none) for alpha.
+    std::uint8_t lane[4] = {255, 255, 255, 255};
+    lane[c.r / 8] = color.r;
+    lane[c.g / 8] = color.g;
+    lane[c.b / 8] = color.b;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+    constexpr int kMostTintedWidth = 1024;
+    if (tinted && rect.w > kMostTintedWidth)
+        return false;
+    std::uint8_t pattern[4 * kMostTintedWidth];
+    if (tinted) {
+        for (int i = 0; i < 4 * rect.w; ++i)
+            pattern[i] = lane[i & 3];
+    }
+    const std::size_t bytes = static_cast<std::size_t>(rect.w) * 4;
+    for (int row = 0; row < rect.h; ++row) {
+        const auto* in = reinterpret_cast<const std::uint8_t*>(
+            picture.pixels +
+            static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) * picture.pitch +
+            (from.x + rect.x - x));
+        auto* out = reinterpret_cast<std::uint8_t*>(
+            target.pixels + static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
+            (rect.x - target.x0));
+        if (tinted) {
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const auto s = static_cast<std::uint16_t>(
+                    Div255Lane(static_cast<std::uint16_t>(in[i] * pattern[i])) * sa);
+                out[i] = static_cast<std::uint8_t>(
+                    Div255Lane(s) + Div255Lane(static_cast<std::uint16_t>(keep * out[i])));
+            }
+        } else {
+            // Untinted, the first modulation leaves each byte as it is.
+            for (std::size_t i = 0; i < bytes; ++i) {
+                out[i] = static_cast<std::uint8_t>(
+                    Div255Lane(static_cast<std::uint16_t>(in[i] * sa)) +
+                    Div255Lane(static_cast<std::uint16_t>(keep * out[i])));
+            }
+        }
+    }
+    return true;
+}
+
 int Shift(Uint32 mask) {
     int n = 0;
     while ((mask & 1u) == 0) {
@@ -267,6 +321,18 @@ void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixel
     const std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
     const PixelChannels rgbaOrder{0, 8, 16, 24};
     const bool rgba = sc == rgbaOrder && dc == rgbaOrder;
+    // An opaque picture of the target's own layout, with an alpha channel in both: every
+    // byte of the result is a function of the source byte and the target byte, the same
+    // for each channel (the source's alpha, 255, comes out as the blend's alpha), so the
+    // rows are blended byte by byte in arithmetic the compiler runs many bytes at a time.
+    // QUORBIT_SDL_PICTURE_TABLES=1 keeps them to the looked-up way below.
+    static const bool tablesOnly = [] {
+        const char* value = std::getenv("QUORBIT_SDL_PICTURE_TABLES");
+        return value && *value == '1';
+    }();
+    if (!tablesOnly && picture.opaque && sc == dc && dc.a >= 0 &&
+        BlendOpaqueBytes(picture, from, target, x, y, rect, color))
+        return;
     // An opaque picture has one alpha, so each channel of the result is a function of the
     // source channel plus one of the destination channel: both are looked up.
     std::uint8_t source[3][256], kept[256];
