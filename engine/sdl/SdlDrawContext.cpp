@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/sdl/SdlTexture.h"
 #include "engine/ui/FrameRecording.h"
@@ -29,10 +31,62 @@ Uint32 OpaqueTwinOf(Uint32 target) {
 
 bool IsWhole(float v) { return v == std::floor(v); }
 
+// Whether SDL's software renderer, walking a list of triangles, draws triangle `now` together
+// with `last`, the one before it, as one upright rectangle (a stretched picture) rather
+// than the two as triangles: they share exactly two corners, the corners SDL takes as the
+// top-left and bottom-right of `now` span a box whose other corners are the third corners
+// of both, exactly, and all four corners have one colour. SDL's own test, step for step.
+bool SdlTakesAsRectangle(const SDL_Vertex* v, const int last[3], const int now[3]) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) {
+        if (last[j] == now[0] || last[j] == now[1] || last[j] == now[2])
+            ++shared;
+    }
+    if (shared != 2)
+        return false;
+    const SDL_FPoint &p0 = v[now[0]].position, &p1 = v[now[1]].position, &p2 = v[now[2]].position;
+    int a = 0, b = 0;
+    if (p0.x <= p1.x && p0.y <= p1.y)
+        a = p0.x <= p2.x && p0.y <= p2.y ? now[0] : now[2];
+    else
+        a = p1.x <= p2.x && p1.y <= p2.y ? now[1] : now[2];
+    if (p0.x >= p1.x && p0.y >= p1.y)
+        b = p0.x >= p2.x && p0.y >= p2.y ? now[0] : now[2];
+    else
+        b = p1.x >= p2.x && p1.y >= p2.y ? now[1] : now[2];
+    const auto third = [a, b](const int k[3]) {
+        return k[0] != a && k[0] != b ? k[0] : k[1] != a && k[1] != b ? k[1] : k[2];
+    };
+    const int c = third(now), c2 = third(last);
+    const SDL_FPoint &pa = v[a].position, &pb = v[b].position;
+    const auto boxCorner = [&](int k) {
+        const SDL_FPoint& p = v[k].position;
+        return (pa.x == p.x && pb.y == p.y) || (pa.y == p.y && pb.x == p.x);
+    };
+    if (!boxCorner(c) || !boxCorner(c2))
+        return false;
+    const SDL_Color& colour = v[a].color;
+    for (const int k : {b, c, c2}) {
+        if (std::memcmp(&colour, &v[k].color, sizeof colour) != 0)
+            return false;
+    }
+    return true;
+}
+
 constexpr std::size_t kFillTextureLimit = 4;
 constexpr float kFillBlitMinimumArea = 128 * 128;
 
 }  // namespace
+
+void SdlDrawContext::SetBlendRotatedQuads(bool enabled) {
+    _blendQuads = enabled;
+    const auto on = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value == '1';
+    };
+    _blendLists = enabled && !on("QUORBIT_SDL_TRIANGLE_LISTS");
+    _uprightQuadsToSdl = on("QUORBIT_SDL_UPRIGHT_QUADS");
+}
 
 SdlDrawContext::~SdlDrawContext() {
     for (const FillTexture& fill : _fillTextures) SDL_DestroyTexture(fill.texture);
@@ -327,10 +381,11 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     ++_drawCalls;
+    bool quads = false;
     if (sdlTexture && _blendQuads && vertices.size() % 4 == 0 &&
         indices.size() == vertices.size() / 4 * 6) {
         // Quads as the skeletons lay them out: corners 0,1,2 and 0,2,3 of each four.
-        bool quads = true;
+        quads = true;
         for (std::size_t i = 0; i < indices.size() && quads; ++i) {
             static constexpr int kCorner[6] = {0, 1, 2, 0, 2, 3};
             quads = indices[i] == static_cast<int>(i / 6 * 4) + kCorner[i % 6];
@@ -338,6 +393,9 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
         if (quads && TryBlendQuads(sdlTexture, _vertices.data(), vertices.size() / 4))
             return;
     }
+    if (sdlTexture && _blendLists && !quads &&
+        TryBlendTriangles(sdlTexture, _vertices.data(), _vertices.size(), indices))
+        return;
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, _vertices.data(),
                        static_cast<int>(_vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
@@ -467,14 +525,20 @@ bool SdlDrawContext::TryBlendQuads(const SdlTexture* texture, const SDL_Vertex* 
                                static_cast<int>(p.tex_coord.x * tw),
                                static_cast<int>(p.tex_coord.y * th), p.color};
         }
-        // SDL draws an upright rectangle (corners 1 and 3 at the corners of the box that the
-        // diagonal 0-2 spans) as a stretched picture: any such quad is left to it.
+        // SDL draws the quads it takes as upright rectangles as stretched pictures: those
+        // are left to it. (It finds the box's corners from the second triangle alone, so
+        // of the upright quads only those whose diagonal 0-2 runs from the top left to the
+        // bottom right on the target are taken so; it draws the others as triangles.)
+        // QUORBIT_SDL_UPRIGHT_QUADS=1 leaves every upright quad to SDL.
+        static constexpr int kFirst[3] = {0, 1, 2}, kSecond[3] = {0, 2, 3};
         const auto atBoxCorner = [&](const SDL_FPoint& p) {
             const SDL_FPoint& a = c[0].position;
             const SDL_FPoint& b = c[2].position;
             return (p.x == a.x && p.y == b.y) || (p.y == a.y && p.x == b.x);
         };
-        if (!quad.bySdl && atBoxCorner(c[1].position) && atBoxCorner(c[3].position))
+        if (!quad.bySdl &&
+            (_uprightQuadsToSdl ? atBoxCorner(c[1].position) && atBoxCorner(c[3].position)
+                                : SdlTakesAsRectangle(c, kFirst, kSecond)))
             quad.bySdl = true;
         if (!quad.bySdl) {
             const TriangleCorner* k = quad.corners;
@@ -524,6 +588,142 @@ bool SdlDrawContext::TryBlendQuads(const SdlTexture* texture, const SDL_Vertex* 
         }
         SDL_UpdateTexture(target, &area, _targetPixels.data(), area.w * 4);
         _quadsBlended += static_cast<int>(q - first);
+    }
+    return true;
+}
+
+bool SdlDrawContext::TryBlendTriangles(const SdlTexture* texture, const SDL_Vertex* v,
+                                       std::size_t count, std::span<const int> indices) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    BlendTarget target;
+    if (count < 3 || indices.empty() || indices.size() % 3 != 0 || !texture->PixelsFixed() ||
+        SDL_GetTextureBlendMode(texture->Get(), &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+        return false;
+    for (const int k : indices) {
+        if (k < 0 || static_cast<std::size_t>(k) >= count)
+            return false;
+    }
+    // SDL draws nothing of a list with a texel coordinate outside the picture; one that is
+    // not a number it takes as it comes. Both are left to it.
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_FPoint& uv = v[i].tex_coord;
+        if (!(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1))
+            return false;
+    }
+    if (!BlendingTarget(target))
+        return false;
+    const TexelPicture* picture = texture->PixelsInMemory(_renderer);
+    if (!picture)
+        return false;
+    const auto tw = static_cast<float>(texture->Width());
+    const auto th = static_cast<float>(texture->Height());
+    const auto limit = static_cast<float>(kTriangleCoordinateLimit);
+    // The list as SDL walks it: a triangle waits for the next one, and the two are drawn as
+    // one rectangle or the waiting one as a triangle.
+    _listParts.clear();
+    const auto addTriangle = [&](const int k[3]) {
+        ListPart part;
+        for (int j = 0; j < 3; ++j) {
+            part.k[j] = k[j];
+            const SDL_Vertex& p = v[k[j]];
+            if (!(std::fabs(p.position.x) < limit && std::fabs(p.position.y) < limit)) {
+                part.bySdl = true;
+                continue;
+            }
+            part.corners[j] = {static_cast<int>(p.position.x), static_cast<int>(p.position.y),
+                               static_cast<int>(p.tex_coord.x * tw),
+                               static_cast<int>(p.tex_coord.y * th), p.color};
+        }
+        if (!part.bySdl) {
+            part.bySdl =
+                !CanBlendTriangle(*picture, part.corners[0], part.corners[1], part.corners[2]);
+        }
+        _listParts.push_back(part);
+    };
+    int last[3] = {0, 0, 0};
+    bool waiting = false;
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+        const int now[3] = {indices[i], indices[i + 1], indices[i + 2]};
+        if (!waiting) {
+            std::copy(now, now + 3, last);
+            waiting = true;
+            continue;
+        }
+        if (SdlTakesAsRectangle(v, last, now)) {
+            ListPart pair;
+            std::copy(last, last + 3, pair.k);
+            std::copy(now, now + 3, pair.k + 3);
+            pair.count = 6;
+            pair.bySdl = true;
+            _listParts.push_back(pair);
+            waiting = false;
+            continue;
+        }
+        addTriangle(last);
+        std::copy(now, now + 3, last);
+    }
+    if (waiting)
+        addTriangle(last);
+
+    // What SDL draws, it draws from the part's own corners alone: its walk over them comes
+    // to the same rectangle or triangle.
+    const auto drawWithSdl = [&](const ListPart& part) {
+        SDL_Vertex corners[6];
+        int local[6];
+        int used = 0;
+        for (int j = 0; j < part.count; ++j) {
+            int at = 0;
+            while (at < j && part.k[at] != part.k[j])
+                ++at;
+            if (at == j) {
+                corners[used] = v[part.k[j]];
+                local[j] = used++;
+            } else {
+                local[j] = local[at];
+            }
+        }
+        SDL_RenderGeometry(_renderer, texture->Get(), corners, used, local, part.count);
+    };
+    const SDL_Rect& clip = target.clip;
+    std::size_t p = 0;
+    while (p < _listParts.size()) {
+        if (_listParts[p].bySdl) {
+            drawWithSdl(_listParts[p]);
+            ++p;
+            continue;
+        }
+        // A run of triangles blended here in one read and write of the pixels they cover.
+        const std::size_t first = p;
+        SDL_Rect area{0, 0, 0, 0};
+        for (; p < _listParts.size() && !_listParts[p].bySdl; ++p) {
+            const TriangleCorner* k = _listParts[p].corners;
+            const SDL_Rect bounds = TriangleBounds(k[0], k[1], k[2]);
+            SDL_Rect inside{};
+            if (!SDL_IntersectRect(&bounds, &clip, &inside))
+                continue;
+            if (SDL_RectEmpty(&area))
+                area = inside;
+            else
+                SDL_UnionRect(&area, &inside, &area);
+        }
+        if (SDL_RectEmpty(&area)) {
+            _trianglesBlended += static_cast<int>(p - first);  // nothing of them shows
+            continue;
+        }
+        _targetPixels.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+        if (SDL_RenderReadPixels(_renderer, &area, target.format, _targetPixels.data(),
+                                 area.w * 4) != 0) {
+            for (std::size_t i = first; i < p; ++i)
+                drawWithSdl(_listParts[i]);
+            continue;
+        }
+        TargetPixels pixels{_targetPixels.data(), area.x, area.y, area.w, area.h, target.channels};
+        for (std::size_t i = first; i < p; ++i) {
+            const TriangleCorner* k = _listParts[i].corners;
+            BlendTriangle(*picture, pixels, area, k[0], k[1], k[2]);
+        }
+        SDL_UpdateTexture(target.texture, &area, _targetPixels.data(), area.w * 4);
+        _trianglesBlended += static_cast<int>(p - first);
     }
     return true;
 }

@@ -44,9 +44,17 @@ public:
     // textured quads that it would draw as two triangles are blended here instead, into
     // the target's pixels read back, with the same pixels (TriangleBlend); quads it would
     // draw as rectangles are still left to it.
-    void SetBlendRotatedQuads(bool enabled) { _blendQuads = enabled; }
+    // Upright quads are blended too, but for those SDL would take as rectangles (it draws
+    // them as stretched pictures; QUORBIT_SDL_UPRIGHT_QUADS=1 leaves every upright quad to
+    // it). Other lists of triangles (such as the pieces a soft-edged mask cuts pictures into,
+    // whose corners fade) are then taken as SDL takes them, pair by pair, and those it would
+    // draw as triangles are blended here too; QUORBIT_SDL_TRIANGLE_LISTS=1 leaves such lists
+    // to SDL whole.
+    void SetBlendRotatedQuads(bool enabled);
     // Quads blended so, or found wholly outside the clip (tests and benchmarks).
     int QuadsBlended() const { return _quadsBlended; }
+    // Triangles of other lists blended so, or found wholly outside the clip.
+    int TrianglesBlended() const { return _trianglesBlended; }
     // With it on too, a picture copied at its own size with a tint or an opacity (a
     // background fading, a popup fading in) is blended here as SDL's general blitter would,
     // which is the one SDL takes for them.
@@ -91,6 +99,11 @@ private:
     // software renderer's pixels; false, having drawn nothing, when it cannot.
     bool TryBlendQuads(const class SdlTexture* texture, const SDL_Vertex* vertices,
                        std::size_t quads);
+    // Blends the triangles of `indices` over `vertices` that SDL would draw as triangles and
+    // leaves the pairs it would draw as rectangles to it, in order; false, having drawn
+    // nothing, when it cannot.
+    bool TryBlendTriangles(const class SdlTexture* texture, const SDL_Vertex* vertices,
+                           std::size_t count, std::span<const int> indices);
     // The current render target, when its pixels can be blended into here, and the part
     // of it that SDL would draw into.
     struct BlendTarget {
@@ -151,6 +164,17 @@ private:
     std::vector<BlendQuad> _blendQuadList;
     std::vector<std::uint32_t> _targetPixels;
     std::vector<int> _quadIndices;
+    // For TryBlendTriangles: the triangles and pairs in the order SDL takes them.
+    struct ListPart {
+        int k[6] = {};
+        int count = 3;  // 3: a triangle; 6: a pair SDL draws as a rectangle
+        bool bySdl = false;
+        TriangleCorner corners[3];
+    };
+    std::vector<ListPart> _listParts;
+    int _trianglesBlended = 0;
+    bool _blendLists = false;
+    bool _uprightQuadsToSdl = false;
     int _quadsBlended = 0;
     int _picturesBlended = 0;
     bool _blendQuads = false;

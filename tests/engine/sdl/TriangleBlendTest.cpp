@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTexture.h"
+#include "engine/ui/SoftEdge.h"
 
 namespace engine {
 namespace {
@@ -159,9 +161,10 @@ TEST_F(TriangleBlendTest, TurnedQuadsGiveThePixelsSdlDrawsForTheirTriangles) {
 }
 
 TEST_F(TriangleBlendTest, OverlappingPartsInOneCallKeepTheirOrderBesideTheRectanglesSdlDraws) {
-    // Five parts of one skeleton-like call: turned ones overlapping each other, an upright
-    // one (which SDL draws as a rectangle) between them, and one whose corners differ in
-    // colour.
+    // Seven parts of one skeleton-like call: turned ones overlapping each other, an upright
+    // one (which SDL draws as two triangles), a mirrored upright one (which it draws as a
+    // stretched rectangle) between them, and one whose corners differ in colour. The
+    // picture is stretched smoothly, so a rectangle drawn as triangles would differ.
     const SdlTexture& texture = *pictures[1];
     std::vector<Vertex> quads;
     const auto add = [&](const std::array<Vertex, 4>& q) {
@@ -175,6 +178,13 @@ TEST_F(TriangleBlendTest, OverlappingPartsInOneCallKeepTheirOrderBesideTheRectan
     shaded[2].color = Color(0.2f, 0.2f, 1, 1);
     add(shaded);
     add(Turned(texture, {0, 0, 64, 40}, {105, 85}, {40, 30}, 2.5f, Color::White()));
+    // Upright and mirrored, so that SDL takes it as a rectangle.
+    auto mirrored = Turned(texture, {0, 0, 64, 40}, {100, 88}, {66, 42}, 0.0f, Color::White());
+    for (Vertex& corner : mirrored)
+        corner.position.x = 200 - corner.position.x;
+    add(mirrored);
+    add(Turned(texture, {0, 0, 64, 40}, {112, 92}, {30, 30}, 0.3f, Color(1, 1, 1, 0.9f)));
+    SDL_SetTextureScaleMode(texture.Get(), SDL_ScaleModeLinear);
     for (const Rect clip : {Rect{0, 0, 0, 0}, Rect{95, 70, 40, 50}}) {
         SdlDrawContext bySdl(renderer, static_cast<float>(kH));
         SdlDrawContext blending(renderer, static_cast<float>(kH));
@@ -183,27 +193,31 @@ TEST_F(TriangleBlendTest, OverlappingPartsInOneCallKeepTheirOrderBesideTheRectan
         const auto drawn = Draw(blending, frames[1], texture, quads, clip);
         ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
             << "clipped " << (clip.width > 0);
-        EXPECT_EQ(blending.QuadsBlended(), 4);
+        EXPECT_EQ(blending.QuadsBlended(), 6);
     }
 }
 
 TEST_F(TriangleBlendTest, QuadsWithUprightEdgesAreBlendedAndUprightRectanglesLeftToSdl) {
     // Corners 0..3 (y up) of quads that share a row or a column somewhere: SDL draws the
-    // upright rectangles (and their mirror images) as stretched pictures, the others as
-    // triangles.
+    // upright rectangles whose diagonal 0-2 runs from the top left to the bottom right on
+    // the target (the mirrored and the flipped ones) as stretched pictures, the others,
+    // upright ones in the skeletons' own order among them, as triangles.
     struct Shape {
         std::array<Vec2, 4> corners;
         bool blended;
     };
     const Shape shapes[] = {
-        {{Vec2{40, 40}, Vec2{40, 90}, Vec2{120, 90}, Vec2{120, 40}}, false},    // upright
+        {{Vec2{40, 40}, Vec2{40, 90}, Vec2{120, 90}, Vec2{120, 40}}, true},     // upright
         {{Vec2{120, 40}, Vec2{120, 90}, Vec2{40, 90}, Vec2{40, 40}}, false},    // mirrored
+        {{Vec2{40, 90}, Vec2{40, 40}, Vec2{120, 40}, Vec2{120, 90}}, false},    // flipped
+        {{Vec2{120, 90}, Vec2{120, 40}, Vec2{40, 40}, Vec2{40, 90}}, true},     // turned over
         {{Vec2{40, 40}, Vec2{40.5f, 90}, Vec2{120, 90}, Vec2{120, 40}}, true},  // one corner off
         {{Vec2{40, 40}, Vec2{40, 90}, Vec2{130, 110}, Vec2{130, 60}}, true},    // sheared
         {{Vec2{40, 40}, Vec2{60, 90}, Vec2{100, 90}, Vec2{120, 40}}, true},     // trapezoid
         {{Vec2{30, 70}, Vec2{80, 120}, Vec2{130, 70}, Vec2{80, 20}}, true},     // diamond
     };
     const SdlTexture& texture = *pictures[1];
+    SDL_SetTextureScaleMode(texture.Get(), SDL_ScaleModeLinear);
     const Vec2 uvs[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     for (const Color& color : {Color::White(), Color(0.5f, 0.9f, 1, 0.7f)}) {
         for (const Shape& shape : shapes) {
@@ -292,6 +306,171 @@ TEST_F(TriangleBlendTest, PicturesWhosePixelsChangeAreLeftToSdl) {
     blending.SetBlendRotatedQuads(true);
     Draw(blending, frames[0], page, std::vector<Vertex>(q.begin(), q.end()), {0, 0, 0, 0});
     EXPECT_EQ(blending.QuadsBlended(), 0);
+}
+
+TEST_F(TriangleBlendTest, PiecesOfASoftEdgedMaskGiveThePixelsSdlDraws) {
+    // A soft-edged mask cuts each picture at the lines where its fade begins and ends and
+    // fades the pieces' corners: SDL draws the pieces in one colour that are upright
+    // rectangles as stretched pictures and the others (fading ones, turned ones) as
+    // triangles.
+    struct Mask {
+        Rect rect;
+        Vec2 softness;
+    };
+    const Mask masks[] = {
+        {{20, 10, 180, 160}, {120, 0}},        // fading left and right
+        {{0, 30, 220, 110}, {0, 90}},          // fading at the top and the bottom
+        {{30.5f, 20, 150, 140.5f}, {60, 50}},  // both, off whole pixels
+        {{-60, 0, 200, 180}, {300, 0}},        // a wipe: one band only on the frame
+    };
+    struct Part {
+        Rect uv;
+        Vec2 at, size;
+        float angle;  // 0: drawn upright by DrawQuad
+        Color color;
+    };
+    const Part parts[] = {
+        {{0, 0, 64, 40}, {110, 90}, {220, 180}, 0, Color::White()},  // a background
+        {{5, 4, 50, 30}, {60, 70}, {75, 45}, 0, Color(1, 1, 1, 0.7f)},
+        {{0, 0, 64, 40}, {150, 100}, {90, 60}, 0, Color(0.6f, 0.9f, 1, 1)},
+        {{0, 0, 64, 40}, {120, 80}, {80, 50}, 0.6f, Color::White()},
+        {{7, 5, 21, 17}, {40, 140}, {50, 40}, -1.9f, Color(0.8f, 0.5f, 1, 0.8f)},
+    };
+    const Rect clips[] = {{0, 0, 0, 0}, {40.5f, 25, 120, 100.5f}};
+    int blended = 0;
+    for (std::size_t picture = 0; picture < pictures.size(); ++picture)
+        for (const Mask& mask : masks)
+            for (const Rect& clip : clips) {
+                const SdlTexture& texture = *pictures[picture];
+                const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
+                    SoftEdgeDrawContext soft(context, mask.rect, mask.softness);
+                    std::vector<Vertex> none;
+                    Draw(context, frame, texture, none, {0, 0, 0, 0});
+                    SDL_SetRenderTarget(renderer, frame);
+                    if (clip.width > 0)
+                        context.PushClip(clip);
+                    context.PushClip(mask.rect);
+                    for (const Part& part : parts) {
+                        const Rect uv = picture == 2 ? Rect{3, 2, 40, 25} : part.uv;
+                        const auto q =
+                            Turned(texture, uv, part.at, part.size, part.angle, part.color);
+                        if (part.angle == 0) {
+                            soft.DrawQuad(
+                                &texture, uv,
+                                {q[0].position, q[1].position, q[2].position, q[3].position},
+                                part.color);
+                        } else {
+                            const int indices[6] = {0, 1, 2, 0, 2, 3};
+                            soft.DrawGeometry(&texture, q, indices);
+                        }
+                    }
+                    context.PopClip();
+                    if (clip.width > 0)
+                        context.PopClip();
+                    std::vector<std::uint8_t> out(kW * kH * 4);
+                    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
+                                         kW * 4);
+                    SDL_SetRenderTarget(renderer, nullptr);
+                    return out;
+                };
+                SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                SdlDrawContext blending(renderer, static_cast<float>(kH));
+                blending.SetBlendRotatedQuads(true);
+                const auto expected = draw(bySdl, frames[0]);
+                const auto drawn = draw(blending, frames[1]);
+                ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                    << "picture " << picture << ", mask at " << mask.rect.x << "," << mask.rect.y
+                    << " soft " << mask.softness.x << "," << mask.softness.y << ", clipped "
+                    << (clip.width > 0);
+                blended += blending.TrianglesBlended();
+            }
+    EXPECT_GT(blended, 0);
+}
+
+TEST_F(TriangleBlendTest, ListsOfTrianglesAreTakenInPairsAsSdlTakesThem) {
+    // A grid of corners (y up) over an upright part of the picture, stretched, with the
+    // triangles in lists of every kind SDL meets: pairs that it takes as upright rectangles
+    // (and draws as stretched pictures), pairs of a box that it does not take so, pairs that
+    // make no box (a corner off it, two colours, a kite), lone triangles between them and
+    // overlapping ones.
+    const float xs[3] = {30, 95, 170}, ys[3] = {25, 85, 150};
+    const auto grid = [&](const Color& color, const Color& odd) {
+        std::vector<Vertex> v;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                v.push_back({{xs[col], ys[row]},
+                             row == 1 && col == 1 ? odd : color,
+                             {col / 2.0f, 1 - row / 2.0f}});
+        // A corner a little off the grid, and one far out of it, for the kite.
+        v.push_back({{96.5f, 84}, color, {0.5f, 0.5f}});
+        v.push_back({{200, 170}, color, {1, 0}});
+        return v;
+    };
+    // Corner k of the grid is row k / 3 (from the bottom), column k % 3.
+    // SDL finds the box's corners from a pair's second triangle: only a diagonal from the
+    // top left (3, 4, 5) to the bottom right (1, 2) on the target names a rectangle.
+    const std::vector<std::vector<int>> lists = {
+        {3, 4, 1, 3, 1, 0},                    // a rectangle SDL takes
+        {4, 5, 2, 4, 2, 1, 3, 4, 1, 3, 1, 0},  // two, side by side
+        {0, 4, 8, 3, 4, 1, 3, 1, 0},           // a lone triangle, then a rectangle
+        {3, 4, 1, 3, 1, 0, 0, 4, 8},           // a rectangle, then a triangle over it
+        {3, 1, 0, 3, 4, 1},                    // the same box, the diagonal in the first
+        {0, 3, 4, 0, 4, 1},                    // one box as quads come: two triangles
+        {0, 3, 4, 4, 1, 0},                    // the same, its second triangle turned
+        {3, 4, 0, 1, 0, 4},                    // top-left found in the second
+        {0, 3, 4, 0, 4, 1, 1, 4, 5, 1, 5, 2},  // two boxes side by side
+        {0, 4, 2, 0, 3, 4, 0, 4, 1},           // a lone triangle, then a rectangle
+        {0, 3, 4, 1, 4, 5, 1, 5, 2},           // shares one corner, then a rectangle
+        {0, 3, 9, 0, 9, 1},                    // one corner off the box
+        {0, 3, 10, 0, 10, 1, 4, 8, 2},         // a kite, then a triangle over it
+        {0, 4, 8, 0, 8, 6, 2, 4, 6, 3, 4, 7},  // overlapping triangles only
+        {0, 3, 4, 0, 4, 1, 0, 4, 1},           // a box, then a triangle over it
+    };
+    const Color colors[][2] = {
+        {Color::White(), Color::White()},
+        {Color(1, 1, 1, 0.6f), Color(1, 1, 1, 0.6f)},
+        {Color(0.7f, 0.9f, 1, 0.8f), Color(0.2f, 1, 0.5f, 0.3f)},  // the middle corner differs
+    };
+    const Rect clips[] = {{0, 0, 0, 0}, {50.5f, 40, 90, 80.5f}};
+    int blended = 0;
+    for (std::size_t picture = 0; picture < pictures.size(); ++picture) {
+        // Stretched smoothly, as the game's pictures are, so that a rectangle drawn as
+        // triangles would differ from SDL's.
+        SDL_SetTextureScaleMode(pictures[picture]->Get(), SDL_ScaleModeLinear);
+        for (const auto& list : lists)
+            for (const auto& color : colors)
+                for (const Rect& clip : clips) {
+                    const std::vector<Vertex> vertices = grid(color[0], color[1]);
+                    const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
+                        std::vector<Vertex> none;
+                        Draw(context, frame, *pictures[picture], none, {0, 0, 0, 0});
+                        SDL_SetRenderTarget(renderer, frame);
+                        if (clip.width > 0)
+                            context.PushClip(clip);
+                        context.DrawGeometry(pictures[picture].get(), vertices, list);
+                        if (clip.width > 0)
+                            context.PopClip();
+                        std::vector<std::uint8_t> out(kW * kH * 4);
+                        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
+                                             kW * 4);
+                        SDL_SetRenderTarget(renderer, nullptr);
+                        return out;
+                    };
+                    SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                    SdlDrawContext blending(renderer, static_cast<float>(kH));
+                    blending.SetBlendRotatedQuads(true);
+                    const auto expected = draw(bySdl, frames[0]);
+                    const auto drawn = draw(blending, frames[1]);
+                    std::string indices;
+                    for (const int k : list)
+                        indices += std::to_string(k) + " ";
+                    ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                        << "picture " << picture << ", list " << indices << ", colour "
+                        << color[0].a << "/" << color[1].a << ", clipped " << (clip.width > 0);
+                    blended += blending.TrianglesBlended();
+                }
+    }
+    EXPECT_GT(blended, 0);
 }
 
 }  // namespace
