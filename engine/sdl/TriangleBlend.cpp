@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -46,13 +47,14 @@ struct SteppedQuotient {
         stepQ = FloorDiv(step, d);
         stepR = step - stepQ * d;
     }
+    // Without a branch: where the carry falls follows the picture's scale, which the
+    // processor cannot guess.
     void Step() {
         q += stepQ;
         r += stepR;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const std::int64_t carry = r >= d;
+        q += carry;
+        r -= d & -carry;
     }
 };
 
@@ -91,6 +93,123 @@ inline std::uint32_t BlendRgbaPixel(std::uint32_t s, std::uint32_t d, std::uint3
     return (sr + Div255(keep * (d & 255))) | ((sg + Div255(keep * ((d >> 8) & 255))) << 8) |
            ((sb + Div255(keep * ((d >> 16) & 255))) << 16) |
            ((sa + Div255(keep * (d >> 24))) << 24);
+}
+
+// One row's run of a triangle: the texel coordinates and, for corners of different
+// colours, the modulation, each stepped pixel by pixel.
+struct TriangleRow {
+    SteppedQuotient u, v, r, g, b, a;
+    std::uint32_t* out = nullptr;
+    int count = 0;
+};
+
+constexpr PixelChannels kRgba{0, 8, 16, 24};
+constexpr PixelChannels kArgb{16, 8, 0, 24};
+
+// The modulation of the next pixel of `span`: the corners' one colour, or the stepped one.
+// SDL modulates only when some corner is not white (or not opaque): a channel of a
+// modulating corner colour of 255 leaves it as it is all the same.
+template <typename Blend>
+inline void ForEachPixel(const TexelPicture& picture, TriangleRow& span, bool uniform,
+                         bool modulateColor, bool modulateAlpha, SDL_Color color, Blend blend) {
+    for (int i = 0; i < span.count; ++i) {
+        const std::uint32_t s =
+            picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
+        std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
+        if (!uniform) {
+            mr = static_cast<std::uint32_t>(span.r.q);
+            mg = static_cast<std::uint32_t>(span.g.q);
+            mb = static_cast<std::uint32_t>(span.b.q);
+            ma = static_cast<std::uint32_t>(span.a.q);
+            span.r.Step();
+            span.g.Step();
+            span.b.Step();
+            span.a.Step();
+        }
+        if (!modulateColor)
+            mr = mg = mb = 255;
+        if (!modulateAlpha)
+            ma = 255;
+        span.out[i] = blend(s, span.out[i], mr, mg, mb, ma);
+        span.u.Step();
+        span.v.Step();
+    }
+}
+
+// BlendPixel with the channels of both where the compiler knows them, alpha at 24.
+template <int R, int G, int B>
+inline std::uint32_t BlendPixelAt(std::uint32_t s, std::uint32_t d, std::uint32_t mr,
+                                  std::uint32_t mg, std::uint32_t mb, std::uint32_t ma) {
+    const std::uint32_t sa = Div255((s >> 24) * ma);
+    if (sa == 0)
+        return d;  // SDL's arithmetic gives the pixel back as it was
+    const std::uint32_t sr = Div255(Div255(((s >> R) & 255) * mr) * sa);
+    const std::uint32_t sg = Div255(Div255(((s >> G) & 255) * mg) * sa);
+    const std::uint32_t sb = Div255(Div255(((s >> B) & 255) * mb) * sa);
+    const std::uint32_t keep = 255 - sa;
+    return ((sr + Div255(keep * ((d >> R) & 255))) << R) |
+           ((sg + Div255(keep * ((d >> G) & 255))) << G) |
+           ((sb + Div255(keep * ((d >> B) & 255))) << B) | ((sa + Div255(keep * (d >> 24))) << 24);
+}
+
+template <int R, int G, int B>
+void BlendTriangleRow(const TexelPicture& picture, TriangleRow& span, bool uniform,
+                      bool modulateColor, bool modulateAlpha, SDL_Color color) {
+    if (!modulateColor && !modulateAlpha) {
+        // Unmodulated, the modulation by 255 leaves each channel as it is; and an opaque
+        // texel so blended comes out as it is, so it is copied (a run of texels side by
+        // side at once).
+        if (picture.opaque) {
+            if (span.u.stepQ == 1 && span.u.stepR == 0 && span.v.stepQ == 0 && span.v.stepR == 0) {
+                std::memcpy(span.out,
+                            picture.pixels + static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch +
+                                span.u.q,
+                            static_cast<std::size_t>(span.count) * 4);
+                return;
+            }
+            for (int i = 0; i < span.count; ++i) {
+                span.out[i] =
+                    picture
+                        .pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
+                span.u.Step();
+                span.v.Step();
+            }
+            return;
+        }
+        for (int i = 0; i < span.count; ++i) {
+            const std::uint32_t s =
+                picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
+            const std::uint32_t sa = s >> 24, keep = 255 - sa;
+            span.u.Step();
+            span.v.Step();
+            // A texel with no alpha leaves the pixel as it is; an opaque one replaces it.
+            if (sa == 0)
+                continue;
+            if (sa == 255) {
+                span.out[i] = s;
+                continue;
+            }
+            const std::uint32_t d = span.out[i];
+            span.out[i] = ((Div255(((s >> R) & 255) * sa) + Div255(keep * ((d >> R) & 255))) << R) |
+                          ((Div255(((s >> G) & 255) * sa) + Div255(keep * ((d >> G) & 255))) << G) |
+                          ((Div255(((s >> B) & 255) * sa) + Div255(keep * ((d >> B) & 255))) << B) |
+                          ((sa + Div255(keep * (d >> 24))) << 24);
+        }
+        return;
+    }
+    ForEachPixel(
+        picture, span, uniform, modulateColor, modulateAlpha, color,
+        [](std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
+           std::uint32_t ma) { return BlendPixelAt<R, G, B>(s, d, mr, mg, mb, ma); });
+}
+
+void BlendTriangleRowAnyLayout(const TexelPicture& picture, TriangleRow& span, bool uniform,
+                               bool modulateColor, bool modulateAlpha, SDL_Color color,
+                               const PixelChannels& sc, const PixelChannels& dc) {
+    ForEachPixel(
+        picture, span, uniform, modulateColor, modulateAlpha, color,
+        [&](std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
+            std::uint32_t ma) { return BlendPixel(s, d, sc, dc, mr, mg, mb, ma); });
 }
 
 inline std::uint16_t Div255Lane(std::uint16_t n) {
@@ -276,37 +395,38 @@ void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_
         if (first >= last)
             continue;
         const int x0 = static_cast<int>(first);
-        int w0 = w0Row + x0 * w0x, w1 = w1Row + x0 * w1x, w2 = w2Row + x0 * w2x;
-        SteppedQuotient su, sv;
-        su.Start(w0 * u02 + w1 * u12 + uBase, uStep, area);
-        sv.Start(w0 * v02 + w1 * v12 + vBase, vStep, area);
+        const int w0 = w0Row + x0 * w0x, w1 = w1Row + x0 * w1x, w2 = w2Row + x0 * w2x;
+        TriangleRow span;
+        span.u.Start(w0 * u02 + w1 * u12 + uBase, uStep, area);
+        span.v.Start(w0 * v02 + w1 * v12 + vBase, vStep, area);
+        if (!uniform) {
+            // Each corner colour weighted by its edge value, over the area, as SDL works it
+            // out for every pixel: the pixels inside have edge values of 0 or more, so the
+            // quotients, stepped along the row, are SDL's (which cut towards zero).
+            const auto start = [&](SteppedQuotient& q, Uint8 k0, Uint8 k1, Uint8 k2) {
+                q.Start(std::int64_t{w0} * k0 + std::int64_t{w1} * k1 + std::int64_t{w2} * k2,
+                        std::int64_t{w0x} * k0 + std::int64_t{w1x} * k1 + std::int64_t{w2x} * k2,
+                        area);
+            };
+            start(span.r, c0.color.r, c1.color.r, c2.color.r);
+            start(span.g, c0.color.g, c1.color.g, c2.color.g);
+            start(span.b, c0.color.b, c1.color.b, c2.color.b);
+            start(span.a, c0.color.a, c1.color.a, c2.color.a);
+        }
         std::uint32_t* row = target.pixels +
                              static_cast<std::ptrdiff_t>(rect.y + y - target.y0) * target.width +
                              (rect.x - target.x0);
-        for (int x = x0; x < last; ++x, w0 += w0x, w1 += w1x, w2 += w2x, su.Step(), sv.Step()) {
-            const std::uint32_t s =
-                picture.pixels[static_cast<std::ptrdiff_t>(sv.q) * picture.pitch + su.q];
-            std::uint32_t mr = c0.color.r, mg = c0.color.g, mb = c0.color.b, ma = c0.color.a;
-            if (!uniform) {
-                const auto mix = [&](Uint8 k0, Uint8 k1, Uint8 k2) {
-                    return static_cast<std::uint32_t>(
-                        (static_cast<std::int64_t>(w0) * k0 + static_cast<std::int64_t>(w1) * k1 +
-                         static_cast<std::int64_t>(w2) * k2) /
-                        area);
-                };
-                mr = mix(c0.color.r, c1.color.r, c2.color.r);
-                mg = mix(c0.color.g, c1.color.g, c2.color.g);
-                mb = mix(c0.color.b, c1.color.b, c2.color.b);
-                ma = mix(c0.color.a, c1.color.a, c2.color.a);
-            }
-            // SDL modulates only when some corner is not white (or not opaque): a channel
-            // of a modulating corner colour of 255 leaves it as it is all the same.
-            if (!modulateColor)
-                mr = mg = mb = 255;
-            if (!modulateAlpha)
-                ma = 255;
-            row[x] = BlendPixel(s, row[x], sc, dc, mr, mg, mb, ma);
-        }
+        span.out = row + x0;
+        span.count = static_cast<int>(last) - x0;
+        if (sc == dc && sc == kRgba)
+            BlendTriangleRow<0, 8, 16>(picture, span, uniform, modulateColor, modulateAlpha,
+                                       c0.color);
+        else if (sc == dc && sc == kArgb)
+            BlendTriangleRow<16, 8, 0>(picture, span, uniform, modulateColor, modulateAlpha,
+                                       c0.color);
+        else
+            BlendTriangleRowAnyLayout(picture, span, uniform, modulateColor, modulateAlpha,
+                                      c0.color, sc, dc);
     }
 }
 

@@ -55,9 +55,15 @@ protected:
         for (auto& f : frames)
             f = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW,
                                   kH);
+        // Frames in the atlas pages' own layout too.
+        for (auto& f : pageFrames)
+            f = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW,
+                                  kH);
     }
     void TearDown() override {
         for (auto* f : frames)
+            SDL_DestroyTexture(f);
+        for (auto* f : pageFrames)
             SDL_DestroyTexture(f);
         pictures.clear();
         SDL_DestroyRenderer(renderer);
@@ -112,6 +118,7 @@ protected:
     SDL_Renderer* renderer = nullptr;
     std::vector<std::shared_ptr<SdlTexture>> pictures;
     std::array<SDL_Texture*, 2> frames{};
+    std::array<SDL_Texture*, 2> pageFrames{};
 };
 
 TEST_F(TriangleBlendTest, TurnedQuadsGiveThePixelsSdlDrawsForTheirTriangles) {
@@ -335,55 +342,58 @@ TEST_F(TriangleBlendTest, PiecesOfASoftEdgedMaskGiveThePixelsSdlDraws) {
         {{0, 0, 64, 40}, {150, 100}, {90, 60}, 0, Color(0.6f, 0.9f, 1, 1)},
         {{0, 0, 64, 40}, {120, 80}, {80, 50}, 0.6f, Color::White()},
         {{7, 5, 21, 17}, {40, 140}, {50, 40}, -1.9f, Color(0.8f, 0.5f, 1, 0.8f)},
+        {{0, 0, 64, 40}, {150, 60}, {64, 40}, 0, Color::White()},  // at its own size
     };
     const Rect clips[] = {{0, 0, 0, 0}, {40.5f, 25, 120, 100.5f}};
     int blended = 0;
-    for (std::size_t picture = 0; picture < pictures.size(); ++picture)
-        for (const Mask& mask : masks)
-            for (const Rect& clip : clips) {
-                const SdlTexture& texture = *pictures[picture];
-                const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
-                    SoftEdgeDrawContext soft(context, mask.rect, mask.softness);
-                    std::vector<Vertex> none;
-                    Draw(context, frame, texture, none, {0, 0, 0, 0});
-                    SDL_SetRenderTarget(renderer, frame);
-                    if (clip.width > 0)
-                        context.PushClip(clip);
-                    context.PushClip(mask.rect);
-                    for (const Part& part : parts) {
-                        const Rect uv = picture == 2 ? Rect{3, 2, 40, 25} : part.uv;
-                        const auto q =
-                            Turned(texture, uv, part.at, part.size, part.angle, part.color);
-                        if (part.angle == 0) {
-                            soft.DrawQuad(
-                                &texture, uv,
-                                {q[0].position, q[1].position, q[2].position, q[3].position},
-                                part.color);
-                        } else {
-                            const int indices[6] = {0, 1, 2, 0, 2, 3};
-                            soft.DrawGeometry(&texture, q, indices);
+    for (const auto& frameSet : {frames, pageFrames})
+        for (std::size_t picture = 0; picture < pictures.size(); ++picture)
+            for (const Mask& mask : masks)
+                for (const Rect& clip : clips) {
+                    const SdlTexture& texture = *pictures[picture];
+                    const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
+                        SoftEdgeDrawContext soft(context, mask.rect, mask.softness);
+                        std::vector<Vertex> none;
+                        Draw(context, frame, texture, none, {0, 0, 0, 0});
+                        SDL_SetRenderTarget(renderer, frame);
+                        if (clip.width > 0)
+                            context.PushClip(clip);
+                        context.PushClip(mask.rect);
+                        for (const Part& part : parts) {
+                            const Rect uv = picture == 2 ? Rect{3, 2, 40, 25} : part.uv;
+                            const auto q =
+                                Turned(texture, uv, part.at, part.size, part.angle, part.color);
+                            if (part.angle == 0) {
+                                soft.DrawQuad(
+                                    &texture, uv,
+                                    {q[0].position, q[1].position, q[2].position, q[3].position},
+                                    part.color);
+                            } else {
+                                const int indices[6] = {0, 1, 2, 0, 2, 3};
+                                soft.DrawGeometry(&texture, q, indices);
+                            }
                         }
-                    }
-                    context.PopClip();
-                    if (clip.width > 0)
                         context.PopClip();
-                    std::vector<std::uint8_t> out(kW * kH * 4);
-                    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
-                                         kW * 4);
-                    SDL_SetRenderTarget(renderer, nullptr);
-                    return out;
-                };
-                SdlDrawContext bySdl(renderer, static_cast<float>(kH));
-                SdlDrawContext blending(renderer, static_cast<float>(kH));
-                blending.SetBlendRotatedQuads(true);
-                const auto expected = draw(bySdl, frames[0]);
-                const auto drawn = draw(blending, frames[1]);
-                ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
-                    << "picture " << picture << ", mask at " << mask.rect.x << "," << mask.rect.y
-                    << " soft " << mask.softness.x << "," << mask.softness.y << ", clipped "
-                    << (clip.width > 0);
-                blended += blending.TrianglesBlended();
-            }
+                        if (clip.width > 0)
+                            context.PopClip();
+                        std::vector<std::uint8_t> out(kW * kH * 4);
+                        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
+                                             kW * 4);
+                        SDL_SetRenderTarget(renderer, nullptr);
+                        return out;
+                    };
+                    SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                    SdlDrawContext blending(renderer, static_cast<float>(kH));
+                    blending.SetBlendRotatedQuads(true);
+                    const auto expected = draw(bySdl, frameSet[0]);
+                    const auto drawn = draw(blending, frameSet[1]);
+                    ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                        << "frame layout " << (frameSet == pageFrames) << ", picture " << picture
+                        << ", mask at " << mask.rect.x << "," << mask.rect.y << " soft "
+                        << mask.softness.x << "," << mask.softness.y << ", clipped "
+                        << (clip.width > 0);
+                    blended += blending.TrianglesBlended();
+                }
     EXPECT_GT(blended, 0);
 }
 
@@ -433,43 +443,45 @@ TEST_F(TriangleBlendTest, ListsOfTrianglesAreTakenInPairsAsSdlTakesThem) {
     };
     const Rect clips[] = {{0, 0, 0, 0}, {50.5f, 40, 90, 80.5f}};
     int blended = 0;
-    for (std::size_t picture = 0; picture < pictures.size(); ++picture) {
-        // Stretched smoothly, as the game's pictures are, so that a rectangle drawn as
-        // triangles would differ from SDL's.
-        SDL_SetTextureScaleMode(pictures[picture]->Get(), SDL_ScaleModeLinear);
-        for (const auto& list : lists)
-            for (const auto& color : colors)
-                for (const Rect& clip : clips) {
-                    const std::vector<Vertex> vertices = grid(color[0], color[1]);
-                    const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
-                        std::vector<Vertex> none;
-                        Draw(context, frame, *pictures[picture], none, {0, 0, 0, 0});
-                        SDL_SetRenderTarget(renderer, frame);
-                        if (clip.width > 0)
-                            context.PushClip(clip);
-                        context.DrawGeometry(pictures[picture].get(), vertices, list);
-                        if (clip.width > 0)
-                            context.PopClip();
-                        std::vector<std::uint8_t> out(kW * kH * 4);
-                        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
-                                             kW * 4);
-                        SDL_SetRenderTarget(renderer, nullptr);
-                        return out;
-                    };
-                    SdlDrawContext bySdl(renderer, static_cast<float>(kH));
-                    SdlDrawContext blending(renderer, static_cast<float>(kH));
-                    blending.SetBlendRotatedQuads(true);
-                    const auto expected = draw(bySdl, frames[0]);
-                    const auto drawn = draw(blending, frames[1]);
-                    std::string indices;
-                    for (const int k : list)
-                        indices += std::to_string(k) + " ";
-                    ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
-                        << "picture " << picture << ", list " << indices << ", colour "
-                        << color[0].a << "/" << color[1].a << ", clipped " << (clip.width > 0);
-                    blended += blending.TrianglesBlended();
-                }
-    }
+    for (const auto& frameSet : {frames, pageFrames})
+        for (std::size_t picture = 0; picture < pictures.size(); ++picture) {
+            // Stretched smoothly, as the game's pictures are, so that a rectangle drawn as
+            // triangles would differ from SDL's.
+            SDL_SetTextureScaleMode(pictures[picture]->Get(), SDL_ScaleModeLinear);
+            for (const auto& list : lists)
+                for (const auto& color : colors)
+                    for (const Rect& clip : clips) {
+                        const std::vector<Vertex> vertices = grid(color[0], color[1]);
+                        const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
+                            std::vector<Vertex> none;
+                            Draw(context, frame, *pictures[picture], none, {0, 0, 0, 0});
+                            SDL_SetRenderTarget(renderer, frame);
+                            if (clip.width > 0)
+                                context.PushClip(clip);
+                            context.DrawGeometry(pictures[picture].get(), vertices, list);
+                            if (clip.width > 0)
+                                context.PopClip();
+                            std::vector<std::uint8_t> out(kW * kH * 4);
+                            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                 out.data(), kW * 4);
+                            SDL_SetRenderTarget(renderer, nullptr);
+                            return out;
+                        };
+                        SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                        SdlDrawContext blending(renderer, static_cast<float>(kH));
+                        blending.SetBlendRotatedQuads(true);
+                        const auto expected = draw(bySdl, frameSet[0]);
+                        const auto drawn = draw(blending, frameSet[1]);
+                        std::string indices;
+                        for (const int k : list)
+                            indices += std::to_string(k) + " ";
+                        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                            << "frame layout " << (frameSet == pageFrames) << ", picture "
+                            << picture << ", list " << indices << ", colour " << color[0].a << "/"
+                            << color[1].a << ", clipped " << (clip.width > 0);
+                        blended += blending.TrianglesBlended();
+                    }
+        }
     EXPECT_GT(blended, 0);
 }
 
