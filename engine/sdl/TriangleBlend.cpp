@@ -497,6 +497,10 @@ void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixel
                              (rect.x - target.x0);
         if (rgba) {
             for (int i = 0; i < rect.w; ++i) out[i] = BlendRgbaPixel(in[i], out[i], mr, mg, mb, ma);
+        } else if (sc == kArgb && dc == kArgb) {
+            // The atlas pages' own layout, on a target of it.
+            for (int i = 0; i < rect.w; ++i)
+                out[i] = BlendPixelAt<16, 8, 0>(in[i], out[i], mr, mg, mb, ma);
         } else {
             for (int i = 0; i < rect.w; ++i)
                 out[i] = BlendPixel(in[i], out[i], sc, dc, mr, mg, mb, ma);

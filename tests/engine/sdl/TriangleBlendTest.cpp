@@ -273,25 +273,29 @@ TEST_F(TriangleBlendTest, APictureAtItsOwnSizeTintedOrTranslucentGivesThePixelsS
                             Color(0.3f, 0.9f, 0.6f, 0.45f), Color(1, 1, 1, 0.01f)};
     const Rect clips[] = {{0, 0, 0, 0}, {50.5f, 30, 90, 60.5f}};
     int blended = 0;
-    for (std::size_t picture = 0; picture < pictures.size(); ++picture)
-        for (const Vec2& at : places)
-            for (const Color& color : colors)
-                for (const Rect& clip : clips) {
-                    const SdlTexture& texture = *pictures[picture];
-                    const Rect uv = picture == 2 ? Rect{3, 2, 40, 25} : Rect{5, 4, 50, 30};
-                    SdlDrawContext bySdl(renderer, static_cast<float>(kH));
-                    SdlDrawContext blending(renderer, static_cast<float>(kH));
-                    blending.SetBlendRotatedQuads(true);
-                    const auto expected = draw(bySdl, frames[0], texture, uv, at, color, clip);
-                    const auto drawn = draw(blending, frames[1], texture, uv, at, color, clip);
-                    ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
-                        << "picture " << picture << ", at " << at.x << "," << at.y << ", colour "
-                        << color.r << "," << color.a << ", clipped " << (clip.width > 0);
-                    EXPECT_LE(blending.PicturesBlended(), 1);
-                    blended += blending.PicturesBlended();
-                }
+    for (const auto& frameSet : {frames, pageFrames})
+        for (std::size_t picture = 0; picture < pictures.size(); ++picture)
+            for (const Vec2& at : places)
+                for (const Color& color : colors)
+                    for (const Rect& clip : clips) {
+                        const SdlTexture& texture = *pictures[picture];
+                        const Rect uv = picture == 2 ? Rect{3, 2, 40, 25} : Rect{5, 4, 50, 30};
+                        SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                        SdlDrawContext blending(renderer, static_cast<float>(kH));
+                        blending.SetBlendRotatedQuads(true);
+                        const auto expected =
+                            draw(bySdl, frameSet[0], texture, uv, at, color, clip);
+                        const auto drawn =
+                            draw(blending, frameSet[1], texture, uv, at, color, clip);
+                        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                            << "frame layout " << (frameSet == pageFrames) << ", picture "
+                            << picture << ", at " << at.x << "," << at.y << ", colour " << color.r
+                            << "," << color.a << ", clipped " << (clip.width > 0);
+                        EXPECT_LE(blending.PicturesBlended(), 1);
+                        blended += blending.PicturesBlended();
+                    }
     // All but those that the clip leaves out.
-    EXPECT_GT(blended, 3 * 5 * 4);
+    EXPECT_GT(blended, 2 * 3 * 5 * 4);
     // Untinted and opaque it is left to SDL's own blitters.
     SdlDrawContext blending(renderer, static_cast<float>(kH));
     blending.SetBlendRotatedQuads(true);
