@@ -32,7 +32,18 @@ public:
     static void DontDestroyOnLoad(Object* object);
 
     const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    // Renaming to the name an object already has changes (and allocates) nothing: cells
+    // renamed on each refill mostly keep their names.
+    void SetName(std::string_view name) {
+        if (name != _name)
+            _name.assign(name);
+    }
+    void SetName(const char* name) { SetName(std::string_view(name)); }
+    void SetName(const std::string& name) { SetName(std::string_view(name)); }
+    void SetName(std::string&& name) {
+        if (name != _name)
+            _name = std::move(name);
+    }
 
     Object* Parent() const { return _parent; }
     Scene* GetScene() const { return _scene; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/ui/RichText.h"
 
@@ -26,22 +27,6 @@ bool NoBreakBefore(char32_t c) {
                                      U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'…', U'〜', U'・'};
     return std::find(std::begin(kList), std::end(kList), c) != std::end(kList);
 }
-
-struct PlacedChar {
-    char32_t cp;
-    int pixels;
-    Color color;
-    int index;
-    float advance;    // the glyph's advance plus its lead
-    float lead = 0;   // space before the glyph (a <space> tag)
-};
-
-struct LineInfo {
-    std::vector<PlacedChar> chars;
-    float width = 0;
-    float ascent = 0;
-    float lineSkip = 0;
-};
 
 }  // namespace
 
@@ -143,22 +128,47 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
 }
 
 TextLayout SdlTextEngine::Layout(std::string_view text, const TextStyle& style, Vec2 box) {
-    if (!style.autoSize) return LayoutAt(text, style, box, style.fontSize);
     TextLayout layout;
-    for (float size = style.fontSize; size >= style.minFontSize; size -= 1) {
-        layout = LayoutAt(text, style, box, size);
-        const bool fitsHeight = layout.preferredSize.y <= box.y + 0.5f;
-        const bool fitsWidth = style.wrap || layout.preferredSize.x <= box.x + 0.5f;
-        if (fitsHeight && fitsWidth) return layout;
-    }
+    LayoutInto(text, style, box, layout);
     return layout;
 }
 
-TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style, Vec2 box,
-                                   float fontSize) {
-    TextLayout layout;
+void SdlTextEngine::LayoutInto(std::string_view text, const TextStyle& style, Vec2 box,
+                               TextLayout& layout) {
+    if (!style.autoSize)
+        return LayoutAt(text, style, box, style.fontSize, layout);
+    for (float size = style.fontSize; size >= style.minFontSize; size -= 1) {
+        LayoutAt(text, style, box, size, layout);
+        const bool fitsHeight = layout.preferredSize.y <= box.y + 0.5f;
+        const bool fitsWidth = style.wrap || layout.preferredSize.x <= box.x + 0.5f;
+        if (fitsHeight && fitsWidth)
+            return;
+    }
+    if (style.minFontSize > style.fontSize) {
+        layout.glyphs.clear();
+        layout.links.clear();
+        layout.preferredSize = {};
+        layout.characterCount = 0;
+        layout.fontSize = 0;
+    }
+}
+
+SdlTextEngine::LineInfo& SdlTextEngine::NewLine() {
+    if (_lineCount == _lines.size())
+        _lines.emplace_back();
+    LineInfo& line = _lines[_lineCount++];
+    line.chars.clear();
+    line.width = line.ascent = line.lineSkip = 0;
+    return line;
+}
+
+void SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style, Vec2 box,
+                             float fontSize, TextLayout& layout) {
+    layout.glyphs.clear();
+    layout.links.clear();
     layout.fontSize = fontSize;
-    const RichTextResult rich = RichText::Parse(text, style.richText);
+    RichText::ParseInto(text, style.richText, _rich);
+    const RichTextResult& rich = _rich;
     layout.characterCount = static_cast<int>(rich.characters.size());
     for (std::size_t i = 0; i < rich.links.size(); ++i) {
         TextLink link{rich.links[i], -1, -1};
@@ -167,10 +177,11 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
             if (link.firstCharacter < 0) link.firstCharacter = static_cast<int>(k);
             link.lastCharacter = static_cast<int>(k);
         }
-        layout.links.push_back(link);
+        layout.links.push_back(std::move(link));
     }
 
-    std::vector<LineInfo> lines(1);
+    _lineCount = 0;
+    NewLine();
     int lastBreak = -1;  // index in the current line after which it may break
     const float maxWidth = style.wrap ? box.x : 1e9f;
 
@@ -199,7 +210,7 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
     for (std::size_t i = 0; i < rich.characters.size(); ++i) {
         const RichCharacter& rc = rich.characters[i];
         if (rc.codepoint == U'\n') {
-            lines.emplace_back();
+            NewLine();
             width = 0;
             lastBreak = -1;
             continue;
@@ -207,7 +218,7 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
         const float size = rc.absoluteSize > 0 ? rc.absoluteSize : fontSize * rc.sizeScale;
         const int pixels = std::max(1, static_cast<int>(std::lround(size)));
         const Glyph& g = GlyphFor(rc.codepoint, pixels);
-        LineInfo* line = &lines.back();
+        LineInfo* line = &_lines[_lineCount - 1];
         // A break opportunity before this character.
         if (!line->chars.empty() && !NoBreakBefore(rc.codepoint)) {
             const char32_t prev = line->chars.back().cp;
@@ -216,15 +227,18 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
             }
         }
         if (!IsSpace(rc.codepoint) && width + g.advance > maxWidth && !line->chars.empty()) {
-            LineInfo next;
+            const std::size_t current = _lineCount - 1;
+            LineInfo& next = NewLine();  // may move the lines: the current one is found again
+            std::vector<PlacedChar>& chars = _lines[current].chars;
             if (lastBreak > 0) {
-                next.chars.assign(line->chars.begin() + lastBreak, line->chars.end());
-                line->chars.erase(line->chars.begin() + lastBreak, line->chars.end());
+                next.chars.assign(chars.begin() + lastBreak, chars.end());
+                chars.erase(chars.begin() + lastBreak, chars.end());
             }
             // Leading spaces of a wrapped line are dropped.
-            while (!next.chars.empty() && IsSpace(next.chars.front().cp)) next.chars.erase(next.chars.begin());
-            lines.push_back(std::move(next));
-            line = &lines.back();
+            const auto kept = std::find_if(next.chars.begin(), next.chars.end(),
+                                           [](const PlacedChar& c) { return !IsSpace(c.cp); });
+            next.chars.erase(next.chars.begin(), kept);
+            line = &next;
             width = 0;
             for (const auto& c : line->chars) width += c.advance;
             lastBreak = -1;
@@ -237,6 +251,7 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
 
     float totalHeight = 0;
     float maxLineWidth = 0;
+    const auto lines = std::span<LineInfo>(_lines.data(), _lineCount);
     for (auto& line : lines) {
         finishMetrics(line);
         totalHeight += line.lineSkip * style.lineSpacing;
@@ -275,10 +290,11 @@ TextLayout SdlTextEngine::LayoutAt(std::string_view text, const TextStyle& style
         }
         top -= line.lineSkip * style.lineSpacing;
     }
-    // Group glyphs by page so that a label draws with one call per page.
-    std::stable_sort(layout.glyphs.begin(), layout.glyphs.end(),
-                     [](const GlyphQuad& a, const GlyphQuad& b) { return a.page < b.page; });
-    return layout;
+    // Group glyphs by page so that a label draws with one call per page. Most labels sit
+    // on one page, and the sort's buffer is then not needed.
+    const auto byPage = [](const GlyphQuad& a, const GlyphQuad& b) { return a.page < b.page; };
+    if (!std::is_sorted(layout.glyphs.begin(), layout.glyphs.end(), byPage))
+        std::stable_sort(layout.glyphs.begin(), layout.glyphs.end(), byPage);
 }
 
 }  // namespace engine

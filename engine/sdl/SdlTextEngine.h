@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/sdl/SdlTexture.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/TextEngine.h"
 
 namespace engine {
@@ -25,6 +26,8 @@ public:
     ~SdlTextEngine() override;
 
     TextLayout Layout(std::string_view text, const TextStyle& style, Vec2 boxSize) override;
+    void LayoutInto(std::string_view text, const TextStyle& style, Vec2 boxSize,
+                    TextLayout& out) override;
 
     std::size_t GlyphCount() const { return _glyphs.size(); }
     std::size_t PageCount() const { return _pages.size(); }
@@ -46,18 +49,39 @@ private:
         float ascent;
         float lineSkip;
     };
+    struct PlacedChar {
+        char32_t cp;
+        int pixels;
+        Color color;
+        int index;
+        float advance;   // the glyph's advance plus its lead
+        float lead = 0;  // space before the glyph (a <space> tag)
+    };
+    struct LineInfo {
+        std::vector<PlacedChar> chars;
+        float width = 0;
+        float ascent = 0;
+        float lineSkip = 0;
+    };
 
     SdlTextEngine(SDL_Renderer* renderer, std::string path) : _renderer(renderer), _path(std::move(path)) {}
     TTF_Font* FontAt(int pixels);
     Metrics MetricsAt(int pixels);
     const Glyph& GlyphFor(char32_t cp, int pixels);
-    TextLayout LayoutAt(std::string_view text, const TextStyle& style, Vec2 box, float fontSize);
+    void LayoutAt(std::string_view text, const TextStyle& style, Vec2 box, float fontSize,
+                  TextLayout& layout);
+    // A new empty line at the end of _lines, reusing the room of an earlier layout's.
+    LineInfo& NewLine();
 
     SDL_Renderer* _renderer;
     std::string _path;
     std::map<int, TTF_Font*> _fonts;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
     std::vector<Page> _pages;
+    // Scratch of the layouts, kept between them so that laying out allocates nothing.
+    RichTextResult _rich;
+    std::vector<LineInfo> _lines;
+    std::size_t _lineCount = 0;
 };
 
 }  // namespace engine

@@ -46,6 +46,12 @@ std::string EncodeUtf8(char32_t cp) {
 
 std::u32string RichText::DecodeUtf8(std::string_view s) {
     std::u32string out;
+    DecodeUtf8Into(s, out);
+    return out;
+}
+
+void RichText::DecodeUtf8Into(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
@@ -86,7 +92,6 @@ std::u32string RichText::DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += len;
     }
-    return out;
 }
 
 std::optional<Color> RichText::ParseColor(std::string_view text) {
@@ -129,10 +134,22 @@ std::string RichText::Escape(std::string_view value) {
 
 RichTextResult RichText::Parse(std::string_view text, bool richText) {
     RichTextResult result;
-    const std::u32string cps = DecodeUtf8(text);
-    std::vector<Color> colors{Color::White()};
-    std::vector<float> scales{1.0f};
-    std::vector<float> absolutes{0.0f};
+    ParseInto(text, richText, result);
+    return result;
+}
+
+void RichText::ParseInto(std::string_view text, bool richText, RichTextResult& result) {
+    result.characters.clear();
+    result.links.clear();
+    // The decoded text and the tag stacks keep their room between labels.
+    thread_local std::u32string cps;
+    thread_local std::vector<Color> colors;
+    thread_local std::vector<float> scales;
+    thread_local std::vector<float> absolutes;
+    DecodeUtf8Into(text, cps);
+    colors.assign(1, Color::White());
+    scales.assign(1, 1.0f);
+    absolutes.assign(1, 0.0f);
     int link = -1;
     bool noparse = false;
 
@@ -244,7 +261,6 @@ RichTextResult RichText::Parse(std::string_view text, bool richText) {
             ++i;
         }
     }
-    return result;
 }
 
 }  // namespace engine

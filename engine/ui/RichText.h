@@ -34,6 +34,8 @@ class RichText {
 public:
     // Parses markup; with richText false every character is literal.
     static RichTextResult Parse(std::string_view text, bool richText = true);
+    // The same into a result whose lists keep their room (a label laid out again).
+    static void ParseInto(std::string_view text, bool richText, RichTextResult& result);
     // Makes a value safe to insert into markup: it will be shown exactly as written.
     static std::string Escape(std::string_view value);
     // Parses "#RRGGBB", "#RRGGBBAA", "#RGB" or a colour name (red, green, blue, white,
@@ -41,6 +43,7 @@ public:
     static std::optional<Color> ParseColor(std::string_view text);
     // Decodes UTF-8; invalid bytes become U+FFFD.
     static std::u32string DecodeUtf8(std::string_view text);
+    static void DecodeUtf8Into(std::string_view text, std::u32string& out);
 };
 
 }  // namespace engine

@@ -4,8 +4,16 @@
 
 namespace engine {
 
-void Text::SetText(std::string text) {
-    if (text == _text) return;
+void Text::SetText(std::string_view text) {
+    if (text == _text)
+        return;
+    _text.assign(text);
+    _dirty = true;
+}
+
+void Text::SetText(std::string&& text) {
+    if (text == _text)
+        return;
     _text = std::move(text);
     _dirty = true;
 }
@@ -43,9 +51,13 @@ const TextLayout& Text::Layout() {
         _layoutBox = box;
         _dirty = false;
         if (TextEngine* engine = TextEngine::Current()) {
-            _layout = engine->Layout(_text, _style, box);
+            engine->LayoutInto(_text, _style, box, _layout);
         } else {
-            _layout = {};
+            _layout.glyphs.clear();
+            _layout.links.clear();
+            _layout.preferredSize = {};
+            _layout.characterCount = 0;
+            _layout.fontSize = 0;
         }
     }
     return _layout;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -14,7 +15,11 @@ namespace engine {
 class Text : public Graphic {
 public:
     const std::string& GetText() const { return _text; }
-    void SetText(std::string text);
+    // Setting the text a label already shows changes (and allocates) nothing.
+    void SetText(std::string_view text);
+    void SetText(const char* text) { SetText(std::string_view(text)); }
+    void SetText(const std::string& text) { SetText(std::string_view(text)); }
+    void SetText(std::string&& text);
 
     const TextStyle& Style() const { return _style; }
     void SetStyle(const TextStyle& style);

@@ -58,6 +58,12 @@ class TextEngine {
 public:
     virtual ~TextEngine() = default;
     virtual TextLayout Layout(std::string_view text, const TextStyle& style, Vec2 boxSize) = 0;
+    // The same into a layout whose lists keep their room: a label laid out again on each
+    // change (a counting header) reuses them.
+    virtual void LayoutInto(std::string_view text, const TextStyle& style, Vec2 boxSize,
+                            TextLayout& out) {
+        out = Layout(text, style, boxSize);
+    }
 
     static TextEngine* Current() { return _current; }
     static void Install(TextEngine* engine) { _current = engine; }

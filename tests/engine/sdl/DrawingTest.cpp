@@ -244,6 +244,61 @@ TEST_F(DrawingTest, ALinkIsFoundUnderItsCharacters) {
 // drawn with it: copied at full opacity (from a tinted copy when it is tinted), blended
 // when faded or as triangles. Every way gives the pixels the same texture gives when it
 // is not taken as opaque.
+// A label laid out again after each change (a counting header, a page of a detail)
+// reuses its lists: each layout is the same as a fresh one of the same text, whatever the
+// text before it left in the engine's lines, and a text no longer than the longest so far
+// keeps the room it had.
+TEST_F(DrawingTest, ALabelLaidOutAgainIsTheSameAsAFreshLayoutAndKeepsItsRoom) {
+    std::string error;
+    const std::string font = FontLocator::FindJapaneseFont(&error);
+    ASSERT_FALSE(font.empty()) << error;
+    text = SdlTextEngine::Create(renderer, font, &error);
+    ASSERT_NE(text, nullptr) << error;
+    TextEngine::Install(text.get());
+    Object* o = Object::Create("Label", canvas);
+    o->Transform().SetSizeDelta({180, 300});
+    auto* label = o->AddComponent<Text>();
+    TextStyle style;
+    style.align = TextAlign::UpperLeft;
+    style.fontSize = 24;
+    label->SetStyle(style);
+    const char* texts[] = {
+        "a long line that wraps over several lines of the narrow box",
+        "12,345",
+        "<color=#ff0000>red</color> and\nnext <link=x>link</link>",
+        "\u304a\u3057\u3089\u305b\u3002\u65b0\u3057\u3044\u304a\u77e5\u3089\u305b\u304c"
+        "\u3042\u308a\u307e\u3059\u3002",
+        "12,346",
+        "",
+        "a long line that wraps over several lines of the narrow box",
+    };
+    const GlyphQuad* room = nullptr;
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        label->SetText(t);
+        const TextLayout& again = label->Layout();
+        const TextLayout fresh = text->Layout(t, style, {180, 300});
+        ASSERT_EQ(again.glyphs.size(), fresh.glyphs.size());
+        for (std::size_t i = 0; i < fresh.glyphs.size(); ++i) {
+            EXPECT_EQ(again.glyphs[i].page, fresh.glyphs[i].page);
+            EXPECT_EQ(again.glyphs[i].characterIndex, fresh.glyphs[i].characterIndex);
+            EXPECT_EQ(again.glyphs[i].corners, fresh.glyphs[i].corners) << "glyph " << i;
+            EXPECT_EQ(again.glyphs[i].color, fresh.glyphs[i].color);
+        }
+        EXPECT_EQ(again.preferredSize, fresh.preferredSize);
+        EXPECT_EQ(again.characterCount, fresh.characterCount);
+        ASSERT_EQ(again.links.size(), fresh.links.size());
+        for (std::size_t i = 0; i < fresh.links.size(); ++i) {
+            EXPECT_EQ(again.links[i].id, fresh.links[i].id);
+            EXPECT_EQ(again.links[i].firstCharacter, fresh.links[i].firstCharacter);
+            EXPECT_EQ(again.links[i].lastCharacter, fresh.links[i].lastCharacter);
+        }
+        if (!room)
+            room = again.glyphs.data();
+        EXPECT_EQ(again.glyphs.data(), room) << "the first text was the longest";
+    }
+}
+
 TEST_F(DrawingTest, AnOpaquePictureDrawsTheSamePixelsAsWhenItIsBlended) {
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<std::uint8_t*>(picture->pixels);
