@@ -9,8 +9,10 @@
 #include "app/Monkey.h"
 #include "core/Constant.h"
 #include "core/LaunchOptions.h"
+#include "data/LocalSaveData.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Task.h"
 #include "engine/sdl/Application.h"
@@ -82,11 +84,18 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
         if (extras.registerScenes)
             extras.registerScenes();
         AppDelegate::OnInitializeBeforeSceneLoad();
+        // What the background saves reported (a crash line, the quit popup, a failure)
+        // reaches the game at the end of the frame.
+        engine::Runtime::Instance().AddFrameHook([] { LocalSaveData::DeliverReports(); });
     };
     hooks.firstScene = extras.firstScene.empty() ? std::string("Title") : extras.firstScene;
     hooks.afterFirstScene = [] { AppDelegate::OnInitializeAfterSceneLoad(); };
     // Colour-changed sprites are textures of their own, freed before the renderer.
-    hooks.beforeShutdown = [] { SpriteUtil::ClearCache(); };
+    hooks.beforeShutdown = [] {
+        SpriteUtil::ClearCache();
+        // The last saves are on disk, and their failure still finds the quit popup.
+        LocalSaveData::Flush();
+    };
     hooks.registerScriptCommands = [&extras](engine::ScriptRunner& script) {
         ServicesStartup::RegisterScriptCommands(script);
         GameScriptCommands::Register(script);
@@ -110,8 +119,19 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
     // The marker is for the fatal-error path only; no line a person reads shows it.
     engine::Log::SetEchoFilter([](const engine::LogEntry& entry) { return !IsMarked(entry); });
     const auto watch = WatchForUnhandledExceptions();
+    // Saves are written on a thread of their own: a frame never waits for the disk.
+    LocalSaveData::SetWritesInBackground(true);
     engine::Application app;
     const int code = app.Run(options, hooks);
+    // The saves of the shutdown itself (objects saving as they go) are on disk before the
+    // process ends; switching off waits for them.
+    try {
+        LocalSaveData::SetWritesInBackground(false);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("the last save failed: ") + e.what());
+        engine::Log::Unsubscribe(watch);
+        return code == 0 ? 1 : code;
+    }
     engine::Log::Unsubscribe(watch);
     return code;
 }

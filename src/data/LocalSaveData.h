@@ -38,7 +38,22 @@ public:
     static void SetHost(ISaveStoreHost* host);
     static bool IsConfigured();
 
+    // Saves the text. With writes in the background, it is handed to the writer thread
+    // and Save returns at once (see SaveWriter); its failure and what it reports reach the
+    // main thread at the next DeliverReports or Flush.
     static void Save(const std::string& text, Key key);
+    // The game writes in the background (GameMain switches it on); tests and tools write
+    // at once. Switching it off flushes.
+    static void SetWritesInBackground(bool on);
+    static bool WritesInBackground();
+    // Waits until every save handed over is on disk (or failed), then delivers the
+    // reports. Loads, deletes, a new content check and reconfiguring wait for the writes
+    // first (and leave the reports to the frame); the game flushes before it shuts down,
+    // and a save made while the app is paused is on disk before Save returns.
+    static void Flush();
+    // Main thread, every frame: the crash lines, quit popups and failures of the saves
+    // written since the last call (a failure is thrown here).
+    static void DeliverReports();
     static std::string Load(Key key);
     static bool FileExists(Key key);
     static void Delete(Key key);

@@ -49,11 +49,14 @@ void ParseInto(std::string_view text, UserData& out) {
     JsonConvert::Read(JsonConvert::Parse(text), out);
 }
 
+void CheckPlayerState(std::string_view text) {
+    UserData probe;
+    ParseInto(text, probe);
+}
+
+// A plain function: installing it again before each save is free.
 void InstallContentCheck() {
-    LocalSaveData::SetContentCheck(UserData::SaveKey, [](std::string_view text) {
-        UserData probe;
-        ParseInto(text, probe);
-    });
+    LocalSaveData::SetContentCheck(UserData::SaveKey, &CheckPlayerState);
 }
 
 void OpenQuitPopup(const char* titleKey, const char* bodyKey) {
