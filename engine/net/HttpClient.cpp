@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <deque>
 #include <map>
 
 #include "engine/core/Exception.h"
@@ -29,10 +31,11 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The plain file of a GET into a file.
+// The plain file of a GET into a file. Every MiB written is handed to the disk at once
+// (without waiting), so the flush at the end finds little left to write.
 class PosixFileSink final : public HttpFileSink {
 public:
-    explicit PosixFileSink(int fd) : _fd(fd) {}
+    PosixFileSink(int fd, std::uint64_t offset) : _fd(fd), _offset(offset), _handedOver(offset) {}
     ~PosixFileSink() override {
         if (_fd >= 0)
             ::close(_fd);
@@ -46,10 +49,16 @@ public:
                 return false;
             data += done;
             bytes -= static_cast<std::size_t>(done);
+            _offset += static_cast<std::uint64_t>(done);
         }
+        StartWriteBack();
         return true;
     }
-    bool Truncate() override { return ::ftruncate(_fd, 0) == 0 && ::lseek(_fd, 0, SEEK_SET) == 0; }
+    bool Truncate() override {
+        _offset = 0;
+        _handedOver = 0;
+        return ::ftruncate(_fd, 0) == 0 && ::lseek(_fd, 0, SEEK_SET) == 0;
+    }
     bool Finish() override {
         const bool synced = ::fsync(_fd) == 0;
         const bool closed = ::close(_fd) == 0;
@@ -58,14 +67,28 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t WriteBackStep = 1024 * 1024;
+    void StartWriteBack() {
+#ifdef __linux__
+        if (_offset - _handedOver < WriteBackStep)
+            return;
+        // Only starts the writing; the fsync in Finish is what waits for it.
+        ::sync_file_range(_fd, static_cast<off_t>(_handedOver),
+                          static_cast<off_t>(_offset - _handedOver), SYNC_FILE_RANGE_WRITE);
+        _handedOver = _offset;
+#endif
+    }
+
     int _fd;
+    std::uint64_t _offset;
+    std::uint64_t _handedOver;
 };
 
 std::unique_ptr<HttpFileSink> OpenPosixSink(const std::string& path, std::uint64_t keep) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return nullptr;
-    auto sink = std::make_unique<PosixFileSink>(fd);
+    auto sink = std::make_unique<PosixFileSink>(fd, keep);
     if (::ftruncate(fd, static_cast<off_t>(keep)) != 0 ||
         ::lseek(fd, static_cast<off_t>(keep), SEEK_SET) != static_cast<off_t>(keep))
         return nullptr;
@@ -103,7 +126,39 @@ std::string Hex(const unsigned char* data, unsigned length) {
     return text;
 }
 
+// A rename is on the disk only once its folder is flushed.
+bool SyncFolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::uint64_t FileSizeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
 }  // namespace
+
+// What the file thread keeps of one GET into a file. Only the file thread touches the
+// sink, the hash and `written` once the transfer has started; the transfer thread reads
+// `failed` to stop a transfer whose file cannot be written.
+struct HttpClient::FileState {
+    std::string path;
+    std::uint64_t kept = 0;
+    std::unique_ptr<HttpFileSink> sink;
+    EVP_MD_CTX* sha = nullptr;
+    std::uint64_t written = 0;
+    std::atomic<bool> failed{false};
+    std::shared_ptr<std::atomic<std::uint64_t>> progress;
+
+    ~FileState() { EVP_MD_CTX_free(sha); }
+};
 
 struct HttpClient::Transfer {
     TransferId id = 0;
@@ -114,11 +169,10 @@ struct HttpClient::Transfer {
     HttpResponse response;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    // A GET into a file.
-    std::unique_ptr<HttpFileSink> sink;
-    EVP_MD_CTX* sha = nullptr;
-    std::uint64_t kept = 0;
-    std::uint64_t written = 0;
+    // A GET into a file: its bytes go to the file thread.
+    FileWriter* files = nullptr;
+    std::shared_ptr<FileState> file;
+    std::uint64_t received = 0;
     bool bodyStarted = false;
     bool toFile = false;
     bool writeFailed = false;
@@ -129,7 +183,6 @@ struct HttpClient::Transfer {
         if (easy)
             curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
-        EVP_MD_CTX_free(sha);
     }
 
     bool IsFileTransfer() const {
@@ -138,44 +191,15 @@ struct HttpClient::Transfer {
 
     // The first body bytes decide where the body goes: an error answer's body is kept in
     // memory, and a 200 to a resume starts the file again.
-    bool StartFileBody() {
-        bodyStarted = true;
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        toFile = status < 400;
-        if (toFile && kept > 0 && status != 206) {
-            if (!sink->Truncate())
-                return false;
-            EVP_DigestInit_ex(sha, EVP_sha256(), nullptr);
-            written = 0;
-            progress->store(0);
-        }
-        return true;
-    }
-
-    std::size_t WriteToFile(const char* data, std::size_t bytes) {
-        if (request.expectedSize && written + bytes > *request.expectedSize) {
-            overExpected = true;
-            return 0;
-        }
-        if (!sink->Write(data, bytes)) {
-            writeFailed = true;
-            return 0;
-        }
-        EVP_DigestUpdate(sha, data, bytes);
-        written += bytes;
-        progress->store(written);
-        return bytes;
-    }
+    void StartFileBody();
+    std::size_t WriteToFile(const char* data, std::size_t bytes);
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
         auto& transfer = *static_cast<Transfer*>(self);
         const std::size_t bytes = size * count;
-        if (transfer.sink) {
-            if (!transfer.bodyStarted && !transfer.StartFileBody()) {
-                transfer.writeFailed = true;
-                return 0;
-            }
+        if (transfer.file) {
+            if (!transfer.bodyStarted)
+                transfer.StartFileBody();
             if (transfer.toFile)
                 return transfer.WriteToFile(data, bytes);
         }
@@ -201,26 +225,8 @@ struct HttpClient::Transfer {
         return size * count;
     }
 
-    // Opens the file of a GET into a file and hashes the kept prefix.
-    bool PrepareFile() {
-        sha = EVP_MD_CTX_new();
-        if (!sha || EVP_DigestInit_ex(sha, EVP_sha256(), nullptr) != 1)
-            return false;
-        kept = request.resumeFrom;
-        if (kept > 0 && !HashPrefix(request.outputFile, kept, sha)) {
-            kept = 0;
-            EVP_DigestInit_ex(sha, EVP_sha256(), nullptr);
-        }
-        sink = request.openSink ? request.openSink(request.outputFile, kept)
-                                : OpenPosixSink(request.outputFile, kept);
-        if (!sink)
-            return false;
-        written = kept;
-        progress->store(written);
-        if (kept > 0)
-            request.headers.emplace_back("Range", "bytes=" + std::to_string(kept) + "-");
-        return true;
-    }
+    // Opens the file of a GET into a file; the kept prefix is hashed on the file thread.
+    bool PrepareFile();
 
     // Returns false when libcurl refuses an option (the transfer then fails at once).
     bool Prepare() {
@@ -268,11 +274,195 @@ struct HttpClient::Transfer {
     }
 };
 
+// The file thread: takes the bytes of every GET into a file in the order they arrived,
+// writes and hashes them, and ends each transfer (flush, publishing, completion) after its
+// last bytes. The transfer thread waits only when more than MaxQueuedBytes are waiting.
+class HttpClient::FileWriter {
+public:
+    explicit FileWriter(HttpClient& client) : _client(client), _thread([this] { Run(); }) {}
+    ~FileWriter() { Stop(); }
+
+    // Work still waiting is dropped: its files stay as far as they were written, and its
+    // completions never run (the client is going).
+    void Stop() {
+        {
+            std::lock_guard lock(_mutex);
+            if (_stopping)
+                return;
+            _stopping = true;
+        }
+        _wake.notify_all();
+        _room.notify_all();
+        _thread.join();
+        std::lock_guard lock(_mutex);
+        _jobs.clear();
+    }
+
+    void HashPrefix(std::shared_ptr<FileState> file) { Push(Job{Kind::Prefix, std::move(file)}); }
+    void Truncate(std::shared_ptr<FileState> file) { Push(Job{Kind::Truncate, std::move(file)}); }
+    void Write(const std::shared_ptr<FileState>& file, const char* data, std::size_t bytes) {
+        std::unique_lock lock(_mutex);
+        _room.wait(lock, [&] { return _stopping || _queuedBytes < MaxQueuedBytes; });
+        if (_stopping)
+            return;
+        _queuedBytes += bytes;
+        // Small pieces of one file join into one write.
+        if (!_jobs.empty() && _jobs.back().kind == Kind::Data && _jobs.back().file == file &&
+            _jobs.back().bytes.size() < JoinBelow) {
+            _jobs.back().bytes.append(data, bytes);
+            return;
+        }
+        Job job{Kind::Data, file};
+        job.bytes.assign(data, bytes);
+        _jobs.push_back(std::move(job));
+        lock.unlock();
+        _wake.notify_one();
+    }
+    void Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
+        Job job{Kind::Finish, nullptr};
+        job.transfer = std::move(transfer);
+        job.curlCode = curlCode;
+        Push(std::move(job));
+    }
+
+private:
+    static constexpr std::size_t MaxQueuedBytes = 8u * 1024u * 1024u;
+    static constexpr std::size_t JoinBelow = 256u * 1024u;
+    enum class Kind { Prefix, Data, Truncate, Finish };
+    struct Job {
+        Job(Kind kind, std::shared_ptr<FileState> file) : kind(kind), file(std::move(file)) {}
+        Kind kind;
+        std::shared_ptr<FileState> file;
+        std::string bytes;
+        std::unique_ptr<Transfer> transfer;
+        int curlCode = 0;
+    };
+
+    void Push(Job job) {
+        {
+            std::lock_guard lock(_mutex);
+            if (_stopping)
+                return;
+            _jobs.push_back(std::move(job));
+        }
+        _wake.notify_one();
+    }
+
+    void Run() {
+        while (true) {
+            Job job{Kind::Prefix, nullptr};
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
+                if (_stopping)
+                    return;
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+                _queuedBytes -= job.bytes.size();
+            }
+            _room.notify_all();
+            Do(job);
+        }
+    }
+
+    void Do(Job& job) {
+        if (job.kind == Kind::Finish) {
+            _client.FinishFile(std::move(job.transfer), job.curlCode);
+            return;
+        }
+        FileState& file = *job.file;
+        if (file.failed.load())
+            return;
+        bool ok = true;
+        switch (job.kind) {
+            case Kind::Prefix:
+                ok = engine::HashPrefix(file.path, file.kept, file.sha);
+                break;
+            case Kind::Truncate:
+                ok = file.sink->Truncate() &&
+                     EVP_DigestInit_ex(file.sha, EVP_sha256(), nullptr) == 1;
+                file.written = 0;
+                file.progress->store(0);
+                break;
+            case Kind::Data:
+                ok = file.sink->Write(job.bytes.data(), job.bytes.size());
+                if (ok) {
+                    EVP_DigestUpdate(file.sha, job.bytes.data(), job.bytes.size());
+                    file.written += job.bytes.size();
+                    file.progress->store(file.written);
+                }
+                break;
+            case Kind::Finish:
+                break;
+        }
+        if (!ok)
+            file.failed.store(true);
+    }
+
+    HttpClient& _client;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _room;
+    std::deque<Job> _jobs;
+    std::size_t _queuedBytes = 0;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+void HttpClient::Transfer::StartFileBody() {
+    bodyStarted = true;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    toFile = status < 400;
+    if (toFile && file->kept > 0 && status != 206) {
+        files->Truncate(file);
+        received = 0;
+    }
+}
+
+std::size_t HttpClient::Transfer::WriteToFile(const char* data, std::size_t bytes) {
+    if (file->failed.load()) {
+        writeFailed = true;
+        return 0;
+    }
+    if (request.expectedSize && received + bytes > *request.expectedSize) {
+        overExpected = true;
+        return 0;
+    }
+    files->Write(file, data, bytes);
+    received += bytes;
+    return bytes;
+}
+
+bool HttpClient::Transfer::PrepareFile() {
+    file = std::make_shared<FileState>();
+    file->path = request.outputFile;
+    file->progress = progress;
+    file->sha = EVP_MD_CTX_new();
+    if (!file->sha || EVP_DigestInit_ex(file->sha, EVP_sha256(), nullptr) != 1)
+        return false;
+    file->kept = request.resumeFrom;
+    if (file->kept > 0 && FileSizeOf(request.outputFile) < file->kept)
+        file->kept = 0;
+    file->sink = request.openSink ? request.openSink(request.outputFile, file->kept)
+                                  : OpenPosixSink(request.outputFile, file->kept);
+    if (!file->sink)
+        return false;
+    file->written = file->kept;
+    progress->store(file->kept);
+    if (file->kept > 0) {
+        files->HashPrefix(file);
+        request.headers.emplace_back("Range", "bytes=" + std::to_string(file->kept) + "-");
+    }
+    return true;
+}
+
 HttpClient::HttpClient(Dispatcher dispatcher) : _dispatcher(std::move(dispatcher)) {
     GlobalInit();
     _multi = curl_multi_init();
     if (!_multi)
         throw Exception("libcurl cannot create a transfer set");
+    _files = std::make_unique<FileWriter>(*this);
     _worker = std::thread([this] { Run(); });
 }
 
@@ -286,6 +476,8 @@ HttpClient::~HttpClient() {
         _live->ids.clear();
         _live->progress.clear();
     }
+    // The file thread goes first: a transfer thread waiting for room to write wakes.
+    _files->Stop();
     curl_multi_wakeup(_multi);
     _worker.join();
     curl_multi_cleanup(_multi);
@@ -295,6 +487,7 @@ HttpClient::TransferId HttpClient::Start(HttpRequest request, Completion onDone)
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->onDone = std::move(onDone);
+    transfer->files = _files.get();
     transfer->progress = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto progress = transfer->progress;
     TransferId id = 0;
@@ -366,24 +559,66 @@ void HttpClient::Post(std::function<void()> completion) {
 }
 
 void HttpClient::Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
-    HttpResponse& response = transfer->response;
     long status = 0;
-    if (transfer->easy)
+    if (transfer->easy) {
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-    response.statusCode = status;
-    if (transfer->sink) {
-        // Only a complete answer is flushed; a broken one is left as it is (to resume).
-        if (curlCode == CURLE_OK && !transfer->sink->Finish()) {
+        // Out of the transfer set already; the file thread must not touch libcurl.
+        curl_easy_cleanup(transfer->easy);
+        transfer->easy = nullptr;
+    }
+    transfer->response.statusCode = status;
+    if (transfer->file) {
+        // After the file's last bytes are written.
+        _files->Finish(std::move(transfer), curlCode);
+        return;
+    }
+    Complete(std::move(transfer), curlCode);
+}
+
+void HttpClient::FinishFile(std::unique_ptr<Transfer> transfer, int curlCode) {
+    FileState& file = *transfer->file;
+    HttpResponse& response = transfer->response;
+    {
+        // Cancelled while its last bytes were written: the file stays as it is, unflushed
+        // and unpublished, for a later resume.
+        std::lock_guard lock(_live->mutex);
+        if (!_live->ids.contains(transfer->id))
+            return;
+    }
+    if (file.failed.load()) {
+        transfer->writeFailed = true;
+        if (curlCode == CURLE_OK)
+            curlCode = CURLE_WRITE_ERROR;
+    }
+    // Only a complete answer is flushed; a broken one is left as it is (to resume).
+    if (curlCode == CURLE_OK && !file.sink->Finish()) {
+        curlCode = CURLE_WRITE_ERROR;
+        transfer->writeFailed = true;
+    }
+    file.sink.reset();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (file.sha && EVP_DigestFinal_ex(file.sha, digest, &length) == 1)
+        response.fileSha256 = Hex(digest, length);
+    response.fileBytes = file.written;
+    const HttpRequest& request = transfer->request;
+    if (curlCode == CURLE_OK && transfer->toFile && !request.publishAs.empty() &&
+        request.expectedSize && response.fileBytes == *request.expectedSize &&
+        response.fileSha256 == request.expectedSha256) {
+        if (::rename(request.outputFile.c_str(), request.publishAs.c_str()) == 0 &&
+            SyncFolderOf(request.publishAs)) {
+            response.filePublished = true;
+        } else {
             curlCode = CURLE_WRITE_ERROR;
             transfer->writeFailed = true;
         }
-        transfer->sink.reset();
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned length = 0;
-        if (EVP_DigestFinal_ex(transfer->sha, digest, &length) == 1)
-            response.fileSha256 = Hex(digest, length);
-        response.fileBytes = transfer->written;
     }
+    Complete(std::move(transfer), curlCode);
+}
+
+void HttpClient::Complete(std::unique_ptr<Transfer> transfer, int curlCode) {
+    HttpResponse& response = transfer->response;
+    const long status = response.statusCode;
     if (curlCode != CURLE_OK) {
         response.result = HttpResult::ConnectionError;
         response.error = transfer->overExpected  ? "the answer is larger than expected"

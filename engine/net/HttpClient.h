@@ -1,5 +1,8 @@
 // HTTP over libcurl on a worker thread of its own, so a transfer never blocks the frame
-// loop. Each transfer ends in exactly one completion, which runs on the main loop: the
+// loop. The bodies of GETs into files are written, hashed and flushed on a second thread,
+// the file thread, so the transfers never wait for the disk either (unless more than a
+// few MiB are waiting to be written). Each transfer ends in exactly one completion, which
+// runs on the main loop: the
 // client hands it to a dispatcher (the main loop's thread-safe post) or, without one,
 // keeps it until the main loop calls DispatchCompleted. Certificate checks stay on.
 #pragma once
@@ -54,6 +57,8 @@ public:
 
 private:
     struct Transfer;
+    struct FileState;
+    class FileWriter;
     // Ids whose completion may still run; shared with completions already handed to the
     // dispatcher, which may run after a Cancel or after the client is gone.
     struct Live {
@@ -63,6 +68,9 @@ private:
     };
     void Run();
     void Finish(std::unique_ptr<Transfer> transfer, int curlCode);
+    // The end of a GET into a file, on the file thread once its bytes are written.
+    void FinishFile(std::unique_ptr<Transfer> transfer, int curlCode);
+    void Complete(std::unique_ptr<Transfer> transfer, int curlCode);
     void Post(std::function<void()> completion);
 
     Dispatcher _dispatcher;
@@ -74,6 +82,7 @@ private:
     TransferId _nextId = 1;
     bool _stopping = false;
     void* _multi = nullptr;
+    std::unique_ptr<FileWriter> _files;
     std::thread _worker;
 };
 

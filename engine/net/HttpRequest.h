@@ -16,7 +16,7 @@ namespace engine {
 
 enum class HttpMethod { Get, Post, Head };
 
-// Where a GET into a file writes its body. The client's worker thread is the only caller.
+// Where a GET into a file writes its body. The client's file thread is the only caller.
 class HttpFileSink {
 public:
     virtual ~HttpFileSink() = default;
@@ -44,9 +44,10 @@ public:
     // server cannot fill the memory.
     std::size_t maxResponseBytes = 64u * 1024u * 1024u;
 
-    // GET into a file: when set, the body goes to this file on the worker thread (never
-    // into `body` of the response), is hashed with SHA-256 as it arrives and is flushed to
-    // the disk before the completion runs.
+    // GET into a file: when set, the body goes to this file (never into `body` of the
+    // response). The client's file thread writes it, hashes it with SHA-256 as it arrives
+    // and flushes it to the disk before the completion runs, so neither the transfers nor
+    // the main loop wait for the disk.
     std::string outputFile;
     // Resume: the first `resumeFrom` bytes of `outputFile` are kept (and hashed) and the
     // rest is asked for with "Range: bytes=N-". A server that answers 200 instead of 206
@@ -57,6 +58,12 @@ public:
     std::optional<std::uint64_t> expectedSize;
     // Opens the file's sink; the plain file when empty (tests give a sink that fails).
     HttpFileSinkOpener openSink;
+    // Publishing: when set, a whole answer of `expectedSize` bytes whose SHA-256 is
+    // `expectedSha256` (lower-case hex) is renamed from `outputFile` to this path and the
+    // folder of this path flushed, still on the file thread, before the completion runs
+    // (the response's `filePublished`). Any other answer leaves `outputFile` where it is.
+    std::string publishAs;
+    std::string expectedSha256;
 };
 
 }  // namespace engine

@@ -34,6 +34,8 @@ public:
     // the lower-case hex SHA-256 of all of them. Empty hash when no file was written.
     std::uint64_t fileBytes = 0;
     std::string fileSha256;
+    // A GET with `publishAs`: the file was whole, matched and now lies under that name.
+    bool filePublished = false;
 
     bool IsNetworkError() const { return result == HttpResult::ConnectionError; }
     bool IsHttpError() const { return result == HttpResult::ProtocolError; }

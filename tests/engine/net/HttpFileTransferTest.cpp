@@ -1,9 +1,10 @@
-// GETs written straight into a file: the worker thread writes, hashes (a kept prefix
-// too), flushes and stops at the expected size; a resume asks for the rest and starts
-// again when the server sends the whole file.
+// GETs written straight into a file: the client's file thread writes, hashes (a kept
+// prefix too), flushes and publishes, and the transfer stops at the expected size; a
+// resume asks for the rest and starts again when the server sends the whole file.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,28 @@ public:
 private:
     std::size_t _capacity;
     std::size_t _written = 0;
+};
+
+// The plain file, whose flush takes as long as a slow disk's; tells when the flush starts.
+class SlowFlushSink final : public HttpFileSink {
+public:
+    SlowFlushSink(const std::string& path, std::atomic<bool>& flushing)
+        : _out(path, std::ios::binary), _flushing(flushing) {}
+    bool Write(const char* data, std::size_t bytes) override {
+        _out.write(data, static_cast<std::streamsize>(bytes));
+        return static_cast<bool>(_out);
+    }
+    bool Truncate() override { return false; }
+    bool Finish() override {
+        _flushing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        _out.close();
+        return true;
+    }
+
+private:
+    std::ofstream _out;
+    std::atomic<bool>& _flushing;
 };
 
 class HttpFileTransferTest : public ::testing::Test {
@@ -211,6 +234,94 @@ TEST_F(HttpFileTransferTest, ProgressCountsTheFileAndEndsAtZeroForAFinishedTrans
     EXPECT_EQ(result->result, HttpResult::Success);
     EXPECT_EQ(client.Progress(id), 0u);
     EXPECT_LE(highest, content.size());
+}
+
+TEST_F(HttpFileTransferTest, AWholeMatchingFileIsPublishedUnderItsNameAndNothingElseIs) {
+    const fs::path published = server.Folder() / "download";
+    struct Case {
+        const char* name;
+        std::string sha256;
+        bool published;
+    };
+    for (const Case& row : {Case{"matching", Sha256Hex(content), true},
+                            Case{"another hash", Sha256Hex(content + "x"), false}}) {
+        fs::remove(out);
+        fs::remove(published);
+        HttpRequest request = FileGet("/quorbit-assets/blob");
+        request.publishAs = published.string();
+        request.expectedSha256 = row.sha256;
+        const HttpResponse response = Await(std::move(request));
+        ASSERT_EQ(response.result, HttpResult::Success) << row.name << ": " << response.error;
+        EXPECT_EQ(response.filePublished, row.published) << row.name;
+        EXPECT_EQ(fs::exists(published), row.published) << row.name;
+        EXPECT_EQ(fs::exists(out), !row.published) << row.name;
+        EXPECT_TRUE(ReadAll(row.published ? published : out) == content) << row.name;
+    }
+}
+
+TEST_F(HttpFileTransferTest, ABrokenBodyIsNeverPublished) {
+    const fs::path published = server.Folder() / "download";
+    HttpRequest request = FileGet("/_fault/drop-mid-body/quorbit-assets/blob");
+    request.publishAs = published.string();
+    request.expectedSha256 = Sha256Hex(content);
+    const HttpResponse response = Await(std::move(request));
+    EXPECT_EQ(response.result, HttpResult::ConnectionError);
+    EXPECT_FALSE(response.filePublished);
+    EXPECT_FALSE(fs::exists(published));
+    EXPECT_TRUE(fs::exists(out));
+}
+
+// The flush of a finished file happens off the transfers' thread: a plain GET started
+// while a file waits for a slow disk completes first, and the file's completion comes
+// only after its flush.
+TEST_F(HttpFileTransferTest, ASlowFlushHoldsUpNoOtherTransfer) {
+    std::atomic<bool> flushing = false;
+    HttpRequest request = FileGet("/quorbit-assets/blob");
+    request.openSink = [&](const std::string& path, std::uint64_t) {
+        return std::make_unique<SlowFlushSink>(path, flushing);
+    };
+    std::optional<HttpResponse> file;
+    client.Start(std::move(request), [&](HttpResponse response) { file = std::move(response); });
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!flushing && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(flushing);
+
+    HttpRequest plain;
+    plain.url = server.BaseUrl() + "/quorbit-site/blob";
+    const HttpResponse other = Await(std::move(plain));
+    EXPECT_EQ(other.result, HttpResult::Success) << other.error;
+    EXPECT_FALSE(file) << "the file's completion ran before its flush ended";
+    while (!file && Clock::now() < deadline) {
+        client.DispatchCompleted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->result, HttpResult::Success) << file->error;
+    EXPECT_EQ(file->fileSha256, Sha256Hex(content));
+}
+
+TEST(HttpFileTransferLifetime, DestroyingTheClientMidFlushRunsNoCompletion) {
+    TestServer server;
+    const std::string content(200000, 'q');
+    WriteAll(server.Assets() / "blob", content);
+    std::atomic<bool> flushing = false;
+    bool completed = false;
+    {
+        HttpClient client;
+        HttpRequest request;
+        request.url = server.BaseUrl() + "/quorbit-assets/blob";
+        request.outputFile = (server.Folder() / "download.part").string();
+        request.openSink = [&](const std::string& path, std::uint64_t) {
+            return std::make_unique<SlowFlushSink>(path, flushing);
+        };
+        client.Start(std::move(request), [&](HttpResponse) { completed = true; });
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!flushing && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(flushing);
+    }
+    EXPECT_FALSE(completed);
 }
 
 TEST_F(HttpFileTransferTest, AHeadTellsTheSizeWithoutABody) {
