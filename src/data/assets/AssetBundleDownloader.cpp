@@ -1,8 +1,5 @@
 #include "data/assets/AssetBundleDownloader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -20,16 +17,6 @@ std::uint64_t FileSize(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? 0 : size;
-}
-
-// A rename is on the disk only once its folder is flushed.
-bool SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 std::optional<std::uint64_t> ContentLength(const engine::HttpResponse& response) {
@@ -54,6 +41,13 @@ AssetBundleDownloader::~AssetBundleDownloader() {
 }
 
 void AssetBundleDownloader::Cancel() {
+    // Bundles landed in this frame stay recorded.
+    try {
+        SaveLandedBundles();
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string("asset download: the record was not saved: ") +
+                             error.what());
+    }
     *_alive = false;
     _alive = std::make_shared<bool>(true);
     for (const auto& [id, running] : _running)
@@ -79,6 +73,7 @@ void AssetBundleDownloader::Fail() {
         _client.Cancel(id);
     _running.clear();
     _downloading = false;
+    SaveLandedBundles();
     auto onError = std::move(_onError);
     _onSizes = nullptr;
     _onCompleted = nullptr;
@@ -180,6 +175,12 @@ void AssetBundleDownloader::DownloadRequiredAssetBundle(
     _next = 0;
     _finishedBytes = 0;
     try {
+        // Every old version leaves the record at once, in one save, before any of its
+        // files go.
+        std::vector<std::string> names;
+        for (const auto& info : _list)
+            names.push_back(info.AssetBundleName);
+        UserAssetBundleData::Instance().ForgetDownloadedAssetBundles(names);
         for (int i = 0; i < ConcurrentConnectingCountMax; ++i)
             NextDownload();
     } catch (const std::exception& error) {
@@ -217,6 +218,10 @@ void AssetBundleDownloader::StartDownload(std::size_t index, bool fromZero, bool
     request.maxResponseBytes = AssetNames::MaxBundleBytes;
     request.timeout = std::chrono::minutes(10);
     request.openSink = _sinkOpener;
+    // Checked, renamed into place and its folder flushed on the client's file thread.
+    request.publishAs =
+        UserAssetBundleData::GetAssetBundleFilePath(info.AssetBundleName, info.AssetHash);
+    request.expectedSha256 = info.AssetHash;
     const auto alive = _alive;
     const auto id = _client.Start(
         std::move(request), [this, alive, index, restarted, kept](engine::HttpResponse response) {
@@ -250,7 +255,7 @@ void AssetBundleDownloader::OnDownloaded(std::size_t index, bool restarted, std:
     }
     const bool whole = response.result == engine::HttpResult::Success &&
                        response.fileBytes == static_cast<std::uint64_t>(info.Size) &&
-                       response.fileSha256 == info.AssetHash;
+                       response.fileSha256 == info.AssetHash && response.filePublished;
     if (!whole) {
         std::error_code error;
         fs::remove(part, error);
@@ -265,22 +270,32 @@ void AssetBundleDownloader::OnDownloaded(std::size_t index, bool restarted, std:
         Fail();
         return;
     }
-    const std::string final =
-        UserAssetBundleData::GetAssetBundleFilePath(info.AssetBundleName, info.AssetHash);
-    fs::rename(part, final);
-    if (!SyncFolder(fs::path(final).parent_path()))
-        throw std::runtime_error("the bundle folder cannot be flushed");
-    auto& record = UserAssetBundleData::Instance();
-    record.AddDownloadedAssetBundle(info.AssetBundleName, info.AssetHash);
-    record.Save();
+    // The file is whole, checked and on the disk under its own name: it is recorded now
+    // and the record saved once for every bundle landed in this frame (Poll).
+    UserAssetBundleData::Instance().AddDownloadedAssetBundle(info.AssetBundleName, info.AssetHash);
+    _unsavedLandings = true;
     _finishedBytes += static_cast<std::uint64_t>(info.Size);
     NextDownload();
-    Poll();
+    ReportProgress();
     if (_running.empty() && !_failed)
         FinishDownload();
 }
 
+void AssetBundleDownloader::SaveLandedBundles() {
+    if (!_unsavedLandings)
+        return;
+    _unsavedLandings = false;
+    UserAssetBundleData::Instance().Save();
+}
+
 void AssetBundleDownloader::Poll() {
+    if (!_downloading)
+        return;
+    SaveLandedBundles();
+    ReportProgress();
+}
+
+void AssetBundleDownloader::ReportProgress() {
     if (!_downloading || !_onUpdate)
         return;
     std::uint64_t bytes = _finishedBytes;
@@ -294,6 +309,7 @@ void AssetBundleDownloader::FinishDownload() {
     auto& record = UserAssetBundleData::Instance();
     if (_updatedAt != 0)
         record.SetAssetUpdatedAt(_updatedAt);
+    _unsavedLandings = false;
     record.Save();
     auto onCompleted = std::move(_onCompleted);
     _onError = nullptr;

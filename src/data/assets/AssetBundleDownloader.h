@@ -1,7 +1,9 @@
 // Measures and downloads the bundles the device lacks, up to 16 at a time. Each bundle is
-// written to <hash>.part, checked (size and SHA-256 against the list), renamed into place,
-// the folder flushed, and only then recorded and the record saved, so a bundle on the
-// record is always whole and verified and a quit mid-download loses nothing recorded.
+// written to <hash>.part, checked (size and SHA-256 against the list), renamed into place
+// and the folder flushed, all on the HTTP client's file thread; only then is it recorded.
+// The record is saved once a frame for the bundles landed in it (Poll), so a bundle on the
+// saved record is always whole and verified, and a quit mid-download loses at most the
+// bundles that landed in its last frame (they are fetched again).
 // A broken download keeps its .part, which the next run resumes ("Range: bytes=N-").
 //
 // Completions run where the client delivers them (the main loop). One instance runs one
@@ -50,7 +52,8 @@ public:
     void DownloadRequiredAssetBundle(std::int64_t updatedAt, std::function<void()> onCompleted,
                                      std::function<void()> onError,
                                      std::function<void(std::uint64_t)> onUpdate);
-    // Reports progress; call once a frame while the download runs.
+    // Saves the record for the bundles landed since the last call and reports progress;
+    // call once a frame while the download runs.
     void Poll();
     // Stops every transfer; no callback runs afterwards.
     void Cancel();
@@ -75,6 +78,8 @@ private:
                       const engine::HttpResponse& response);
     void Fail();
     void FinishDownload();
+    void SaveLandedBundles();
+    void ReportProgress();
     std::string PartPath(const DownloadAssetBundleInfo& info) const;
 
     engine::HttpClient& _client;
@@ -91,6 +96,8 @@ private:
     bool _failed = false;
     bool _downloading = false;
     bool _downloadStarted = false;
+    // Bundles recorded in memory since the record was last saved.
+    bool _unsavedLandings = false;
     std::int64_t _updatedAt = 0;
     std::function<void(std::uint64_t)> _onSizes;
     std::function<void()> _onCompleted;

@@ -116,6 +116,14 @@ void UserAssetBundleData::DeleteDownloadedAssetBundle(std::string_view name,
     }
 }
 
+void UserAssetBundleData::ForgetDownloadedAssetBundles(const std::vector<std::string>& names) {
+    bool forgot = false;
+    for (const auto& name : names)
+        forgot = _bundles.erase(name) > 0 || forgot;
+    if (forgot)
+        Save();
+}
+
 void UserAssetBundleData::ClearAllDownloadedAssetBundle() {
     _assetUpdatedAt = 0;
     _bundles.clear();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/save/LocalSaveDataFileName.h"
 
@@ -45,6 +46,9 @@ public:
     // directly in its folder, except the download in progress of `keepPartOfHash` when
     // given. A name that is no bundle name touches nothing.
     void DeleteDownloadedAssetBundle(std::string_view name, std::string_view keepPartOfHash = {});
+    // Forgets every recorded name of the list and saves the record once when any was
+    // recorded; touches no file (DeleteDownloadedAssetBundle then deletes them unsaved).
+    void ForgetDownloadedAssetBundles(const std::vector<std::string>& names);
     // Empties and saves the record and deletes the whole bundle folder.
     void ClearAllDownloadedAssetBundle();
 

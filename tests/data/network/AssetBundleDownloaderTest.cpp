@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "data/LocalSaveData.h"
 #include "data/assets/AssetArchive.h"
 #include "data/assets/AssetNames.h"
 #include "data/assets/UserAssetBundleData.h"
+#include "data/save/PosixFileSystem.h"
 #include "engine/core/Log.h"
 #include "support/TestServer.h"
 
@@ -67,6 +74,35 @@ public:
 
 private:
     std::ofstream _out;
+};
+
+// The plain files, counting how often a saved file is put in place.
+class CountingFileSystem final : public IFileSystem {
+public:
+    explicit CountingFileSystem(int& renames) : _renames(renames) {}
+    bool Exists(const std::string& path) override { return _files.Exists(path); }
+    std::optional<std::uint64_t> FileSize(const std::string& path) override {
+        return _files.FileSize(path);
+    }
+    Bytes ReadAll(const std::string& path) override { return _files.ReadAll(path); }
+    Handle OpenForWrite(const std::string& path) override { return _files.OpenForWrite(path); }
+    void Write(Handle handle, const Bytes& bytes) override { _files.Write(handle, bytes); }
+    void Sync(Handle handle) override { _files.Sync(handle); }
+    void Close(Handle handle) override { _files.Close(handle); }
+    void Rename(const std::string& from, const std::string& to) override {
+        ++_renames;
+        _files.Rename(from, to);
+    }
+    void Link(const std::string& from, const std::string& to) override { _files.Link(from, to); }
+    void Remove(const std::string& path) override { _files.Remove(path); }
+    bool CreateDirectories(const std::string& path) override {
+        return _files.CreateDirectories(path);
+    }
+    void SyncDirectory(const std::string& path) override { _files.SyncDirectory(path); }
+
+private:
+    PosixFileSystem _files;
+    int& _renames;
 };
 
 class AssetBundleDownloaderTest : public ::testing::Test {
@@ -142,6 +178,15 @@ protected:
     std::map<std::string, std::string> SavedRecord() const {
         return UserAssetBundleData::FromText(LocalSaveData::Load(UserAssetBundleData::SaveKey))
             .DownloadedAssetBundles();
+    }
+
+    // Every bundle the saved record names lies whole under its own name.
+    void ExpectSavedBundlesWhole(const std::string& when) const {
+        for (const auto& [name, hash] : SavedRecord()) {
+            EXPECT_EQ(hash, AssetNames::Sha256Hex(files.at(name))) << when << ": " << name;
+            EXPECT_TRUE(ReadAll(data / "EXSBNA" / name / hash) == files.at(name))
+                << when << ": " << name << " is on the record but not whole on the disk";
+        }
     }
 
     fs::path data;
@@ -300,6 +345,129 @@ TEST_F(AssetBundleDownloaderTest, CancellingRunsNoCallbackAndKeepsTheParts) {
     EXPECT_FALSE(downloader.IsDownloading());
     EXPECT_TRUE(fs::exists(PartPath(info)));
     EXPECT_TRUE(SavedRecord().empty());
+}
+
+TEST_F(AssetBundleDownloaderTest, BundlesLandingInOneFrameSaveTheRecordOnce) {
+    std::vector<DownloadAssetBundleInfo> list;
+    for (int i = 0; i < 8; ++i)
+        list.push_back(Publish("voice_" + std::to_string(i), 30000 + 1000 * i));
+    AssetBundleDownloader downloader(client, Base());
+    bool measured = false;
+    downloader.FetchDownloadTotalSize(
+        list, [&](std::uint64_t) { measured = true; }, [] {});
+    Pump([&] { return measured; });
+
+    int saves = 0;
+    LocalSaveData::Configure(data.string(), std::make_unique<CountingFileSystem>(saves));
+    bool completed = false;
+    downloader.DownloadRequiredAssetBundle(
+        0, [&] { completed = true; }, [] { ADD_FAILURE() << "failed"; }, [](std::uint64_t) {});
+    // Every file lands (checked, renamed, flushed) before the frame that sees them.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto allLanded = [&] {
+        return std::all_of(list.begin(), list.end(),
+                           [&](const auto& info) { return fs::exists(BundlePath(info)); });
+    };
+    while (!allLanded() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(allLanded());
+    EXPECT_TRUE(SavedRecord().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client.DispatchCompleted();
+    downloader.Poll();
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(SavedRecord().size(), list.size());
+    ExpectSavedBundlesWhole("at the end");
+}
+
+// Bundles arriving slowly, at different times: after every frame the saved record holds
+// every bundle landed so far, and at no moment does it name a bundle not whole on the disk.
+TEST_F(AssetBundleDownloaderTest, TheSavedRecordTrailsTheLandedBundlesByAtMostAFrame) {
+    std::vector<DownloadAssetBundleInfo> list;
+    for (int i = 0; i < 6; ++i)
+        list.push_back(Publish("voice_" + std::to_string(i), 8000 + 14000 * i));
+    AssetBundleDownloader downloader(client, Base("slow-body"));
+    bool measured = false;
+    downloader.FetchDownloadTotalSize(
+        list, [&](std::uint64_t) { measured = true; }, [] {});
+    Pump([&] { return measured; });
+    bool completed = false;
+    downloader.DownloadRequiredAssetBundle(
+        0, [&] { completed = true; }, [] { ADD_FAILURE() << "failed"; }, [](std::uint64_t) {});
+    std::size_t frames = 0;
+    std::set<std::size_t> recordSizes;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!completed && Clock::now() < deadline) {
+        client.DispatchCompleted();
+        ExpectSavedBundlesWhole("mid-frame " + std::to_string(frames));
+        downloader.Poll();
+        const auto saved = SavedRecord();
+        EXPECT_EQ(saved, UserAssetBundleData::Instance().DownloadedAssetBundles())
+            << "frame " << frames;
+        recordSizes.insert(saved.size());
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(SavedRecord().size(), list.size());
+    // The bundles did land apart, in several frames.
+    EXPECT_GE(recordSizes.size(), 3u);
+}
+
+// The game killed at any moment of a download: the saved record names only whole, checked
+// bundles, and the next run fetches the rest (and only the rest) and ends complete.
+TEST_F(AssetBundleDownloaderTest, AKillAtAnyMomentLeavesTheRecordConsistentAndTheNextRunCompletes) {
+    std::vector<DownloadAssetBundleInfo> list;
+    for (int i = 0; i < 8; ++i)
+        list.push_back(Publish("voice_" + std::to_string(i), 10000 + 20000 * i));
+    const std::string base = Base("slow-body");
+    for (const int killAfterMs : {150, 400, 650, 900}) {
+        UserAssetBundleData::Instance().ClearAllDownloadedAssetBundle();
+        UserAssetBundleData::ResetInstance();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The game: its own client, frames of 16 ms, until killed.
+            UserAssetBundleData::ResetInstance();
+            auto* own = new engine::HttpClient();
+            auto* downloader = new AssetBundleDownloader(*own, base);
+            bool measured = false;
+            downloader->FetchDownloadTotalSize(
+                list, [&](std::uint64_t) { measured = true; }, [] { ::_exit(2); });
+            while (!measured) {
+                own->DispatchCompleted();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            downloader->DownloadRequiredAssetBundle(
+                0, [] { ::_exit(0); }, [] { ::_exit(3); }, [](std::uint64_t) {});
+            while (true) {
+                own->DispatchCompleted();
+                downloader->Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string when = "killed after " + std::to_string(killAfterMs) + " ms";
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << when;
+        ExpectSavedBundlesWhole(when);
+        const auto saved = SavedRecord();
+
+        // The next run asks only for what the record lacks.
+        UserAssetBundleData::ResetInstance();
+        std::vector<DownloadAssetBundleInfo> rest;
+        for (const auto& info : list) {
+            if (!saved.contains(info.AssetBundleName))
+                rest.push_back(info);
+        }
+        AssetBundleDownloader downloader(client, Base());
+        EXPECT_EQ(Run(downloader, rest), std::make_pair(End::Completed, End::Completed)) << when;
+        EXPECT_EQ(SavedRecord().size(), list.size()) << when;
+        ExpectSavedBundlesWhole(when + ", then run again");
+    }
 }
 
 }  // namespace
