@@ -7,6 +7,9 @@
 #include <fstream>
 #include <new>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include "app/GameMain.h"
 #include "core/AssetPaths.h"
 #include "data/assets/AssetNames.h"
@@ -17,6 +20,23 @@
 namespace {
 
 std::atomic<std::int64_t> allocations{0};
+// TraceAllocations: how many allocations are still to be traced, and the guard that keeps
+// a trace's own allocations out of it.
+std::atomic<int> tracesLeft{0};
+thread_local bool inTrace = false;
+
+void TraceAllocation() {
+    if (inTrace || tracesLeft.load(std::memory_order_relaxed) <= 0 ||
+        tracesLeft.fetch_sub(1, std::memory_order_relaxed) <= 0)
+        return;
+    inTrace = true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    static const char kLine[] = "--- allocation\n";
+    (void)!write(2, kLine, sizeof kLine - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    inTrace = false;
+}
 
 }  // namespace
 
@@ -26,6 +46,7 @@ std::atomic<std::int64_t> allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    TraceAllocation();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -51,6 +72,14 @@ namespace quorbit::bench {
 
 std::int64_t AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+void TraceAllocations(int count) {
+    if (count > 0) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads what backtrace needs before anything is traced
+    }
+    tracesLeft.store(count, std::memory_order_relaxed);
 }
 
 std::optional<double> FrameLaps::Lap() {

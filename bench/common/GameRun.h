@@ -49,6 +49,9 @@ void ReportFrameP99(benchmark::State& state, const std::vector<double>& times);
 // Operator new calls in this program so far (the counting replacement of the global
 // allocation functions is part of every program that links this library).
 std::int64_t AllocationCount();
+// Prints where the next `count` allocations come from to stderr (addresses within the
+// binary, for addr2line -f -C -e); 0 stops.
+void TraceAllocations(int count);
 
 // Times a measuring command's frames: each call to Lap (once a frame) ends the frame that
 // began at the previous call and answers its milliseconds; the first call answers nothing.

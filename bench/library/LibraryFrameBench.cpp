@@ -6,6 +6,8 @@
 // against the 16.7 ms of a 60 fps frame (goal: at most 0.25 of it).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -72,6 +74,12 @@ void RegisterCommands(engine::ScriptRunner& script) {
         if (frame == 0)
             laps = {};
         const int mode = std::stoi(line.args[1]);
+        // QUORBIT_BENCH_TRACE_ALLOCATIONS=N: where the first N allocations of the steady
+        // frames of detail paging come from.
+        if (mode == 3 && frame == 49) {
+            if (const char* traces = std::getenv("QUORBIT_BENCH_TRACE_ALLOCATIONS"))
+                quorbit::bench::TraceAllocations(std::atoi(traces));
+        }
         if (const auto ms = laps.Lap()) {
             Figures()[line.args[0]].push_back(*ms);
             if (mode >= 2 && frame > 48)
