@@ -154,6 +154,8 @@ struct HttpClient::FileState {
     std::unique_ptr<HttpFileSink> sink;
     EVP_MD_CTX* sha = nullptr;
     std::uint64_t written = 0;
+    // The writing thread that takes this file's bytes.
+    std::size_t lane = 0;
     std::atomic<bool> failed{false};
     std::shared_ptr<std::atomic<std::uint64_t>> progress;
 
@@ -274,12 +276,22 @@ struct HttpClient::Transfer {
     }
 };
 
-// The file thread: takes the bytes of every GET into a file in the order they arrived,
-// writes and hashes them, and ends each transfer (flush, publishing, completion) after its
-// last bytes. The transfer thread waits only when more than MaxQueuedBytes are waiting.
+// The file threads: each file is given to one of a few writing threads, which takes its
+// bytes in the order they arrived, writes and hashes them (files on different threads
+// side by side), and after the file's last bytes hands its end (flush, publishing,
+// completion) to one of a few finishing threads, so that files finishing together wait
+// for the disk side by side (the file system joins their flushes) while the next bytes
+// are written. The transfer thread waits only when more than MaxQueuedBytes are waiting.
 class HttpClient::FileWriter {
 public:
-    explicit FileWriter(HttpClient& client) : _client(client), _thread([this] { Run(); }) {}
+    explicit FileWriter(HttpClient& client) : _client(client) {
+        for (int i = 0; i < WritingThreads; ++i)
+            _lanes.push_back(std::make_unique<Lane>());
+        for (auto& lane : _lanes)
+            lane->thread = std::thread([this, &lane = *lane] { RunLane(lane); });
+        for (int i = 0; i < FinishingThreads; ++i)
+            _finishers.emplace_back([this] { RunFinisher(); });
+    }
     ~FileWriter() { Stop(); }
 
     // Work still waiting is dropped: its files stay as far as they were written, and its
@@ -291,43 +303,51 @@ public:
                 return;
             _stopping = true;
         }
-        _wake.notify_all();
+        for (auto& lane : _lanes)
+            lane->wake.notify_all();
         _room.notify_all();
-        _thread.join();
+        _finishing.notify_all();
+        for (auto& lane : _lanes)
+            lane->thread.join();
+        for (auto& finisher : _finishers)
+            finisher.join();
         std::lock_guard lock(_mutex);
-        _jobs.clear();
+        for (auto& lane : _lanes)
+            lane->jobs.clear();
+        _ends.clear();
     }
+
+    // The writing thread of a new file.
+    std::size_t NextLane() { return _nextLane++ % _lanes.size(); }
 
     void HashPrefix(std::shared_ptr<FileState> file) { Push(Job{Kind::Prefix, std::move(file)}); }
     void Truncate(std::shared_ptr<FileState> file) { Push(Job{Kind::Truncate, std::move(file)}); }
     void Write(const std::shared_ptr<FileState>& file, const char* data, std::size_t bytes) {
+        Lane& lane = *_lanes[file->lane];
         std::unique_lock lock(_mutex);
         _room.wait(lock, [&] { return _stopping || _queuedBytes < MaxQueuedBytes; });
         if (_stopping)
             return;
         _queuedBytes += bytes;
         // Small pieces of one file join into one write.
-        if (!_jobs.empty() && _jobs.back().kind == Kind::Data && _jobs.back().file == file &&
-            _jobs.back().bytes.size() < JoinBelow) {
-            _jobs.back().bytes.append(data, bytes);
+        if (!lane.jobs.empty() && lane.jobs.back().kind == Kind::Data &&
+            lane.jobs.back().file == file && lane.jobs.back().bytes.size() < JoinBelow) {
+            lane.jobs.back().bytes.append(data, bytes);
             return;
         }
         Job job{Kind::Data, file};
         job.bytes.assign(data, bytes);
-        _jobs.push_back(std::move(job));
+        lane.jobs.push_back(std::move(job));
         lock.unlock();
-        _wake.notify_one();
+        lane.wake.notify_one();
     }
-    void Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
-        Job job{Kind::Finish, nullptr};
-        job.transfer = std::move(transfer);
-        job.curlCode = curlCode;
-        Push(std::move(job));
-    }
+    void Finish(std::unique_ptr<Transfer> transfer, int curlCode);
 
 private:
     static constexpr std::size_t MaxQueuedBytes = 8u * 1024u * 1024u;
     static constexpr std::size_t JoinBelow = 256u * 1024u;
+    static constexpr int WritingThreads = 2;
+    static constexpr int FinishingThreads = 4;
     enum class Kind { Prefix, Data, Truncate, Finish };
     struct Job {
         Job(Kind kind, std::shared_ptr<FileState> file) : kind(kind), file(std::move(file)) {}
@@ -337,27 +357,33 @@ private:
         std::unique_ptr<Transfer> transfer;
         int curlCode = 0;
     };
+    struct Lane {
+        std::deque<Job> jobs;
+        std::condition_variable wake;
+        std::thread thread;
+    };
 
     void Push(Job job) {
+        Lane& lane = *_lanes[job.file->lane];
         {
             std::lock_guard lock(_mutex);
             if (_stopping)
                 return;
-            _jobs.push_back(std::move(job));
+            lane.jobs.push_back(std::move(job));
         }
-        _wake.notify_one();
+        lane.wake.notify_one();
     }
 
-    void Run() {
+    void RunLane(Lane& lane) {
         while (true) {
             Job job{Kind::Prefix, nullptr};
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] { return _stopping || !_jobs.empty(); });
+                lane.wake.wait(lock, [&] { return _stopping || !lane.jobs.empty(); });
                 if (_stopping)
                     return;
-                job = std::move(_jobs.front());
-                _jobs.pop_front();
+                job = std::move(lane.jobs.front());
+                lane.jobs.pop_front();
                 _queuedBytes -= job.bytes.size();
             }
             _room.notify_all();
@@ -365,9 +391,28 @@ private:
         }
     }
 
+    void RunFinisher() {
+        while (true) {
+            Job job{Kind::Finish, nullptr};
+            {
+                std::unique_lock lock(_mutex);
+                _finishing.wait(lock, [&] { return _stopping || !_ends.empty(); });
+                if (_stopping)
+                    return;
+                job = std::move(_ends.front());
+                _ends.pop_front();
+            }
+            _client.FinishFile(std::move(job.transfer), job.curlCode);
+        }
+    }
+
     void Do(Job& job) {
         if (job.kind == Kind::Finish) {
-            _client.FinishFile(std::move(job.transfer), job.curlCode);
+            {
+                std::lock_guard lock(_mutex);
+                _ends.push_back(std::move(job));
+            }
+            _finishing.notify_one();
             return;
         }
         FileState& file = *job.file;
@@ -401,12 +446,15 @@ private:
 
     HttpClient& _client;
     std::mutex _mutex;
-    std::condition_variable _wake;
     std::condition_variable _room;
-    std::deque<Job> _jobs;
+    std::condition_variable _finishing;
+    std::vector<std::unique_ptr<Lane>> _lanes;
+    std::atomic<std::size_t> _nextLane = 0;
+    // Files whose last bytes are written, waiting for a finishing thread.
+    std::deque<Job> _ends;
     std::size_t _queuedBytes = 0;
     bool _stopping = false;
-    std::thread _thread;
+    std::vector<std::thread> _finishers;
 };
 
 void HttpClient::Transfer::StartFileBody() {
@@ -436,6 +484,7 @@ std::size_t HttpClient::Transfer::WriteToFile(const char* data, std::size_t byte
 
 bool HttpClient::Transfer::PrepareFile() {
     file = std::make_shared<FileState>();
+    file->lane = files->NextLane();
     file->path = request.outputFile;
     file->progress = progress;
     file->sha = EVP_MD_CTX_new();
@@ -455,6 +504,13 @@ bool HttpClient::Transfer::PrepareFile() {
         request.headers.emplace_back("Range", "bytes=" + std::to_string(file->kept) + "-");
     }
     return true;
+}
+
+void HttpClient::FileWriter::Finish(std::unique_ptr<Transfer> transfer, int curlCode) {
+    Job job{Kind::Finish, transfer->file};
+    job.transfer = std::move(transfer);
+    job.curlCode = curlCode;
+    Push(std::move(job));
 }
 
 HttpClient::HttpClient(Dispatcher dispatcher) : _dispatcher(std::move(dispatcher)) {
