@@ -1,6 +1,7 @@
 // The downloaded bundles off screen:
-// - the download pipeline (HEAD sizes, 16 GETs into .part files hashed as they arrive,
-//   flushed, verified, renamed, the folder flushed and the record saved per bundle) over
+// - the download pipeline (HEAD sizes, 16 GETs into .part files written and hashed on the
+//   client's file threads, flushed, verified, renamed and the folder flushed there, the
+//   record saved on the pumping thread for the bundles landed since its last pass) over
 //   64 MiB from an in-process quorbit-server on the loopback, against plain in-memory GETs
 //   of the same 64 MiB from the same server (goal: at least 0.7 of their throughput, a
 //   time ratio of at most 1.43);

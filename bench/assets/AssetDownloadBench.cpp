@@ -3,8 +3,9 @@
 // names 16 bundles of 2.25 MiB, sent slowly (the slow-body test fault), so all 16 are in
 // flight together for about 11 s. Frames are paced to 60 fps by the bench itself, which
 // times each frame's work apart from the wait; 60 frames warm up and the rest are timed
-// until the last bundle has landed (each verified bundle is renamed and recorded in the
-// frame its transfer completes). p50, p99 and the longest frame are set against the
+// until the last bundle has landed (each verified bundle is renamed into place on the HTTP
+// client's file threads, and recorded in the frame its transfer completes, the record saved
+// once in that frame). p50, p99 and the longest frame are set against the
 // 16.7 ms of a 60 fps frame (goal: p99 at most 0.25 of it), beside the same screen still
 // (the size question open, nothing in flight).
 #include <benchmark/benchmark.h>
