@@ -1215,6 +1215,10 @@ void GameScriptCommands::RegisterPlatformCommands(engine::ScriptRunner& script) 
     script.Register("kill-9", 0, [](const Line& line, int) {
         if (!LaunchOptions::Current().scripted)
             Fail(line, "only a scripted run kills itself");
+        // The saves made before this line are on disk first: a row kills the game at a
+        // moment of its play, not in the middle of the writer thread's work, so its
+        // restart is the same on every run.
+        LocalSaveData::Flush();
         std::raise(SIGKILL);
         return Status::Done;
     });
