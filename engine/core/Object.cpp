@@ -160,34 +160,33 @@ void Object::MarkSubtreeDestroyed() {
 void Object::Destroy(Object* object) {
     if (!object || object->IsDestroyRequested()) return;
     object->MarkSubtreeDestroyed();
-    Runtime::Instance().AtEndOfFrame([handle = Handle<Object>(object)]() {
-        Object* o = handle.Get();
-        if (!o) return;
-        o->RunDestroyHooks();
-        auto& list = o->_parent ? o->_parent->_children : o->_scene->_roots;
-        auto it =
-            std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == o; });
-        if (it != list.end()) list.erase(it);
-    });
+    Runtime::Instance().FinishDestroyAtEndOfFrame(object);
+}
+
+void Object::FinishDestroy(Object* o) {
+    o->RunDestroyHooks();
+    auto& list = o->_parent ? o->_parent->_children : o->_scene->_roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == o; });
+    if (it != list.end()) list.erase(it);
 }
 
 void Object::DestroyComponent(Component* component) {
     if (!component || component->IsDestroyRequested()) return;
     component->MarkDestroyRequested();
-    Runtime::Instance().AtEndOfFrame([handle = Handle<Component>(component)]() {
-        Component* c = handle.Get();
-        if (!c || c->_destroyed) return;
-        if (c->_enabledNotified) {
-            c->_enabledNotified = false;
-            c->OnDisable();
-        }
-        if (c->_awoken) c->OnDestroy();
-        c->_destroyed = true;
-        auto& list = c->_object->_components;
-        auto it =
-            std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
-        if (it != list.end()) list.erase(it);
-    });
+    Runtime::Instance().FinishDestroyAtEndOfFrame(component);
+}
+
+void Object::FinishDestroyComponent(Component* c) {
+    if (c->_destroyed) return;
+    if (c->_enabledNotified) {
+        c->_enabledNotified = false;
+        c->OnDisable();
+    }
+    if (c->_awoken) c->OnDestroy();
+    c->_destroyed = true;
+    auto& list = c->_object->_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
 }
 
 void Object::RunDestroyHooks() {

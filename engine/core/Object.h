@@ -152,6 +152,10 @@ private:
     void SetSceneRecursive(Scene* scene);
     // Calls OnDisable/OnDestroy on the subtree's components (deepest first).
     void RunDestroyHooks();
+    // The end of a Destroy or DestroyComponent, at the end of the frame (the runtime
+    // calls them with what is still alive).
+    static void FinishDestroy(Object* object);
+    static void FinishDestroyComponent(Component* component);
     // Removes freed children and components (end of frame).
     void SweepDestroyed();
 

@@ -60,7 +60,27 @@ void Runtime::Reset() {
     Time::Reset();
 }
 
-void Runtime::AtEndOfFrame(std::function<void()> fn) { _endOfFrame.push_back(std::move(fn)); }
+void Runtime::AtEndOfFrame(std::function<void()> fn) {
+    _endOfFrame.push_back({std::move(fn), {}, {}});
+}
+
+void Runtime::FinishDestroyAtEndOfFrame(Object* object) {
+    _endOfFrame.push_back({nullptr, Handle<Object>(object), {}});
+}
+
+void Runtime::FinishDestroyAtEndOfFrame(Component* component) {
+    _endOfFrame.push_back({nullptr, {}, Handle<Component>(component)});
+}
+
+void Runtime::RunEndOfFrameAction(EndOfFrameAction& action) {
+    if (action.fn) {
+        action.fn();
+    } else if (Object* o = action.object.Get()) {
+        Object::FinishDestroy(o);
+    } else if (Component* c = action.component.Get()) {
+        Object::FinishDestroyComponent(c);
+    }
+}
 
 Runtime::HookId Runtime::AddFrameHook(std::function<void()> fn) {
     const HookId id = _nextHookId++;
@@ -114,10 +134,10 @@ void Runtime::Step(float unscaledDelta) {
     _inEndOfFrame = true;
     while (!_endOfFrame.empty()) {
         // Both lists keep their room from frame to frame (no allocation a frame).
-        std::vector<std::function<void()>> actions = std::move(_endOfFrameSpare);
+        std::vector<EndOfFrameAction> actions = std::move(_endOfFrameSpare);
         actions.clear();
         actions.swap(_endOfFrame);
-        for (auto& fn : actions) RunGuarded(fn);
+        for (auto& action : actions) RunGuarded([&action] { RunEndOfFrameAction(action); });
         actions.clear();
         _endOfFrameSpare = std::move(actions);
     }

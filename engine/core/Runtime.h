@@ -8,12 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
+
+class Component;
+class Object;
 
 class Runtime {
 public:
@@ -31,6 +35,11 @@ public:
 
     // Runs fn once at the end of the current frame (after LateUpdate).
     void AtEndOfFrame(std::function<void()> fn);
+    // The end of Object::Destroy and Object::DestroyComponent, in order with the other
+    // end-of-frame actions; queued as a handle, not a function (whose capture would be
+    // allocated), so that a frame that destroys allocates nothing.
+    void FinishDestroyAtEndOfFrame(Object* object);
+    void FinishDestroyAtEndOfFrame(Component* component);
 
     // Hooks that run every frame after the tasks, before LateUpdate (the tween system).
     using HookId = std::size_t;
@@ -57,8 +66,16 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventSystem> _events;
     std::unique_ptr<TweenManager> _tweens;
-    std::vector<std::function<void()>> _endOfFrame;
-    std::vector<std::function<void()>> _endOfFrameSpare;
+    // One end-of-frame action: a function, or the end of an object's or a component's
+    // destruction (skipped once it is freed).
+    struct EndOfFrameAction {
+        std::function<void()> fn;
+        Handle<Object> object;
+        Handle<Component> component;
+    };
+    static void RunEndOfFrameAction(EndOfFrameAction& action);
+    std::vector<EndOfFrameAction> _endOfFrame;
+    std::vector<EndOfFrameAction> _endOfFrameSpare;
     std::vector<std::pair<HookId, std::function<void()>>> _frameHooks;
     HookId _nextHookId = 1;
     std::vector<Component*> _frameComponents;

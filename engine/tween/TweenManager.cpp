@@ -9,6 +9,26 @@
 
 namespace engine {
 
+class TweenManager::Matches {
+public:
+    explicit Matches(TweenManager& manager) : _manager(manager) {
+        if (_manager._matchDepth == _manager._matchLists.size())
+            _manager._matchLists.emplace_back();
+        _list = &_manager._matchLists[_manager._matchDepth++];
+    }
+    ~Matches() {
+        _list->clear();
+        --_manager._matchDepth;
+    }
+    Matches(const Matches&) = delete;
+    Matches& operator=(const Matches&) = delete;
+    std::vector<std::shared_ptr<Tween>>& List() { return *_list; }
+
+private:
+    TweenManager& _manager;
+    std::vector<std::shared_ptr<Tween>>* _list;
+};
+
 TweenManager::TweenManager() {
     _current = this;
 }
@@ -87,7 +107,8 @@ void TweenManager::RemoveDead() {
 int TweenManager::Kill(const void* id, bool complete) {
     if (!id)
         return 0;
-    std::vector<std::shared_ptr<Tween>> matches;
+    Matches found(*this);
+    std::vector<std::shared_ptr<Tween>>& matches = found.List();
     for (const auto& t : _tweens) {
         if (!t->_dead && t->_id == id)
             matches.push_back(t);
@@ -123,7 +144,8 @@ std::size_t TweenManager::AliveCount() const {
 void TweenManager::KillLinked(const Object* object) {
     if (!_linked.contains(object))
         return;
-    std::vector<std::shared_ptr<Tween>> matches;
+    Matches found(*this);
+    std::vector<std::shared_ptr<Tween>>& matches = found.List();
     for (const auto& t : _tweens) {
         if (!t->_dead && t->_linkKey == object)
             matches.push_back(t);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,12 +57,17 @@ private:
     void TrackLink(const Object* object, int delta);
     void KillLinked(const Object* object);
     void RemoveDead();
+    // The tweens a kill matched, on a list of the kill's own nesting level (a kill's
+    // callback may kill again), which keeps its room from call to call.
+    class Matches;
 
     static inline TweenManager* _current = nullptr;
     static inline Ease _defaultEase = Ease::Linear;
 
     std::vector<std::shared_ptr<Tween>> _tweens;
     std::vector<std::shared_ptr<Tween>> _snapshot;
+    std::deque<std::vector<std::shared_ptr<Tween>>> _matchLists;
+    std::size_t _matchDepth = 0;
     std::unordered_map<const Object*, int> _linked;
     bool _updating = false;
 };

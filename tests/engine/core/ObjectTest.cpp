@@ -79,6 +79,32 @@ TEST_F(ObjectTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesExpire) {
     EXPECT_EQ(root->ChildCount(), 0u);
 }
 
+// The ends of destructions are end-of-frame actions of their own: they keep their place
+// among the functions queued around them, and one whose object went with an earlier one
+// (a parent destroyed before it) does nothing.
+TEST_F(ObjectTest, DestructionsFinishInTheirPlaceAmongTheEndOfFrameActions) {
+    Object* root = Object::CreateRoot("Root", *scene);
+    Object* parent = Object::Create("Parent", root);
+    Object* child = Object::Create("Child", parent);
+    child->AddComponent<Recorder>("c");
+    Component* extra = root->AddComponent<Recorder>("r");
+    Runtime::Instance().Step(1.0f / 60);
+    events.clear();
+    Handle<Object> parentHandle(parent), childHandle(child);
+    auto& runtime = Runtime::Instance();
+    runtime.AtEndOfFrame([&] { events.push_back(parentHandle.Get() ? "parent here" : "gone"); });
+    Object::Destroy(parent);
+    Object::DestroyComponent(extra);
+    runtime.AtEndOfFrame([&] { events.push_back(parentHandle.Get() ? "parent here" : "gone"); });
+    Object::Destroy(child);  // already marked with its parent: no second action
+    runtime.Step(1.0f / 60);
+    const std::vector<std::string> expected{"parent here", "c:OnDisable", "c:OnDestroy",
+                                            "r:OnDisable", "r:OnDestroy", "gone"};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(childHandle.Get(), nullptr);
+    EXPECT_EQ(root->ChildCount(), 0u);
+}
+
 TEST_F(ObjectTest, FindAndSiblingOrder) {
     Object* root = Object::CreateRoot("Scene", *scene);
     Object* canvas = Object::Create("Canvas", root);
