@@ -5,7 +5,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 #include "engine/core/Exception.h"
 
@@ -39,6 +41,19 @@ std::unique_ptr<SpriteAtlas> AtlasLoader::Load(const std::string& atlasName, boo
     AtlasIndexData index = AtlasIndexData::Parse(ReadText(path), path);
     if (index.name != atlasName) throw Exception(path + ": names the atlas \"" + index.name + "\"");
     return std::make_unique<SpriteAtlas>(_renderer, _folder, std::move(index), keepAlpha);
+}
+
+std::shared_ptr<SpriteAtlas> AtlasLoader::Shared(const std::string& atlasName, bool keepAlpha) const {
+    // By renderer, folder, name and alpha copies; an entry whose atlas is gone opens again.
+    using Key = std::tuple<SDL_Renderer*, std::string, std::string, bool>;
+    static std::map<Key, std::weak_ptr<SpriteAtlas>> open;
+    Key key{_renderer, _folder, atlasName, keepAlpha};
+    if (const auto it = open.find(key); it != open.end()) {
+        if (auto atlas = it->second.lock()) return atlas;
+    }
+    std::shared_ptr<SpriteAtlas> atlas = Load(atlasName, keepAlpha);
+    open[std::move(key)] = atlas;
+    return atlas;
 }
 
 std::vector<std::string> AtlasLoader::CatalogNames(bool persistentOnly) const {

@@ -21,6 +21,11 @@ public:
     // naming the file when it is missing or wrong, and for a name that is not a plain
     // atlas name (no folders).
     std::unique_ptr<SpriteAtlas> Load(const std::string& atlasName, bool keepAlpha = false) const;
+    // The atlas of that name from this folder as everybody holding it shares it: opened
+    // (as Load) when nobody holds it, and gone with its last holder, so that two owners of
+    // one atlas never load its pages twice. Owners that share must agree on keepAlpha.
+    // Throws as Load.
+    std::shared_ptr<SpriteAtlas> Shared(const std::string& atlasName, bool keepAlpha = false) const;
 
     // The atlases of the catalog, and those of them the game keeps loaded.
     std::vector<std::string> AtlasNames() const;

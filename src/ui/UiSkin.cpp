@@ -14,10 +14,11 @@ namespace quorbit {
 namespace {
 
 // Holds the ui atlas on the front canvas, so that it goes with the front canvas, before
-// the renderer.
+// the renderer. The sprite holder's icons and shaped buttons come from the same atlas,
+// shared (with its alpha kept for their hit tests).
 class UiSkinHolder : public engine::Component {
 public:
-    std::unique_ptr<engine::SpriteAtlas> atlas;
+    std::shared_ptr<engine::SpriteAtlas> atlas;
     bool tried = false;
     std::string TypeName() const override { return "quorbit::UiSkinHolder"; }
 };
@@ -33,8 +34,8 @@ engine::SpriteAtlas* Atlas() {
     if (!holder->tried) {
         holder->tried = true;
         try {
-            holder->atlas =
-                engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art").Load("ui");
+            holder->atlas = engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art")
+                                .Shared("ui", true);
         } catch (const std::exception& e) {
             engine::Log::Warning(std::string("the UI keeps its plain colours: ") + e.what());
         }

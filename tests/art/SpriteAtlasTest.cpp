@@ -91,6 +91,41 @@ TEST(SpriteAtlas, TheLiveTextureFiguresFollowThePagesUntilTheLastHolderLetsGo) {
     EXPECT_GT(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore, 0) << "b still holds its page";
 }
 
+// Two holders of one atlas share it and its pages; it goes with the last of them, and a
+// later holder opens it anew. Holders asking for alpha copies share another one.
+TEST(AtlasLoader, SharesAnAtlasWhileAnyoneHoldsIt) {
+    const auto dir = test::ScratchFolder("shared");
+    test::WriteFile(dir / "src/a.svg", test::SolidSvg(20, 10, "#ff0000"));
+    test::WriteFile(dir / "src/atlas.json", R"({"atlas":"one","sprites":[{"name":"a","svg":"a.svg"}]})");
+    AtlasBuilder::Build(AtlasRecipe::Read((dir / "src/atlas.json").string()), (dir / "art").string(), 2);
+
+    test::SoftwareRenderer renderer;
+    const std::string art = (dir / "art").string();
+    const std::int64_t pagesBefore = engine::SdlTexture::LiveAtlasPageBytes();
+    auto first = engine::AtlasLoader(renderer.Get(), art).Shared("one");
+    auto second = engine::AtlasLoader(renderer.Get(), art).Shared("one");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(engine::AtlasLoader(renderer.Get(), art).Shared("one", true), first);
+    ASSERT_TRUE(first->GetSprite("a"));
+    EXPECT_EQ(second->GetSprite("a"), first->GetSprite("a"));
+    const std::int64_t onePage = engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore;
+    EXPECT_GT(onePage, 0);
+    EXPECT_EQ(second->LoadedTextureBytes(), onePage) << "the page is loaded once";
+
+    first.reset();
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore, onePage);
+    std::weak_ptr<engine::SpriteAtlas> gone = second;
+    second.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes(), pagesBefore);
+
+    auto again = engine::AtlasLoader(renderer.Get(), art).Shared("one");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->LoadedPageCount(), 0);
+    EXPECT_THROW(engine::AtlasLoader(renderer.Get(), art).Shared("../one"), engine::Exception);
+}
+
 TEST(AtlasLoader, RefusesNamesOutsideTheArtFolderAndMissingFiles) {
     test::SoftwareRenderer renderer;
     const engine::AtlasLoader loader(renderer.Get(), test::ScratchFolder("names").string());

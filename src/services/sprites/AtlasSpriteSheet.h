@@ -1,4 +1,5 @@
-// A sprite sheet over one atlas of the art build (pages load when first used).
+// A sprite sheet over one atlas of the art build (pages load when first used); the atlas
+// may be shared with its other holders.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,7 @@ namespace quorbit {
 
 class AtlasSpriteSheet final : public SpriteSheet {
 public:
-    explicit AtlasSpriteSheet(std::unique_ptr<engine::SpriteAtlas> atlas)
+    explicit AtlasSpriteSheet(std::shared_ptr<engine::SpriteAtlas> atlas)
         : _atlas(std::move(atlas)) {}
     std::shared_ptr<const engine::Sprite> Find(const std::string& spriteName) override {
         return _atlas->GetSprite(spriteName);
@@ -18,7 +19,7 @@ public:
     engine::SpriteAtlas& Atlas() const { return *_atlas; }
 
 private:
-    std::unique_ptr<engine::SpriteAtlas> _atlas;
+    std::shared_ptr<engine::SpriteAtlas> _atlas;
 };
 
 }  // namespace quorbit

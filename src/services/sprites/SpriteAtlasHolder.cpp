@@ -44,9 +44,10 @@ void SpriteAtlasHolder::LoadBuiltAtlases() {
     const engine::AtlasLoader loader(app->Renderer(), AssetPaths::Root() + "/art");
     for (std::size_t i = 0; i < SheetCount; ++i) {
         const auto sheet = static_cast<Sheet>(i);
-        // The UI skin keeps its alpha for the shaped buttons' hit tests.
+        // The ui atlas keeps its alpha for the shaped buttons' hit tests, and is the one
+        // the UI skin holds for its panels and buttons (UiSkin opens it the same way).
         SetSheet(sheet, std::make_unique<AtlasSpriteSheet>(
-                            loader.Load(AtlasName(sheet), sheet == Sheet::Ui)));
+                            loader.Shared(AtlasName(sheet), sheet == Sheet::Ui)));
     }
 }
 
