@@ -203,12 +203,19 @@ void GameChallengeEnvironment::ShowAdditionalTutorial(std::int32_t type) {
 
 void GameChallengeEnvironment::ShowAdditionalTutorialIfUnconfirmed(std::int32_t type,
                                                                    bool withLocalSave) {
+    UserData& user = UserData::Instance();
+    if (user.AdditionalTutorialData().HasConfirmed(type))
+        return;
+    // Read from now on: the run saves its progress right after asking for its tips, and
+    // that save must carry them, or a run resumed from it shows them again. (They are
+    // only put on screen a frame later.)
+    user.AdditionalTutorialData().AddConfirmedTutorial(type);
+    if (withLocalSave)
+        Save();
     // A screen's first tips wait for its first drawn frame, so their blur shows the screen
     // itself rather than the one before it.
     ModelServices* owner = _owner;
-    ScreenParts::AfterFirstFrame(*owner, [owner, type, withLocalSave] {
-        owner->ShowAdditionalTutorialIfUnconfirmed(type, withLocalSave);
-    });
+    ScreenParts::AfterFirstFrame(*owner, [owner, type] { owner->ShowAdditionalTutorial(type); });
 }
 
 bool GameChallengeEnvironment::IsTouching() const {
