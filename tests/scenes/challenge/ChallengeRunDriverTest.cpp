@@ -6,6 +6,8 @@
 
 #include <numeric>
 
+#include "engine/core/Log.h"
+#include "player/PlayerServices.h"
 #include "player/ServerTime.h"
 #include "player/UserData.h"
 #include "scenes/challenge/battle/ChallengeRunDriver.h"
@@ -71,6 +73,44 @@ TEST_F(ChallengeRunDriverTest, AClearPaysTheRushesIntoTheWalletAndCountsTheMissi
     EXPECT_EQ(Mission(MissionType::ChallengeCompletedCount), completed + 2);
     EXPECT_EQ(Mission(MissionType::ChallengeCompletedPetKindCount), kinds + 1);
     EXPECT_EQ(Challenge().Point(), paid + result2.resultData->Score());
+}
+
+// A run played off screen leaves nothing for the screens that come after it to show: its
+// missions are achieved, but their notices and toasts go to the log, never to the queue
+// the next screen (the run screen resumed later) would show them from. Once the driver is
+// done, the screens hear of achievements again.
+TEST_F(ChallengeRunDriverTest, ARunPlayedOffScreenLeavesNoMissionNoticeForTheScreens) {
+    struct Screens final : IPlayerUi {
+        int notices = 0, toasts = 0, quits = 0;
+        void OpenQuitAppPopup(const std::string&, const std::string&) override { ++quits; }
+        void SpawnMessageUi(const std::string&) override { ++toasts; }
+        void EnqueueMissionProgressNotifications(
+            const std::vector<MissionNotificationData>& list) override {
+            notices += static_cast<int>(list.size());
+        }
+    } screens;
+    int loggedOffScreen = 0;
+    const auto id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+        if (e.message.rfind("mission achieved off screen: ", 0) == 0)
+            ++loggedOffScreen;
+    });
+    StrongPet();
+    PlayerServices::SetUi(&screens);
+    struct Restore {
+        ~Restore() { PlayerServices::SetUi(nullptr); }
+    } restore;
+    const auto played = Mission(MissionType::ChallengePlayCount);
+    Seed(kSeed);
+    const auto result = PlayFromHub();
+    engine::Log::Unsubscribe(id);
+    EXPECT_EQ(result.outcome, Outcome::Cleared);
+    EXPECT_EQ(Mission(MissionType::ChallengePlayCount), played + 1);
+    EXPECT_GT(loggedOffScreen, 0) << "the run achieved missions";
+    EXPECT_EQ(screens.notices, 0);
+    EXPECT_EQ(screens.toasts, 0);
+    EXPECT_EQ(&PlayerServices::Ui(), &screens);
+    PlayerServices::Ui().EnqueueMissionProgressNotifications({MissionNotificationData(1501)});
+    EXPECT_EQ(screens.notices, 1);
 }
 
 TEST_F(ChallengeRunDriverTest, ALossPaysItsScoreAndFreesThePet) {

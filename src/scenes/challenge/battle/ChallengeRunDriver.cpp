@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "player/PlayerServices.h"
 #include "player/UserData.h"
 #include "scenes/challenge/bonus_shop/ChallengeBattleBonusShopModel.h"
 #include "scenes/challenge/result/ChallengeBattleResultModel.h"
@@ -17,6 +19,34 @@ using PopupKind = HeadlessChallengeEnvironment::PopupKind;
 std::string Optional(const std::optional<std::int32_t>& value) {
     return value ? std::to_string(*value) : "-";
 }
+
+// A run played off screen has no screen to tell the player what it achieved: its mission
+// notices and toasts go to the log for as long as the driver plays, instead of waiting
+// for whatever screen comes next (the run screen resumed later would show them, long
+// after and far from where they were earned). The missions are achieved all the same and
+// the missions screen lists them; a quit popup still reaches the screens.
+class OffScreenPlayerUi final : public IPlayerUi {
+public:
+    OffScreenPlayerUi() : _screens(PlayerServices::Ui()) { PlayerServices::SetUi(this); }
+    ~OffScreenPlayerUi() override { PlayerServices::SetUi(&_screens); }
+    OffScreenPlayerUi(const OffScreenPlayerUi&) = delete;
+    OffScreenPlayerUi& operator=(const OffScreenPlayerUi&) = delete;
+
+    void OpenQuitAppPopup(const std::string& title, const std::string& body) override {
+        _screens.OpenQuitAppPopup(title, body);
+    }
+    void SpawnMessageUi(const std::string& text) override {
+        engine::Log::Info("toast of the run played off screen: " + text);
+    }
+    void EnqueueMissionProgressNotifications(
+        const std::vector<MissionNotificationData>& achievedMissionList) override {
+        for (const auto& notice : achievedMissionList)
+            engine::Log::Info("mission achieved off screen: " + std::to_string(notice.MissionId()));
+    }
+
+private:
+    IPlayerUi& _screens;
+};
 
 }  // namespace
 
@@ -107,6 +137,7 @@ std::string ChallengeRunEventText::Attack(const AttackResultData& r) {
 }
 
 ChallengeRunDriver::Result ChallengeRunDriver::PlayFromHub(const Options& options) {
+    const OffScreenPlayerUi offScreen;
     const std::size_t before = _environment->SceneRequests().size();
     bool isResumed = false;
     {
@@ -142,6 +173,7 @@ void ChallengeRunDriver::LeaveResultToHub() {
 }
 
 ChallengeRunDriver::Result ChallengeRunDriver::Play(bool isResumed, const Options& options) {
+    const OffScreenPlayerUi offScreen;
     Begin(isResumed, options);
     while (Step()) {
     }
@@ -149,6 +181,7 @@ ChallengeRunDriver::Result ChallengeRunDriver::Play(bool isResumed, const Option
 }
 
 void ChallengeRunDriver::Begin(bool isResumed, const Options& options) {
+    const OffScreenPlayerUi offScreen;
     _options = options;
     _result = Result{};
     _queue.clear();
@@ -439,6 +472,7 @@ void ChallengeRunDriver::ChooseLane() {
 }
 
 bool ChallengeRunDriver::Step() {
+    const OffScreenPlayerUi offScreen;
     if (_finished)
         return false;
     if (++_result.frames > _options.maxFrames) {
