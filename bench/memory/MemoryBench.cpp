@@ -2,7 +2,8 @@
 // script) from the late-game save fixture with a challenge run at its lanes:
 // - resident memory at Home after start-up, against 150 MB;
 // - the peak over a run through the screens (each main screen from Home, the popups
-//   over them, the gacha with its animation and the challenge run), against 250 MB;
+//   over them, the gacha with its animation, a stage battle and the challenge run),
+//   against 250 MB;
 // - resident memory at Home again after that run, against the first figure (memory that
 //   does not come back as scenes unload shows here);
 // beside each, the texture memory alive and the part the atlas pages account for. Each
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/GameMain.h"
+#include "app/SceneBases.h"
 #include "app/SceneLoader.h"
 #include "bench/common/BenchMain.h"
 #include "core/AssetPaths.h"
@@ -25,6 +27,7 @@
 #include "engine/core/ScriptRunner.h"
 #include "engine/sdl/SdlTexture.h"
 #include "player/ServerTime.h"
+#include "scenes/battle/BattleModel.h"
 
 namespace {
 
@@ -104,6 +107,9 @@ std::string Script() {
          "tap-button OpenRateDetailButton\nwait-scene GachaRateDetail 5\nwait 1\nmem-peak\n"
          "back\nwait-scene Gacha 5\ntap-button OpenGachaPointTradeShopButton\n"
          "wait-scene GachaTradeShop 5\nwait 1\nmem-peak\nback\nwait-scene Gacha 5\n";
+    // A stage battle of the first area, fought for a few seconds.
+    s += "mem-battle 1001\nwait-scene Battle 5\nwait 1\nhold-button AttackButton\nwait 3\n"
+         "release\nmem-peak\n";
     // The challenge run resumed from the hub.
     s += "mem-open ChallengeTop\nwait-scene ChallengeTop 5\nwait 1\n"
          "tap-button TransitionToChallengeBattleButton\nwait-scene ChallengeBattle 5\nwait 3\n"
@@ -143,6 +149,18 @@ const Run& TheRun() {
             // The game clock as after a login.
             quorbit::ServerTime::Instance().SetServerTime(static_cast<std::int64_t>(std::time(nullptr)));
             quorbit::SceneLoader::Instance().TransitionScene(line.args[0]);
+            return Status::Done;
+        });
+        // The battle of a stage, opened as stage select opens it.
+        runner.Register("mem-battle", 1, [peak](const Line& line, int) {
+            peak();
+            const std::int32_t stageId = std::stoi(line.args[0]);
+            quorbit::ServerTime::Instance().SetServerTime(static_cast<std::int64_t>(std::time(nullptr)));
+            quorbit::SceneLoader::Instance().TransitionScene(
+                "Battle", [stageId](quorbit::Model& model) {
+                    if (auto* battle = dynamic_cast<quorbit::BattleScene::BattleModel*>(&model))
+                        battle->InitStageInfo(stageId);
+                });
             return Status::Done;
         });
         runner.Register("mem-add", 1, [](const Line& line, int) {
