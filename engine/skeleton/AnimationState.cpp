@@ -1,8 +1,11 @@
 #include "engine/skeleton/AnimationState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Guard.h"
@@ -59,9 +62,84 @@ const Animation& AnimationState::FindOrThrow(const std::string& name) const {
     throw NotFoundException("Animation not found: " + name + " (skeleton " + _data->Name() + ")");
 }
 
+namespace {
+
+// Track entries are made whenever an animation is set (a monster going back to its idle
+// loop as its attack completes, every few frames of a battle). Their memory (the entry
+// with its shared count) is kept for the next one instead of going back to the heap, so a
+// steady frame allocates nothing. The blocks are all of one size.
+class EntryBlocks {
+public:
+    ~EntryBlocks() {
+        const std::lock_guard lock(_mutex);
+        for (void* block : _free)
+            ::operator delete(block);
+        _free.clear();
+        s_gone = true;
+    }
+    static void* Take(std::size_t size) {
+        if (!s_gone) {
+            EntryBlocks& blocks = Get();
+            const std::lock_guard lock(blocks._mutex);
+            if (size == blocks._size && !blocks._free.empty()) {
+                void* block = blocks._free.back();
+                blocks._free.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(size);
+    }
+    static void Give(void* block, std::size_t size) {
+        // An entry outliving the kept blocks (held by something torn down after them at
+        // exit) goes straight back to the heap.
+        if (!s_gone) {
+            EntryBlocks& blocks = Get();
+            const std::lock_guard lock(blocks._mutex);
+            if (blocks._size == 0) {
+                blocks._size = size;
+                blocks._free.reserve(kKept);  // room for every kept block, made once
+            }
+            if (size == blocks._size && blocks._free.size() < kKept) {
+                blocks._free.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    static EntryBlocks& Get() {
+        static EntryBlocks blocks;
+        return blocks;
+    }
+    static constexpr std::size_t kKept = 256;
+    static inline std::atomic<bool> s_gone{false};
+    std::mutex _mutex;
+    std::size_t _size = 0;
+    std::vector<void*> _free;
+};
+
+template <class T>
+struct EntryAllocator {
+    using value_type = T;
+    EntryAllocator() = default;
+    template <class U>
+    EntryAllocator(const EntryAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(EntryBlocks::Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { EntryBlocks::Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const EntryAllocator<U>&) const {
+        return true;
+    }
+};
+
+static_assert(alignof(TrackEntry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+}  // namespace
+
 std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, const Animation& animation,
                                                      bool loop) {
-    auto entry = std::make_shared<TrackEntry>();
+    auto entry = std::allocate_shared<TrackEntry>(EntryAllocator<TrackEntry>());
     entry->_animation = &animation;
     entry->_trackIndex = track;
     entry->_loop = loop;
