@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,40 @@ TEST_F(AnimationStateTest, ANonLoopingEntryCompletesOnceAtItsEndAlsoAfterATimeJu
     state.Update(0);
     state.Update(1);
     EXPECT_EQ(log, (Log{"wait:complete"}));
+}
+
+// Entries' memory is kept and handed out again: an entry somebody still holds is never
+// one of them, and keeps its own values, also once its state is gone.
+TEST_F(AnimationStateTest, HeldEntriesKeepTheirOwnValuesWhileOthersAreMadeAgain) {
+    std::vector<std::shared_ptr<TrackEntry>> held;
+    {
+        AnimationState other{data};
+        for (int i = 0; i < 600; ++i) {
+            auto entry = other.SetAnimation(i % 3, i % 2 == 0 ? "move" : "wait", i % 5 == 0);
+            entry->SetTimeScale(static_cast<float>(i));
+            if (i % 7 == 0)
+                held.push_back(entry);
+            other.Update(0.05f);
+        }
+    }
+    std::vector<const TrackEntry*> addresses;
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        const int i = static_cast<int>(k) * 7;
+        const TrackEntry& entry = *held[k];
+        EXPECT_EQ(entry.TimeScale(), static_cast<float>(i));
+        EXPECT_EQ(entry.Name(), i % 2 == 0 ? "move" : "wait");
+        EXPECT_EQ(entry.TrackIndex(), i % 3);
+        EXPECT_EQ(entry.Loop(), i % 5 == 0);
+        addresses.push_back(&entry);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end());
+    // Blocks handed back are taken again by the next entries, which start fresh.
+    held.clear();
+    auto fresh = state.SetAnimation(0, "move", false);
+    EXPECT_EQ(fresh->TimeScale(), 1.0f);
+    EXPECT_EQ(fresh->TrackTime(), 0.0f);
+    EXPECT_FALSE(fresh->IsDisposed());
 }
 
 TEST_F(AnimationStateTest, ALoopingEntryCompletesAtEveryBoundaryWithItsEventsFirst) {
