@@ -76,6 +76,17 @@ bool SdlTakesAsRectangle(const SDL_Vertex* v, const int last[3], const int now[3
 constexpr std::size_t kFillTextureLimit = 4;
 constexpr float kFillBlitMinimumArea = 128 * 128;
 
+// Grows area (empty: nothing yet) by the part of bounds inside clip.
+void GrowByClipped(SDL_Rect& area, const SDL_Rect& bounds, const SDL_Rect& clip) {
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&bounds, &clip, &inside))
+        return;
+    if (SDL_RectEmpty(&area))
+        area = inside;
+    else
+        SDL_UnionRect(&area, &inside, &area);
+}
+
 }  // namespace
 
 void SdlDrawContext::SetBlendRotatedQuads(bool enabled) {
@@ -559,16 +570,8 @@ bool SdlDrawContext::TryBlendQuads(const SdlTexture* texture, const SDL_Vertex* 
         SDL_Rect area{0, 0, 0, 0};
         for (; q < quads && !_blendQuadList[q].bySdl; ++q) {
             const TriangleCorner* k = _blendQuadList[q].corners;
-            for (const SDL_Rect& bounds :
-                 {TriangleBounds(k[0], k[1], k[2]), TriangleBounds(k[0], k[2], k[3])}) {
-                SDL_Rect inside{};
-                if (!SDL_IntersectRect(&bounds, &clip, &inside))
-                    continue;
-                if (SDL_RectEmpty(&area))
-                    area = inside;
-                else
-                    SDL_UnionRect(&area, &inside, &area);
-            }
+            GrowByClipped(area, TriangleBounds(k[0], k[1], k[2]), clip);
+            GrowByClipped(area, TriangleBounds(k[0], k[2], k[3]), clip);
         }
         if (SDL_RectEmpty(&area)) {
             _quadsBlended += static_cast<int>(q - first);  // nothing of them shows
@@ -697,14 +700,7 @@ bool SdlDrawContext::TryBlendTriangles(const SdlTexture* texture, const SDL_Vert
         SDL_Rect area{0, 0, 0, 0};
         for (; p < _listParts.size() && !_listParts[p].bySdl; ++p) {
             const TriangleCorner* k = _listParts[p].corners;
-            const SDL_Rect bounds = TriangleBounds(k[0], k[1], k[2]);
-            SDL_Rect inside{};
-            if (!SDL_IntersectRect(&bounds, &clip, &inside))
-                continue;
-            if (SDL_RectEmpty(&area))
-                area = inside;
-            else
-                SDL_UnionRect(&area, &inside, &area);
+            GrowByClipped(area, TriangleBounds(k[0], k[1], k[2]), clip);
         }
         if (SDL_RectEmpty(&area)) {
             _trianglesBlended += static_cast<int>(p - first);  // nothing of them shows
