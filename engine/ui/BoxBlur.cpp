@@ -12,23 +12,37 @@ RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
     out.width = std::max(1, (source.width + factor - 1) / factor);
     out.height = std::max(1, (source.height + factor - 1) / factor);
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    if (source.width <= 0 || source.height <= 0)
+        return out;
+    // A band of source rows is summed into one row of block sums, then each sum is
+    // divided by its block's pixel count.
+    const std::size_t outRow = static_cast<std::size_t>(out.width) * 4;
+    std::vector<unsigned> sums(outRow);
     for (int y = 0; y < out.height; ++y) {
         const int y0 = y * factor, y1 = std::min(source.height, y0 + factor);
-        for (int x = 0; x < out.width; ++x) {
-            const int x0 = x * factor, x1 = std::min(source.width, x0 + factor);
-            unsigned sum[4] = {0, 0, 0, 0};
-            unsigned count = 0;
-            for (int sy = y0; sy < y1; ++sy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int sy = y0; sy < y1; ++sy) {
+            const std::uint8_t* p = source.At(0, sy);
+            for (int x = 0; x < out.width; ++x) {
+                const int x0 = x * factor, x1 = std::min(source.width, x0 + factor);
+                unsigned* sum = &sums[static_cast<std::size_t>(x) * 4];
                 for (int sx = x0; sx < x1; ++sx) {
-                    const std::uint8_t* p = source.At(sx, sy);
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += p[c];
-                    ++count;
+                    const std::uint8_t* q = p + static_cast<std::size_t>(sx) * 4;
+                    sum[0] += q[0];
+                    sum[1] += q[1];
+                    sum[2] += q[2];
+                    sum[3] += q[3];
                 }
             }
-            std::uint8_t* q = out.At(x, y);
-            for (int c = 0; c < 4; ++c)
-                q[c] = static_cast<std::uint8_t>(count ? sum[c] / count : 0);
+        }
+        std::uint8_t* q = out.At(0, y);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = x * factor, x1 = std::min(source.width, x0 + factor);
+            const unsigned count = static_cast<unsigned>((x1 - x0) * (y1 - y0));
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t i = static_cast<std::size_t>(x) * 4 + c;
+                q[i] = static_cast<std::uint8_t>(sums[i] / count);
+            }
         }
     }
     return out;
@@ -80,39 +94,55 @@ RgbaImage BoxBlur::Upscale(const RgbaImage& source, int width, int height) {
     out.width = width;
     out.height = height;
     out.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    if (source.width <= 0 || source.height <= 0)
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0)
         return out;
     const float sx = static_cast<float>(source.width) / width;
     const float sy = static_cast<float>(source.height) / height;
-    // The columns' sources and weights are the same on every row.
-    struct Column {
-        int x0, x1;
-        float tx;
-    };
-    std::vector<Column> columns(static_cast<std::size_t>(width));
+    const std::size_t rowLength = static_cast<std::size_t>(width) * 4;
+    // The columns' sources and weights are the same on every row, one entry per channel.
+    std::vector<int> from(rowLength), to(rowLength);
+    std::vector<float> weight(rowLength);
     for (int x = 0; x < width; ++x) {
         const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.0f, source.width - 1.0f);
         const int x0 = static_cast<int>(fx);
-        columns[static_cast<std::size_t>(x)] = {x0, std::min(x0 + 1, source.width - 1), fx - x0};
+        const int x1 = std::min(x0 + 1, source.width - 1);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t i = static_cast<std::size_t>(x) * 4 + k;
+            from[i] = x0 * 4 + k;
+            to[i] = x1 * 4 + k;
+            weight[i] = fx - x0;
+        }
     }
+    // Each source row stretched across once (the same sums every output row between two
+    // source rows would work out again), then each output row mixes two of them.
+    std::vector<float> stretched(static_cast<std::size_t>(source.height) * rowLength);
+    std::vector<bool> done(static_cast<std::size_t>(source.height), false);
+    const auto stretchedRow = [&](int sourceRow) -> const float* {
+        float* line = &stretched[static_cast<std::size_t>(sourceRow) * rowLength];
+        if (!done[static_cast<std::size_t>(sourceRow)]) {
+            done[static_cast<std::size_t>(sourceRow)] = true;
+            const std::uint8_t* s = source.At(0, sourceRow);
+            for (std::size_t i = 0; i < rowLength; ++i) {
+                const float a = s[from[i]];
+                const float b = s[to[i]];
+                line[i] = a + (b - a) * weight[i];
+            }
+        }
+        return line;
+    };
     for (int y = 0; y < height; ++y) {
         const float fy = std::clamp((y + 0.5f) * sy - 0.5f, 0.0f, source.height - 1.0f);
         const int y0 = static_cast<int>(fy);
         const int y1 = std::min(y0 + 1, source.height - 1);
         const float ty = fy - y0;
+        const float* top = stretchedRow(y0);
+        const float* bottom = stretchedRow(y1);
         std::uint8_t* q = out.At(0, y);
-        for (const Column& column : columns) {
-            const std::uint8_t *a = source.At(column.x0, y0), *b = source.At(column.x1, y0);
-            const std::uint8_t *c = source.At(column.x0, y1), *d = source.At(column.x1, y1);
-            for (int k = 0; k < 4; ++k) {
-                const float top = a[k] + (b[k] - a[k]) * column.tx;
-                const float bottom = c[k] + (d[k] - c[k]) * column.tx;
-                // Rounded half away from zero as std::lround does: the value lies between
-                // two of the bytes (or a hair below 0), and in double v + 0.5 is exact.
-                const float v = top + (bottom - top) * ty;
-                q[k] = static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
-            }
-            q += 4;
+        for (std::size_t i = 0; i < rowLength; ++i) {
+            // Rounded half away from zero as std::lround does: the value lies between
+            // two of the bytes (or a hair below 0), and in double v + 0.5 is exact.
+            const float v = top[i] + (bottom[i] - top[i]) * ty;
+            q[i] = static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
         }
     }
     return out;

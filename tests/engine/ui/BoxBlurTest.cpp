@@ -98,14 +98,48 @@ TEST(BoxBlurTest, UpscaleIsPlainBilinearRoundedHalfAwayFromZero) {
                 const int x1 = std::min(x0 + 1, small.width - 1);
                 const float tx = fx - x0;
                 for (int k = 0; k < 4; ++k) {
-                    const float top = small.At(x0, y0)[k] + (small.At(x1, y0)[k] - small.At(x0, y0)[k]) * tx;
-                    const float bottom = small.At(x0, y1)[k] + (small.At(x1, y1)[k] - small.At(x0, y1)[k]) * tx;
-                    const auto expected = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
+                    const float top =
+                        small.At(x0, y0)[k] + (small.At(x1, y0)[k] - small.At(x0, y0)[k]) * tx;
+                    const float bottom =
+                        small.At(x0, y1)[k] + (small.At(x1, y1)[k] - small.At(x0, y1)[k]) * tx;
+                    const auto expected =
+                        static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty));
                     wrong += out.At(x, y)[k] != expected;
                 }
             }
         }
         EXPECT_EQ(wrong, 0) << w << "x" << h;
+    }
+}
+
+// The downscale is the plain mean of each block, rounded down, the blocks of the last
+// row and column cut short by the edge; written out here against noise.
+TEST(BoxBlurTest, DownscaleIsThePlainMeanOfEachBlockRoundedDown) {
+    std::mt19937 random(11);
+    RgbaImage image = Filled(541, 959, 0, 0, 0);
+    for (auto& byte : image.pixels)
+        byte = static_cast<std::uint8_t>(random() & 0xFF);
+    for (const int factor : {1, 3, 4, 7}) {
+        const RgbaImage small = BoxBlur::Downscale(image, factor);
+        ASSERT_EQ(small.width, (image.width + factor - 1) / factor);
+        ASSERT_EQ(small.height, (image.height + factor - 1) / factor);
+        int wrong = 0;
+        for (int y = 0; y < small.height; ++y) {
+            for (int x = 0; x < small.width; ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    unsigned sum = 0, count = 0;
+                    for (int sy = y * factor; sy < std::min(image.height, (y + 1) * factor); ++sy) {
+                        for (int sx = x * factor; sx < std::min(image.width, (x + 1) * factor);
+                             ++sx) {
+                            sum += image.At(sx, sy)[k];
+                            ++count;
+                        }
+                    }
+                    wrong += small.At(x, y)[k] != sum / count;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "factor " << factor;
     }
 }
 
