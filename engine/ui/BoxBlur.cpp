@@ -50,28 +50,36 @@ RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
 
 namespace {
 
-// One box pass along a line of n pixels with the given stride (in bytes).
+// One box pass along a line of n pixels with the given stride (in bytes). The line is
+// copied with radius + 1 copies of each end pixel on either side, so the window never
+// needs clamping.
 void BoxLine(std::uint8_t* line, int n, int stride, int radius,
              std::vector<std::uint8_t>& scratch) {
-    scratch.resize(static_cast<std::size_t>(n) * 4);
-    for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < 4; ++c)
-            scratch[static_cast<std::size_t>(i) * 4 + c] = line[i * stride + c];
+    const int pad = radius + 1;
+    scratch.resize(static_cast<std::size_t>(n + 2 * pad) * 4);
+    std::uint8_t* padded = scratch.data() + static_cast<std::size_t>(pad) * 4;
+    for (int i = -pad; i < n + pad; ++i) {
+        const std::uint8_t* p = line + std::clamp(i, 0, n - 1) * stride;
+        std::uint8_t* q = padded + i * 4;
+        q[0] = p[0];
+        q[1] = p[1];
+        q[2] = p[2];
+        q[3] = p[3];
     }
-    const int window = radius * 2 + 1;
+    const unsigned window = static_cast<unsigned>(radius) * 2 + 1;
     unsigned sum[4] = {0, 0, 0, 0};
-    auto sample = [&](int i, int c) {
-        return scratch[static_cast<std::size_t>(std::clamp(i, 0, n - 1)) * 4 + c];
-    };
     for (int k = -radius; k <= radius; ++k) {
         for (int c = 0; c < 4; ++c)
-            sum[c] += sample(k, c);
+            sum[c] += padded[k * 4 + c];
     }
     for (int i = 0; i < n; ++i) {
+        std::uint8_t* out = line + i * stride;
+        const std::uint8_t* enter = padded + (i + radius + 1) * 4;
+        const std::uint8_t* leave = padded + (i - radius) * 4;
         for (int c = 0; c < 4; ++c) {
-            line[i * stride + c] = static_cast<std::uint8_t>((sum[c] + window / 2) / window);
-            sum[c] += sample(i + radius + 1, c);
-            sum[c] -= sample(i - radius, c);
+            out[c] = static_cast<std::uint8_t>((sum[c] + window / 2) / window);
+            sum[c] += enter[c];
+            sum[c] -= leave[c];
         }
     }
 }

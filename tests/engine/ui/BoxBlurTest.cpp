@@ -143,5 +143,41 @@ TEST(BoxBlurTest, DownscaleIsThePlainMeanOfEachBlockRoundedDown) {
     }
 }
 
+// A box pass is the rounded mean of the 2r+1 pixels around each one, the edge pixels
+// repeated beyond the edge, rows first and then columns; written out here against noise.
+TEST(BoxBlurTest, BlurIsTheRoundedMeanOfItsWindowWithTheEdgesRepeated) {
+    std::mt19937 random(13);
+    RgbaImage image = Filled(37, 23, 0, 0, 0);
+    for (auto& byte : image.pixels)
+        byte = static_cast<std::uint8_t>(random() & 0xFF);
+    for (const int radius : {1, 3, 30}) {
+        RgbaImage expected = image;
+        const auto pass = [&](bool alongRows) {
+            const RgbaImage before = expected;
+            const int lines = alongRows ? image.height : image.width;
+            const int n = alongRows ? image.width : image.height;
+            for (int line = 0; line < lines; ++line) {
+                for (int i = 0; i < n; ++i) {
+                    for (int k = 0; k < 4; ++k) {
+                        unsigned sum = 0;
+                        for (int j = i - radius; j <= i + radius; ++j) {
+                            const int at = std::clamp(j, 0, n - 1);
+                            sum += alongRows ? before.At(at, line)[k] : before.At(line, at)[k];
+                        }
+                        const unsigned window = 2 * radius + 1;
+                        std::uint8_t* p = alongRows ? expected.At(i, line) : expected.At(line, i);
+                        p[k] = static_cast<std::uint8_t>((sum + window / 2) / window);
+                    }
+                }
+            }
+        };
+        pass(true);
+        pass(false);
+        RgbaImage out = image;
+        BoxBlur::Blur(out, radius);
+        EXPECT_EQ(out.pixels, expected.pixels) << "radius " << radius;
+    }
+}
+
 }  // namespace
 }  // namespace engine
