@@ -440,17 +440,17 @@ SDL_Surface* Application::CaptureFrame() {
 }
 
 std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSettings& settings) {
-    SDL_Surface* frame = CaptureFrame();
-    if (!frame) return nullptr;
+    // The frame is read straight into the image the blur takes (rows without padding).
     RgbaImage image;
-    image.width = frame->w;
-    image.height = frame->h;
-    image.pixels.resize(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h) * 4);
-    for (int y = 0; y < frame->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(frame->pixels) + y * frame->pitch;
-        std::copy(row, row + frame->w * 4, image.At(0, y));
-    }
-    SDL_FreeSurface(frame);
+    image.width = _options.logicalWidth;
+    image.height = _options.logicalHeight;
+    image.pixels.resize(static_cast<std::size_t>(image.width) *
+                        static_cast<std::size_t>(image.height) * 4);
+    SDL_SetRenderTarget(_renderer, _frame);
+    const int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                        image.pixels.data(), image.width * 4);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    if (rc != 0) return nullptr;
     RgbaImage blurred = BoxBlur::Apply(image, settings);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         blurred.pixels.data(), blurred.width, blurred.height, 32, blurred.width * 4,
