@@ -131,6 +131,14 @@ void SoftEdgeDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
                                    const std::array<Vec2, 4>& c, Color color) {
     if (color.a <= 0)
         return;
+    // A quad wholly inside the unfaded middle is neither cut nor faded: it is drawn as it
+    // would be without the mask, as one picture. (Cut into triangles, a large stretched
+    // one such as the floor wipe's curtain went to SDL's software triangle filler, which
+    // reads outside the page for triangles that big.)
+    if (std::all_of(c.begin(), c.end(), [this](const Vec2& p) { return FadeAt(p) >= 1; })) {
+        _inner.DrawQuad(texture, uv, c, color);
+        return;
+    }
     const float tw = texture ? static_cast<float>(texture->Width()) : 1;
     const float th = texture ? static_cast<float>(texture->Height()) : 1;
     const float u0 = uv.x / tw, u1 = uv.XMax() / tw, v0 = uv.y / th, v1 = uv.YMax() / th;

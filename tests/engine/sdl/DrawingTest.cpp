@@ -177,6 +177,40 @@ TEST_F(DrawingTest, ASoftEdgeFadesTheContentLinearlyInsideTheEdgesOfItsAxis) {
     }
 }
 
+// A picture wholly inside the mask's unfaded middle is drawn as it is without a soft
+// edge: one picture, not cut into triangles.
+TEST_F(DrawingTest, APictureInsideTheUnfadedMiddleOfASoftEdgeIsDrawnAsWithoutIt) {
+    Object* mask = Object::Create("Mask", canvas);
+    mask->Transform().SetSizeDelta({400, 800});
+    mask->Transform().SetWorldPosition({270, 480});
+    auto* rectMask = mask->AddComponent<RectMask>();
+    // Inside: x 90..450 and y 180..780 are faded by nothing.
+    Object* content = Rect(mask, {270, 480}, {301, 517}, Color(0.8f, 0.4f, 0.2f, 0.75f));
+    content->Transform().SetLocalRotation(0);
+    auto pixels = [&] {
+        Draw();
+        std::vector<std::uint8_t> seen;
+        for (float y = 200; y < 760; y += 7) {
+            for (float x = 100; x < 440; x += 7) {
+                const auto p = At(x, y);
+                seen.insert(seen.end(), {p.r, p.g, p.b});
+            }
+        }
+        return seen;
+    };
+    rectMask->SetSoftness({0, 0});
+    const auto hard = pixels();
+    rectMask->SetSoftness({80, 200});
+    EXPECT_EQ(pixels(), hard);
+    // Reaching into a band (y 130..830), it is faded there.
+    content->Transform().SetSizeDelta({301, 700});
+    Draw();
+    const int faded = At(270, 140).r;
+    rectMask->SetSoftness({0, 0});
+    Draw();
+    EXPECT_LT(faded, At(270, 140).r - 40) << "the band";
+}
+
 TEST_F(DrawingTest, ASpaceTagAdvancesByItsEmsWithoutACharacter) {
     std::string error;
     const std::string font = FontLocator::FindJapaneseFont(&error);
