@@ -11,6 +11,7 @@
 //   quorbit-data bundle verify DIR          check every listed bundle of DIR
 //   quorbit-data bundle install DIR DATA_DIR  put DIR's bundles into a save folder, recorded
 #include <CLI/CLI.hpp>
+#include <rapidjson/document.h>
 
 #include <fstream>
 #include <iostream>
@@ -143,10 +144,24 @@ int main(int argc, char** argv) {
         }
         if (*decrypt) {
             const quorbit::Bytes bytes = quorbit::ToBytes(ReadFile(file));
-            WriteOut(saveSet ? quorbit::LocalSaveData::DecryptToByteArray(bytes)
-                             : quorbit::CryptoUtil::Decrypt(bytes, quorbit::Info::MasterData::Ps(),
-                                                            quorbit::Info::MasterData::It,
-                                                            quorbit::Info::MasterData::Sw()));
+            if (saveSet) {
+                WriteOut(quorbit::LocalSaveData::DecryptToByteArray(bytes));
+                return 0;
+            }
+            const quorbit::Bytes plain =
+                quorbit::CryptoUtil::Decrypt(bytes, quorbit::Info::MasterData::Ps(),
+                                             quorbit::Info::MasterData::It,
+                                             quorbit::Info::MasterData::Sw());
+            // Every packed data file holds JSON. Another file decrypts to noise, and now
+            // and then its padding even reads as valid: that is not a success.
+            rapidjson::Document json;
+            json.Parse(reinterpret_cast<const char*>(plain.data()), plain.size());
+            if (json.HasParseError()) {
+                std::cerr << "quorbit-data: " << file
+                          << " is not a packed data file (its plain bytes are not JSON)\n";
+                return 1;
+            }
+            WriteOut(plain);
             return 0;
         }
         if (*encrypt) {
