@@ -202,7 +202,7 @@ TEST_F(PetScreenTest, BackMidSortLeavesAConsistentRosterAndNoBlocker) {
     EXPECT_EQ(TouchBlockerCounter::LoadingCount(), 0);
 
     const std::string saved = SavedText();
-    UserData::DeleteOnMemoryData();
+    UserData::ResetForTesting();  // loads again from the file, as a new process would
     const UserPetData& pets = UserData::Instance().PetData();
     std::vector<std::int32_t> ids;
     for (const auto& [slot, pet] : pets.Pets())
