@@ -19,6 +19,15 @@ int Cross(const Point2& a, const Point2& b, int px, int py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
+// The triangle's area at twice the corners' size (as SDL and BlendTriangle work it out),
+// worked out in 64 bits.
+std::int64_t DoubledArea(const TriangleCorner& a, const TriangleCorner& b,
+                         const TriangleCorner& c) {
+    const std::int64_t abx = 2 * (std::int64_t{b.x} - a.x), aby = 2 * (std::int64_t{b.y} - a.y);
+    const std::int64_t acx = 2 * (std::int64_t{c.x} - a.x), acy = 2 * (std::int64_t{c.y} - a.y);
+    return std::llabs(abx * acy - aby * acx);
+}
+
 // Whether the edge a -> b is a top or a left edge, whose pixel centres lying exactly on it
 // are covered (the pixels of two triangles sharing an edge are drawn once).
 bool IsTopLeft(const Point2& a, const Point2& b, bool clockwise) {
@@ -304,12 +313,17 @@ bool CanBlendTriangle(const TexelPicture& picture, const TriangleCorner& a, cons
         if (k->u < 0 || k->v < 0 || k->u > picture.width || k->v > picture.height)
             return false;
     }
-    // SDL keeps the third corner's texel times the area in an int.
-    const Point2 d0{a.x * 2, a.y * 2}, d1{b.x * 2, b.y * 2};
-    const std::int64_t area =
-        std::llabs(static_cast<std::int64_t>(Cross(d0, d1, c.x * 2, c.y * 2)));
+    // The area (at twice the corners' size) and the edge values are kept in ints below, as
+    // SDL keeps them, and only the products of texels and them in 64 bits: the area is
+    // held well inside an int (no screen comes near it).
+    return DoubledArea(a, b, c) <=
+           std::int64_t{kTriangleCoordinateLimit} * kTriangleCoordinateLimit;
+}
+
+bool SdlOverflowsTriangle(const TriangleCorner& a, const TriangleCorner& b,
+                          const TriangleCorner& c) {
     const std::int64_t largest = std::max(c.u, c.v);
-    return largest * area <= INT_MAX;
+    return largest * DoubledArea(a, b, c) > INT_MAX;
 }
 
 SDL_Rect TriangleBounds(const TriangleCorner& a, const TriangleCorner& b, const TriangleCorner& c) {
@@ -361,7 +375,9 @@ void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_
     const int bias1 = IsTopLeft(d2, d0, clockwise) ? 0 : -1;
     const int bias2 = IsTopLeft(d0, d1, clockwise) ? 0 : -1;
 
-    // texel = (w0 * (s0 - s2) + w1 * (s1 - s2) + s2 * area) / area, as SDL works it out.
+    // texel = (w0 * (s0 - s2) + w1 * (s1 - s2) + s2 * area) / area, as SDL works it out,
+    // in 64 bits: SDL keeps s2 * area in an int, which a large triangle of a wide page
+    // overflows (SdlOverflowsTriangle); its pixels are then the ones SDL means.
     const std::int64_t u02 = c0.u - c2.u, u12 = c1.u - c2.u, v02 = c0.v - c2.v, v12 = c1.v - c2.v;
     const std::int64_t uBase = static_cast<std::int64_t>(c2.u) * area,
                        vBase = static_cast<std::int64_t>(c2.v) * area;

@@ -50,10 +50,19 @@ struct TriangleCorner {
 // results this would then not match): callers leave such triangles to SDL.
 constexpr int kTriangleCoordinateLimit = 8192;
 
-// True when the triangle can be blended here with SDL's pixels: its corners within the
-// limit and its texel arithmetic within SDL's integer range.
+// True when the triangle can be blended here: its corners within the limit and its texels
+// inside the picture. SDL's pixels are matched wherever SDL works them out right, and
+// that includes the triangles whose texel arithmetic SDL overflows (see below), which are
+// blended here with that arithmetic in 64 bits.
 bool CanBlendTriangle(const TexelPicture& picture, const TriangleCorner& a, const TriangleCorner& b,
                       const TriangleCorner& c);
+
+// True when SDL's software filler gets the triangle's texels wrong: it keeps the third
+// corner's texel times the triangle's area in an int, and for a triangle whose product
+// passes an int (a large part of a wide page stretched over much of the screen) it reads
+// outside the picture. Such a triangle must never be left to SDL.
+bool SdlOverflowsTriangle(const TriangleCorner& a, const TriangleCorner& b,
+                          const TriangleCorner& c);
 
 // The target pixels the triangle may cover (SDL's bounding rectangle), possibly empty.
 SDL_Rect TriangleBounds(const TriangleCorner& a, const TriangleCorner& b, const TriangleCorner& c);

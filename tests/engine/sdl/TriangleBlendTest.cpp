@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTexture.h"
+#include "engine/sdl/TriangleBlend.h"
 #include "engine/ui/SoftEdge.h"
 
 namespace engine {
@@ -399,6 +402,143 @@ TEST_F(TriangleBlendTest, PiecesOfASoftEdgedMaskGiveThePixelsSdlDraws) {
                     blended += blending.TrianglesBlended();
                 }
     EXPECT_GT(blended, 0);
+}
+
+// The pixels of a triangle as SDL's software renderer means them, worked out plainly for
+// each pixel of the frame in 64 bits: the corners at twice their size, pixel centres
+// inside all three edges (those on a top or left edge included), and the texel of each the
+// corners' texels weighted by its edge values, over the area, rounded down; texels up to
+// the largest corner texel included. Only opaque texels drawn untinted, so each covered
+// pixel is its texel.
+struct PlainCorner {
+    std::int64_t x, y, u, v;
+};
+
+std::vector<std::uint32_t> PlainTriangle(const std::vector<std::uint32_t>& picture, int pitch,
+                                         std::vector<std::uint32_t> frame, int width,
+                                         std::array<PlainCorner, 3> k) {
+    for (auto axis : {&PlainCorner::u, &PlainCorner::v}) {
+        const std::int64_t low = std::min({k[0].*axis, k[1].*axis, k[2].*axis});
+        const std::int64_t high = std::max({k[0].*axis, k[1].*axis, k[2].*axis});
+        for (auto& c : k)
+            if (high > low && c.*axis == high)
+                --(c.*axis);
+    }
+    const auto cross = [](const PlainCorner& a, const PlainCorner& b, std::int64_t px,
+                          std::int64_t py) {
+        return (2 * b.x - 2 * a.x) * (py - 2 * a.y) - (2 * b.y - 2 * a.y) * (px - 2 * a.x);
+    };
+    const std::int64_t signedArea = cross(k[0], k[1], 2 * k[2].x, 2 * k[2].y);
+    const bool clockwise = signedArea > 0;
+    const std::int64_t area = clockwise ? signedArea : -signedArea;
+    const auto topLeft = [&](const PlainCorner& a, const PlainCorner& b) {
+        if (clockwise)
+            return (a.y == b.y && a.x < b.x) || b.y < a.y;
+        return (a.y == b.y && b.x < a.x) || a.y < b.y;
+    };
+    const std::int64_t height = static_cast<std::int64_t>(frame.size()) / width;
+    for (std::int64_t y = 0; y < height; ++y)
+        for (std::int64_t x = 0; x < width; ++x) {
+            if (x < std::min({k[0].x, k[1].x, k[2].x}) || x >= std::max({k[0].x, k[1].x, k[2].x}) ||
+                y < std::min({k[0].y, k[1].y, k[2].y}) || y >= std::max({k[0].y, k[1].y, k[2].y}))
+                continue;
+            const std::int64_t sign = clockwise ? 1 : -1;
+            const std::int64_t w0 = sign * cross(k[1], k[2], 2 * x + 1, 2 * y + 1);
+            const std::int64_t w1 = sign * cross(k[2], k[0], 2 * x + 1, 2 * y + 1);
+            const std::int64_t w2 = sign * cross(k[0], k[1], 2 * x + 1, 2 * y + 1);
+            if (w0 + (topLeft(k[1], k[2]) ? 0 : -1) < 0 ||
+                w1 + (topLeft(k[2], k[0]) ? 0 : -1) < 0 || w2 + (topLeft(k[0], k[1]) ? 0 : -1) < 0)
+                continue;
+            const std::int64_t u =
+                (w0 * (k[0].u - k[2].u) + w1 * (k[1].u - k[2].u) + k[2].u * area) / area;
+            const std::int64_t v =
+                (w0 * (k[0].v - k[2].v) + w1 * (k[1].v - k[2].v) + k[2].v * area) / area;
+            frame[static_cast<std::size_t>(y * width + x)] =
+                picture[static_cast<std::size_t>(v * pitch + u)];
+        }
+    return frame;
+}
+
+int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(TriangleBlendTest, TrianglesWhoseTexelsSdlOverflowsAreBlendedWithTheirTrueTexels) {
+    // A wide page stretched over a whole portrait frame: the third corner's texel times the
+    // area passes an int, which SDL's own filler overflows (it then reads outside the page).
+    constexpr int kFrameW = 540, kFrameH = 960, kPageW = 2048, kPageH = 8;
+    std::vector<std::uint32_t> page(kPageW * kPageH);
+    for (int v = 0; v < kPageH; ++v)
+        for (int u = 0; u < kPageW; ++u)
+            page[static_cast<std::size_t>(v * kPageW + u)] =
+                0xFF000000u | static_cast<std::uint32_t>(v) << 16 | static_cast<std::uint32_t>(u);
+    auto picture =
+        SdlTexture::FromPixels(renderer, page.data(), kPageW, kPageH, SDL_PIXELFORMAT_ABGR8888, 24);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->IsOpaque());
+    SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                           SDL_TEXTUREACCESS_TARGET, kFrameW, kFrameH);
+    ASSERT_NE(frame, nullptr);
+    // Corners on the frame (rows down) with their texels, the frame cleared to a pattern.
+    const auto draw = [&](SdlDrawContext& context, const std::array<PlainCorner, 3>& k) {
+        std::vector<std::uint32_t> cleared(kFrameW * kFrameH);
+        for (std::size_t i = 0; i < cleared.size(); ++i)
+            cleared[i] = 0x80000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+        SDL_UpdateTexture(frame, nullptr, cleared.data(), kFrameW * 4);
+        SDL_SetRenderTarget(renderer, frame);
+        std::vector<Vertex> vertices;
+        for (const PlainCorner& c : k)
+            vertices.push_back(
+                {{static_cast<float>(c.x), static_cast<float>(kFrameH - c.y)},
+                 Color::White(),
+                 {static_cast<float>(c.u) / kPageW, static_cast<float>(c.v) / kPageH}});
+        const std::vector<int> indices = {0, 1, 2};
+        context.DrawGeometry(picture.get(), vertices, indices);
+        std::vector<std::uint32_t> out(cleared.size());
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, out.data(), kFrameW * 4);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return std::pair{cleared, out};
+    };
+    const auto corner = [](const PlainCorner& c) {
+        return TriangleCorner{static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(c.u),
+                              static_cast<int>(c.v)};
+    };
+    struct Case {
+        const char* name;
+        std::array<PlainCorner, 3> corners;
+    };
+    // The first two keep the third corner at texel 0 (SDL works those out right, which
+    // proves the plain reference); the others have it far along the page.
+    const Case cases[] = {
+        {"whole frame, SDL right", {{{540, 0, 2048, 8}, {0, 960, 1900, 0}, {0, 0, 0, 0}}}},
+        {"anticlockwise, SDL right", {{{3, 950, 2040, 1}, {537, 4, 10, 8}, {1, 7, 0, 0}}}},
+        {"whole frame", {{{0, 0, 0, 0}, {540, 0, 2048, 8}, {0, 960, 1900, 0}}}},
+        {"anticlockwise", {{{1, 7, 0, 0}, {537, 4, 10, 8}, {3, 950, 2040, 1}}}},
+        {"past the frame", {{{-300, -40, 2047, 5}, {900, 100, 0, 0}, {200, 1300, 1500, 8}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TriangleCorner a = corner(c.corners[0]), b = corner(c.corners[1]),
+                             k = corner(c.corners[2]);
+        const bool sdlRight = c.corners[2].u == 0 && c.corners[2].v == 0;
+        EXPECT_EQ(SdlOverflowsTriangle(a, b, k), !sdlRight);
+        SdlDrawContext blending(renderer, static_cast<float>(kFrameH));
+        blending.SetBlendRotatedQuads(true);
+        const auto [cleared, drawn] = draw(blending, c.corners);
+        EXPECT_EQ(blending.TrianglesBlended(), 1);
+        const std::vector<std::uint32_t> expected =
+            PlainTriangle(page, kPageW, cleared, kFrameW, c.corners);
+        EXPECT_GT(Differing(expected, cleared), 100000);
+        EXPECT_EQ(Differing(expected, drawn), 0);
+        if (sdlRight) {
+            SdlDrawContext bySdl(renderer, static_cast<float>(kFrameH));
+            EXPECT_EQ(Differing(expected, draw(bySdl, c.corners).second), 0);
+        }
+    }
+    SDL_DestroyTexture(frame);
 }
 
 TEST_F(TriangleBlendTest, ListsOfTrianglesAreTakenInPairsAsSdlTakesThem) {
