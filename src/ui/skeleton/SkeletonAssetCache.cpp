@@ -12,7 +12,9 @@ namespace {
 
 struct Cache {
     std::map<std::string, std::shared_ptr<const engine::SkeletonData>> skeletons;
-    std::map<std::string, std::shared_ptr<engine::SpriteAtlas>> atlases;
+    // The atlases live as long as a graphic's resolver holds them: their page textures
+    // go with the last scene that shows one of their parts, and come back with the next.
+    std::map<std::string, std::weak_ptr<engine::SpriteAtlas>> atlases;
 };
 
 Cache& Store() {
@@ -29,14 +31,16 @@ bool IsPlainName(const std::string& name) {
 
 std::shared_ptr<engine::SpriteAtlas> Atlas(const std::string& name) {
     auto& atlases = Store().atlases;
-    if (const auto it = atlases.find(name); it != atlases.end())
-        return it->second;
+    if (const auto it = atlases.find(name); it != atlases.end()) {
+        if (auto atlas = it->second.lock())
+            return atlas;
+    }
     engine::Application* app = engine::Application::Current();
     if (!app || !app->Renderer())
         return nullptr;
     engine::AtlasLoader loader(app->Renderer(), AssetPaths::Root() + "/art");
     std::shared_ptr<engine::SpriteAtlas> atlas = loader.Load(name);
-    atlases.emplace(name, atlas);
+    atlases[name] = atlas;
     return atlas;
 }
 

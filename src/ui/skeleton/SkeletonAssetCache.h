@@ -1,6 +1,7 @@
 // The skeletons of the art build (<asset root>/art/skeletons/<name>.json), each read once
 // and shared, so that graphics showing one character share one data; and the atlases
-// their parts come from, each opened once.
+// their parts come from, opened once while any graphic shows their parts (they are freed
+// with the last one, and opened again when a later scene needs them).
 #pragma once
 
 #include <memory>
