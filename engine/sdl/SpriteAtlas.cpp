@@ -216,6 +216,30 @@ void SpriteAtlas::UnloadPages() {
     for (auto& page : _pages) page.reset();
 }
 
+std::int64_t SpriteAtlas::ReleaseUnusedPages() {
+    std::int64_t freed = 0;
+    for (auto& page : _pages) {
+        if (!page)
+            continue;
+        // The page is held by this atlas, by each of its sprites in the cache, and by
+        // whoever else holds one of them or the texture.
+        long cached = 0;
+        bool held = false;
+        for (const auto& [name, sprite] : _sprites) {
+            if (sprite->texture != page)
+                continue;
+            ++cached;
+            held = held || sprite.use_count() > 1;
+        }
+        if (held || page.use_count() > 1 + cached)
+            continue;
+        std::erase_if(_sprites, [&](const auto& entry) { return entry.second->texture == page; });
+        freed += static_cast<std::int64_t>(page->Width()) * page->Height() * 4;
+        page.reset();
+    }
+    return freed;
+}
+
 int SpriteAtlas::LoadedPageCount() const {
     int n = 0;
     for (const auto& page : _pages) n += page ? 1 : 0;

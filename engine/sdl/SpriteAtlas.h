@@ -60,6 +60,10 @@ public:
     void LoadAllPages();
     // Frees the page textures; sprites already handed out keep their own page alive.
     void UnloadPages();
+    // Frees the pages nobody uses any more: no sprite of the page is held outside this
+    // atlas, nor the page's texture itself. A later GetSprite loads the page again. Gives
+    // the bytes freed.
+    std::int64_t ReleaseUnusedPages();
     int LoadedPageCount() const;
     // RGBA bytes of the pages loaded now, as the renderer holds them.
     std::int64_t LoadedTextureBytes() const;

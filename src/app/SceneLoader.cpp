@@ -6,6 +6,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "services/sprites/SpriteAtlasHolder.h"
 #include "ui/front/TouchBlockerCounter.h"
 
 namespace quorbit {
@@ -19,9 +20,16 @@ T* FindInScene(const engine::Scene* scene) {
 }
 
 // Releasing assets no loaded scene uses any more. Textures are shared and freed with
-// their last user, so there is nothing to wait for; the step is kept so that the order
-// of a transition stays as designed.
-engine::Task<void> UnloadUnusedAssets() { co_return; }
+// their last user; the shared icon sheets keep the pages they loaded, so those no screen
+// holds are let go. That runs at the next frame, once the objects of the scenes that
+// went have been freed at the end of this one, and the transition does not wait for it.
+engine::Task<void> UnloadUnusedAssets() {
+    engine::Runtime::Instance().Tasks().Post([] {
+        if (SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance())
+            holder->ReleaseUnusedPages();
+    });
+    co_return;
+}
 
 }  // namespace
 

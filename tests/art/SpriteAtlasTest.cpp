@@ -126,6 +126,51 @@ TEST(AtlasLoader, SharesAnAtlasWhileAnyoneHoldsIt) {
     EXPECT_THROW(engine::AtlasLoader(renderer.Get(), art).Shared("../one"), engine::Exception);
 }
 
+// Pages nobody uses any more go when asked, and only those: a page stays while a sprite
+// of it or its texture is held outside the atlas, and one freed loads again on demand.
+TEST(SpriteAtlas, ReleasesOnlyThePagesNobodyHolds) {
+    const auto dir = test::ScratchFolder("release");
+    test::WriteFile(dir / "src/a.svg", test::SolidSvg(20, 10, "#ff0000"));
+    test::WriteFile(dir / "src/a2.svg", test::SolidSvg(10, 10, "#0000ff"));
+    test::WriteFile(dir / "src/b.svg", test::SolidSvg(30, 10, "#00ff00"));
+    test::WriteFile(dir / "src/atlas.json", R"({"atlas":"two","sprites":[
+        {"name":"a","svg":"a.svg","group":"first"},{"name":"a2","svg":"a2.svg","group":"first"},
+        {"name":"b","svg":"b.svg","group":"second"}]})");
+    AtlasBuilder::Build(AtlasRecipe::Read((dir / "src/atlas.json").string()), (dir / "art").string(), 2);
+
+    test::SoftwareRenderer renderer;
+    auto atlas = engine::AtlasLoader(renderer.Get(), (dir / "art").string()).Load("two");
+    const std::int64_t pagesBefore = engine::SdlTexture::LiveAtlasPageBytes();
+    auto a = atlas->GetSprite("a");
+    ASSERT_TRUE(atlas->GetSprite("a2"));  // cached only
+    auto b = atlas->GetSprite("b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(atlas->ReleaseUnusedPages(), 0) << "both pages have a sprite held";
+
+    // The texture of b's page held on its own (a copy of the sprite) keeps the page.
+    const engine::Sprite copyOfB = *b;
+    b.reset();
+    EXPECT_EQ(atlas->ReleaseUnusedPages(), 0);
+    EXPECT_EQ(atlas->LoadedPageCount(), 2);
+
+    // a's page goes once a is let go, though a2 of it is still in the cache.
+    const std::int64_t pageOfA = atlas->LoadedTextureBytes() -
+                                 static_cast<std::int64_t>(copyOfB.texture->Width()) *
+                                     copyOfB.texture->Height() * 4;
+    const std::weak_ptr<const engine::Sprite> oldA = a;
+    a.reset();
+    EXPECT_EQ(atlas->ReleaseUnusedPages(), pageOfA);
+    EXPECT_EQ(atlas->LoadedPageCount(), 1);
+    EXPECT_TRUE(oldA.expired());
+    EXPECT_EQ(engine::SdlTexture::LiveAtlasPageBytes() - pagesBefore,
+              atlas->LoadedTextureBytes());
+
+    const auto again = atlas->GetSprite("a2");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(atlas->LoadedPageCount(), 2) << "the page loads again on demand";
+    EXPECT_EQ(again->NativeSize().x, 10.0f);
+}
+
 TEST(AtlasLoader, RefusesNamesOutsideTheArtFolderAndMissingFiles) {
     test::SoftwareRenderer renderer;
     const engine::AtlasLoader loader(renderer.Get(), test::ScratchFolder("names").string());

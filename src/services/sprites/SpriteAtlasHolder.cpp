@@ -60,6 +60,17 @@ void SpriteAtlasHolder::SetSheet(Sheet sheet, std::unique_ptr<SpriteSheet> sourc
     _sheets[Index(sheet)] = std::move(source);
 }
 
+std::int64_t SpriteAtlasHolder::ReleaseUnusedPages() {
+    std::int64_t freed = 0;
+    for (std::size_t i = 0; i < SheetCount; ++i) {
+        if (static_cast<Sheet>(i) == Sheet::Ui)
+            continue;
+        if (auto* sheet = dynamic_cast<AtlasSpriteSheet*>(_sheets[i].get()))
+            freed += sheet->Atlas().ReleaseUnusedPages();
+    }
+    return freed;
+}
+
 std::shared_ptr<const engine::Sprite> SpriteAtlasHolder::Find(Sheet sheet,
                                                               const std::string& spriteName) {
     std::shared_ptr<const engine::Sprite> sprite;

@@ -54,6 +54,12 @@ public:
     // Any sprite of a sheet by its full name.
     std::shared_ptr<const engine::Sprite> Find(Sheet sheet, const std::string& spriteName);
 
+    // Frees the pages of the icon and background sheets whose sprites no screen holds
+    // any more (the screens that showed them are gone); the next screen that asks for one
+    // loads its page again. The UI skin's sheet, which every screen shows, stays. Gives the
+    // bytes freed.
+    std::int64_t ReleaseUnusedPages();
+
     // Names asked for and not found so far (each logged once in development builds).
     const std::set<std::string>& MissingNames() const { return _missing; }
 
