@@ -14,8 +14,10 @@
 namespace quorbit {
 namespace {
 
+// By the atlas's name (an atlas opened again by a later screen has the same pixels, and
+// one gone may leave its address to another).
 struct CacheKey {
-    const engine::SpriteAtlas* atlas;
+    std::string atlas;
     std::string sprite;
     float h, s, v, r, g, b, a;
     bool operator<(const CacheKey& o) const {
@@ -24,8 +26,11 @@ struct CacheKey {
     }
 };
 
-std::map<CacheKey, std::shared_ptr<const engine::Sprite>>& Cache() {
-    static std::map<CacheKey, std::shared_ptr<const engine::Sprite>> cache;
+// A changed sprite lives as long as an image shows it: the stage list's banners, each
+// with a texture of its own, go with the screen instead of staying for the rest of the
+// run.
+std::map<CacheKey, std::weak_ptr<const engine::Sprite>>& Cache() {
+    static std::map<CacheKey, std::weak_ptr<const engine::Sprite>> cache;
     return cache;
 }
 
@@ -119,11 +124,13 @@ std::shared_ptr<const engine::Sprite> SpriteUtil::GetColoredSprite(engine::Sprit
     auto source = atlas.GetSprite(spriteName);
     if (!source || p.IsIdentity())
         return source;
-    const CacheKey key{&atlas,   spriteName, p.hue,    p.saturation, p.value,
-                       p.tint.r, p.tint.g,   p.tint.b, p.tint.a};
+    const CacheKey key{atlas.Name(), spriteName, p.hue,    p.saturation, p.value,
+                       p.tint.r,     p.tint.g,   p.tint.b, p.tint.a};
     auto& cache = Cache();
-    if (const auto it = cache.find(key); it != cache.end())
-        return it->second;
+    if (const auto it = cache.find(key); it != cache.end()) {
+        if (auto kept = it->second.lock())
+            return kept;
+    }
     auto image = atlas.ReadSpriteRgba(spriteName);
     if (!image)
         return source;
@@ -132,7 +139,8 @@ std::shared_ptr<const engine::Sprite> SpriteUtil::GetColoredSprite(engine::Sprit
     std::snprintf(suffix, sizeof suffix, "@%g,%g,%g", static_cast<double>(p.hue),
                   static_cast<double>(p.saturation), static_cast<double>(p.value));
     auto colored = atlas.MakeSprite(spriteName + suffix, *image, *source);
-    cache.emplace(key, colored);
+    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+    cache[key] = colored;
     return colored;
 }
 

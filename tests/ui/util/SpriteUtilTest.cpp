@@ -112,6 +112,21 @@ TEST_F(SpriteUtilAtlasTest, AChangedSpriteIsMadeOnceAndTheIdentityIsTheSpriteIts
     EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "none", {120, 1, 1}), nullptr);
 }
 
+// A changed sprite, with its texture, goes once nothing shows it (the screen that did is
+// gone); asked for again it is made again, the same.
+TEST_F(SpriteUtilAtlasTest, AChangedSpriteGoesWithItsLastHolder) {
+    auto green = SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1});
+    ASSERT_TRUE(green);
+    const std::weak_ptr<const engine::Texture> texture = green->texture;
+    green.reset();
+    EXPECT_TRUE(texture.expired());
+    const auto again = SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->texture->Width(), 1);
+    EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1}), again);
+    EXPECT_EQ(SpriteUtil::CachedCount(), 1u) << "the entry let go is forgotten";
+}
+
 // A screen shows a stand-in colour until the stage's background arrives; once it is set the
 // picture shows in its own colours, at the opacity the image had (fading screens keep theirs).
 TEST_F(SpriteUtilAtlasTest, ABattleBackgroundShowsUntintedAtTheImagesOpacity) {
