@@ -9,8 +9,10 @@
 // beside each, the texture memory alive and the part the atlas pages account for. Each
 // figure's "time" is megabytes, so that its ratio is to its budget.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,27 @@ struct Run {
     std::string peakAt;
     std::vector<std::string> visited;
 };
+
+// Where resident memory sits: the heap's arenas (in use and free but not given back),
+// its blocks mapped on their own, and the resident parts of files (code, fonts).
+std::string MemoryBreakdown() {
+    std::string out;
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    const auto mb = [](std::size_t bytes) { return std::to_string(bytes >> 20); };
+    out += "heap in use " + mb(heap.uordblks) + " MB, free in the arenas " + mb(heap.fordblks) +
+           " MB, mapped blocks " + mb(heap.hblkhd) + " MB";
+#endif
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        for (const char* key : {"Anonymous:", "Rss:"}) {
+            if (line.rfind(key, 0) == 0)
+                out += std::string(", ") + key + " " +
+                       std::to_string(std::stol(line.substr(std::strlen(key))) >> 10) + " MB";
+        }
+    }
+    return out;
+}
 
 double ResidentMb() {
     std::ifstream status("/proc/self/status");
@@ -184,6 +207,9 @@ const Run& TheRun() {
             for (const auto& [name, bytes] : engine::SdlTexture::LiveAtlasPages())
                 pages += " " + name + "(" + std::to_string(bytes >> 10) + "K)";
             std::printf("atlas pages alive at %s:%s\n", line.args[0].c_str(), pages.c_str());
+            std::printf("memory at %s: resident %.1f MB, textures %.1f MB; %s\n",
+                        line.args[0].c_str(), run.marks[line.args[0]].residentMb,
+                        run.marks[line.args[0]].textureMb, MemoryBreakdown().c_str());
             return Status::Done;
         });
     };

@@ -1,5 +1,9 @@
 #include "app/SceneLoader.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "app/SceneBases.h"
@@ -19,14 +23,35 @@ T* FindInScene(const engine::Scene* scene) {
     return scene ? scene->FindRootComponent<T>() : nullptr;
 }
 
+// Gives the heap's free pages back to the system once a sizeable part of it was freed
+// since the last time. Big blocks freed (textures, decoded pages, pixel copies) mostly stay
+// in the allocator's arenas, which keeps the process's resident memory at its peak for the
+// rest of the run; trimming costs about a millisecond, so it waits for that much to gain.
+void ReturnFreedHeap() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    static std::size_t freeAfterTrim = 0;
+    constexpr std::size_t kWorthTrimming = std::size_t{8} << 20;
+    const std::size_t free = mallinfo2().fordblks;
+    if (free < freeAfterTrim + kWorthTrimming) {
+        // Free space taken up again counts from where it fell to.
+        freeAfterTrim = std::min(freeAfterTrim, free);
+        return;
+    }
+    malloc_trim(0);
+    freeAfterTrim = mallinfo2().fordblks;
+#endif
+}
+
 // Releasing assets no loaded scene uses any more. Textures are shared and freed with
 // their last user; the shared icon sheets keep the pages they loaded, so those no screen
-// holds are let go. That runs at the next frame, once the objects of the scenes that
-// went have been freed at the end of this one, and the transition does not wait for it.
+// holds are let go, and the heap freed is given back. That runs at the next frame, once
+// the objects of the scenes that went have been freed at the end of this one, and the
+// transition does not wait for it.
 engine::Task<void> UnloadUnusedAssets() {
     engine::Runtime::Instance().Tasks().Post([] {
         if (SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance())
             holder->ReleaseUnusedPages();
+        ReturnFreedHeap();
     });
     co_return;
 }
