@@ -1,7 +1,10 @@
 #include "engine/sdl/SpriteAtlas.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -103,7 +106,19 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     if (slot) return slot;
     const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
     ChoosePageFormat();
-    const std::vector<std::uint32_t> pixels = DecodePage(page, _pageLayout);
+    std::vector<std::weak_ptr<PagesAhead>> tickets;
+    std::vector<std::uint32_t> pixels;
+    const auto ahead = std::find_if(_decoding.begin(), _decoding.end(),
+                                    [page](const Decoding& d) { return d.page == page; });
+    if (ahead != _decoding.end()) {
+        // Decoded ahead: its pixels, once the decode is done (a failed one throws here).
+        Decoding decoding = std::move(*ahead);
+        _decoding.erase(ahead);
+        tickets = std::move(decoding.tickets);
+        pixels = decoding.pixels.get();
+    } else {
+        pixels = DecodePage(page, _pageLayout);
+    }
     slot = SdlTexture::FromPixels(_renderer, pixels.data(), info.width, info.height, _pageFormat,
                                   _pageLayout.alpha, _keepAlpha);
     if (!slot) {
@@ -112,7 +127,63 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     }
     slot->MarkAtlasPage(_index.name + "/" + info.file);
     PageLoadLog().push_back(_index.name + "/" + info.file);
+    for (const auto& waiting : tickets) {
+        if (const auto ticket = waiting.lock())
+            ticket->pages.push_back(slot);
+    }
     return slot;
+}
+
+std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(
+    const std::vector<std::string>& spriteNames) {
+    auto ticket = std::make_shared<PagesAhead>();
+    std::vector<int> pages;
+    for (const std::string& name : spriteNames) {
+        const auto it = _index.sprites.find(name);
+        if (it != _index.sprites.end() &&
+            std::find(pages.begin(), pages.end(), it->second.page) == pages.end())
+            pages.push_back(it->second.page);
+    }
+    for (const int page : pages) {
+        if (const auto& slot = _pages[static_cast<std::size_t>(page)]) {
+            ticket->pages.push_back(slot);
+            continue;
+        }
+        const auto ahead = std::find_if(_decoding.begin(), _decoding.end(),
+                                        [page](const Decoding& d) { return d.page == page; });
+        if (ahead != _decoding.end()) {
+            ahead->tickets.push_back(ticket);
+            continue;
+        }
+        // The layout is the renderer's, chosen here on the main thread; the decode reads
+        // only the index, the folder and the bytes in memory, which never change.
+        ChoosePageFormat();
+        Decoding decoding;
+        decoding.page = page;
+        decoding.tickets.push_back(ticket);
+        try {
+            decoding.pixels = std::async(std::launch::async, [this, page, layout = _pageLayout] {
+                return DecodePage(page, layout);
+            });
+        } catch (const std::system_error&) {
+            continue;  // no thread to be had: the page loads when first used, as without
+        }
+        _decoding.push_back(std::move(decoding));
+    }
+    return ticket;
+}
+
+int SpriteAtlas::AdoptDecodedPages() {
+    int made = 0;
+    for (std::size_t i = 0; i < _decoding.size();) {
+        if (_decoding[i].pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        Page(_decoding[i].page);  // takes it off the list
+        ++made;
+    }
+    return made;
 }
 
 std::shared_ptr<const Sprite> SpriteAtlas::GetSprite(const std::string& spriteName) {

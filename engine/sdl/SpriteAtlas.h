@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,22 @@ public:
     void LoadAllPages();
     // Frees the page textures; sprites already handed out keep their own page alive.
     void UnloadPages();
+    // Pages wanted soon (the icons of a list about to open), decoded ahead on threads of
+    // their own so that the frame that first shows them does not pay for it; the main
+    // thread makes their textures once they are decoded (AdoptDecodedPages, or the first
+    // GetSprite of one, which waits for its decode). The ticket holds those pages, once
+    // made, for as long as it lives, so that ReleaseUnusedPages leaves them.
+    struct PagesAhead {
+        std::vector<std::shared_ptr<SdlTexture>> pages;
+    };
+    // Names the atlas lacks are skipped; pages already loaded go on the ticket at once.
+    std::shared_ptr<PagesAhead> DecodeAhead(const std::vector<std::string>& spriteNames);
+    // Makes the textures of the pages decoded ahead whose pixels are ready (main thread,
+    // once a frame); gives how many were made. Throws as GetSprite for a page that could
+    // not be decoded.
+    int AdoptDecodedPages();
+    bool IsDecodingAhead() const { return !_decoding.empty(); }
+
     // Frees the pages nobody uses any more: no sprite of the page is held outside this
     // atlas, nor the page's texture itself. A later GetSprite loads the page again. Gives
     // the bytes freed.
@@ -92,6 +109,14 @@ private:
     std::set<std::string> _reportedMissing;
     // The page pictures of an atlas made from memory, by file name.
     std::map<std::string, std::string> _pageBytes;
+    // Pages being decoded ahead, and the tickets waiting for them. Declared last, so that
+    // an atlas going away waits for its decodes before anything they read is gone.
+    struct Decoding {
+        int page = 0;
+        std::future<std::vector<std::uint32_t>> pixels;
+        std::vector<std::weak_ptr<PagesAhead>> tickets;
+    };
+    std::vector<Decoding> _decoding;
 };
 
 }  // namespace engine

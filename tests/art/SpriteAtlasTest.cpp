@@ -2,6 +2,9 @@
 // placeholder and one warning, and names that could leave the art folder are refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ArtTestSupport.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -169,6 +172,53 @@ TEST(SpriteAtlas, ReleasesOnlyThePagesNobodyHolds) {
     ASSERT_TRUE(again);
     EXPECT_EQ(atlas->LoadedPageCount(), 2) << "the page loads again on demand";
     EXPECT_EQ(again->NativeSize().x, 10.0f);
+}
+
+// Pages decoded ahead come in once made into textures on the main thread, each decoded
+// once, and stay while their ticket lives; a sprite asked for before then waits for its
+// page's decode rather than decoding it again.
+TEST(SpriteAtlas, PagesDecodedAheadStayWhileTheirTicketLives) {
+    const auto dir = test::ScratchFolder("ahead");
+    test::WriteFile(dir / "src/a.svg", test::SolidSvg(20, 10, "#ff0000"));
+    test::WriteFile(dir / "src/b.svg", test::SolidSvg(30, 10, "#00ff00"));
+    test::WriteFile(dir / "src/atlas.json", R"({"atlas":"two","sprites":[
+        {"name":"a","svg":"a.svg","group":"first"},{"name":"b","svg":"b.svg","group":"second"}]})");
+    AtlasBuilder::Build(AtlasRecipe::Read((dir / "src/atlas.json").string()), (dir / "art").string(), 2);
+
+    test::SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), (dir / "art").string());
+    auto atlas = loader.Load("two");
+    engine::SpriteAtlas::ClearPageLoads();
+    auto ticket = atlas->DecodeAhead({"a", "absent", "a"});
+    ASSERT_TRUE(ticket);
+    EXPECT_TRUE(atlas->IsDecodingAhead());
+    EXPECT_EQ(atlas->LoadedPageCount(), 0) << "textures are made on the main thread";
+    for (int i = 0; i < 500 && atlas->IsDecodingAhead(); ++i) {
+        atlas->AdoptDecodedPages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(atlas->IsDecodingAhead());
+    EXPECT_EQ(atlas->LoadedPageCount(), 1);
+    ASSERT_EQ(ticket->pages.size(), 1u);
+    EXPECT_EQ(atlas->GetSprite("a")->texture, ticket->pages[0]);
+    EXPECT_EQ(atlas->ReleaseUnusedPages(), 0) << "the ticket holds its page";
+    ticket.reset();
+    EXPECT_GT(atlas->ReleaseUnusedPages(), 0);
+    EXPECT_EQ(atlas->LoadedPageCount(), 0);
+
+    // Asked for at once: the sprite waits for the decode under way. A page loaded already
+    // goes on a new ticket as it is.
+    auto second = atlas->DecodeAhead({"b"});
+    const auto b = atlas->GetSprite("b");
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(atlas->IsDecodingAhead());
+    ASSERT_EQ(second->pages.size(), 1u);
+    EXPECT_EQ(second->pages[0], b->texture);
+    const auto third = atlas->DecodeAhead({"b"});
+    ASSERT_EQ(third->pages.size(), 1u);
+    EXPECT_FALSE(atlas->IsDecodingAhead());
+    EXPECT_EQ(engine::SpriteAtlas::PageLoads(),
+              (std::vector<std::string>{"two/two_0.qoi", "two/two_1.qoi"}));
 }
 
 TEST(AtlasLoader, RefusesNamesOutsideTheArtFolderAndMissingFiles) {

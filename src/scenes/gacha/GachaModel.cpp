@@ -14,6 +14,7 @@
 #include "scenes/gacha/GachaTradeShopScene.h"
 #include "services_ui/ads/AdManager.h"
 #include "ui/front/FrontCanvas.h"
+#include "ui/reward/RewardIconUi.h"
 
 namespace quorbit::GachaScene {
 namespace {
@@ -43,6 +44,12 @@ void GachaModel::InitInfo(std::int32_t gachaEventId) {
     // An event without its row fails here, on the way in, not at the first draw.
     (void)GachaDrawLogicUtil::EventSetting(gachaEventId);
     _rewardSettingList = GachaDrawLogicUtil::RewardSettingList(gachaEventId);
+    // The rate list shows every reward's icon at once: their pages load ahead, off the
+    // main thread, and stay while the gacha is up.
+    std::vector<std::pair<GlobalRewardType, std::int32_t>> rewards;
+    for (const auto& row : _rewardSettingList)
+        rewards.emplace_back(static_cast<GlobalRewardType>(row.reward_type), row.reward_id);
+    _rewardIconsAhead = RewardIconUi::LoadIconsAhead(rewards);
 }
 
 const GachaEventSettingData& GachaModel::EventSetting() const {

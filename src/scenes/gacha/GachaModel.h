@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ private:
     std::int32_t _gachaEventId = 0;
     std::vector<GachaRewardSettingData> _rewardSettingList;
     std::optional<GachaDrawOutcome> _pendingAnimation;
+    // Keeps the reward icons' pages loaded ahead for the rate list.
+    std::shared_ptr<const void> _rewardIconsAhead;
 };
 
 }  // namespace quorbit::GachaScene

@@ -60,6 +60,22 @@ void SpriteAtlasHolder::SetSheet(Sheet sheet, std::unique_ptr<SpriteSheet> sourc
     _sheets[Index(sheet)] = std::move(source);
 }
 
+std::shared_ptr<const void> SpriteAtlasHolder::LoadAhead(
+    Sheet sheet, const std::vector<std::string>& spriteNames) {
+    auto* atlasSheet = dynamic_cast<AtlasSpriteSheet*>(_sheets[Index(sheet)].get());
+    if (!atlasSheet)
+        return nullptr;
+    return atlasSheet->Atlas().DecodeAhead(spriteNames);
+}
+
+void SpriteAtlasHolder::Update() {
+    for (const auto& source : _sheets) {
+        auto* sheet = dynamic_cast<AtlasSpriteSheet*>(source.get());
+        if (sheet && sheet->Atlas().IsDecodingAhead())
+            sheet->Atlas().AdoptDecodedPages();
+    }
+}
+
 std::int64_t SpriteAtlasHolder::ReleaseUnusedPages() {
     std::int64_t freed = 0;
     for (std::size_t i = 0; i < SheetCount; ++i) {

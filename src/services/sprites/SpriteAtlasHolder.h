@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -54,6 +55,12 @@ public:
     // Any sprite of a sheet by its full name.
     std::shared_ptr<const engine::Sprite> Find(Sheet sheet, const std::string& spriteName);
 
+    // Starts loading the pages of a sheet's sprites ahead, off the main thread, for a
+    // list that will show them soon (its first frame then only finds them): the ticket
+    // keeps those pages loaded for as long as the screen holds it. Null without a sheet
+    // of the art build (tests' fixture sheets load as they are asked).
+    std::shared_ptr<const void> LoadAhead(Sheet sheet, const std::vector<std::string>& spriteNames);
+
     // Frees the pages of the icon and background sheets whose sprites no screen holds
     // any more (the screens that showed them are gone); the next screen that asks for one
     // loads its page again. The UI skin's sheet, which every screen shows, stays. Gives the
@@ -66,6 +73,8 @@ public:
     std::string TypeName() const override { return "quorbit::SpriteAtlasHolder"; }
 
 protected:
+    // Makes the textures of the pages loaded ahead whose pixels are ready.
+    void Update() override;
     void OnDestroy() override;
 
 private:

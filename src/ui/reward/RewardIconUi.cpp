@@ -12,6 +12,51 @@
 
 namespace quorbit {
 
+namespace {
+
+// The avatar's icon in a personality.
+std::string AvatarIconName(std::int32_t personalityId) {
+    const MonsterSettingData* avatar = nullptr;
+    for (const auto* row : MasterData::Instance().Monster().Array()) {
+        if (row->is_player_spine == 1) {
+            avatar = row;
+            break;
+        }
+    }
+    if (!avatar)
+        throw engine::InvalidOperationException("No monster row is the player's avatar");
+    return "monster_icon_" + std::to_string(avatar->id) + "_" + std::to_string(personalityId);
+}
+
+}  // namespace
+
+std::shared_ptr<const void> RewardIconUi::LoadIconsAhead(
+    const std::vector<std::pair<GlobalRewardType, std::int32_t>>& rewards) {
+    SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance();
+    if (!holder)
+        return nullptr;
+    // The sheets of the icons Init puts up (the coin and gem icons are the UI skin's,
+    // always loaded).
+    std::vector<std::string> items, avatars, interiors;
+    for (const auto& [type, id] : rewards) {
+        if (type == GlobalRewardType::Item)
+            items.push_back("item_icon_" + std::to_string(id));
+        else if (type == GlobalRewardType::PersonalityAvatar)
+            avatars.push_back(AvatarIconName(id));
+        else if (type == GlobalRewardType::InteriorDeco)
+            interiors.push_back("interior_icon_" + std::to_string(id));
+    }
+    auto tickets = std::make_shared<std::vector<std::shared_ptr<const void>>>();
+    for (const auto& [sheet, names] :
+         {std::pair{SpriteAtlasHolder::Sheet::ItemIcon, &items},
+          std::pair{SpriteAtlasHolder::Sheet::MonsterIcon, &avatars},
+          std::pair{SpriteAtlasHolder::Sheet::InteriorIcon, &interiors}}) {
+        if (!names->empty())
+            tickets->push_back(holder->LoadAhead(sheet, *names));
+    }
+    return tickets;
+}
+
 RewardIconUi* RewardIconUi::Create(engine::Object& parent) {
     engine::Object* root = UiFactory::Stretched(parent, "RewardIconUi");
     auto* ui = root->AddComponent<RewardIconUi>();
@@ -57,21 +102,10 @@ void RewardIconUi::Init(GlobalRewardType globalRewardType, std::int32_t id,
             break;
         case GlobalRewardType::PersonalityAvatar: {
             _personalityRoot->SetActive(true);
-            const MonsterSettingData* avatar = nullptr;
-            for (const auto* row : MasterData::Instance().Monster().Array()) {
-                if (row->is_player_spine == 1) {
-                    avatar = row;
-                    break;
-                }
-            }
-            if (!avatar)
-                throw engine::InvalidOperationException("No monster row is the player's avatar");
             SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance();
-            _personalityIcon->SetSprite(holder ? holder->Find(SpriteAtlasHolder::Sheet::MonsterIcon,
-                                                              "monster_icon_" +
-                                                                  std::to_string(avatar->id) + "_" +
-                                                                  std::to_string(id))
-                                               : nullptr);
+            _personalityIcon->SetSprite(
+                holder ? holder->Find(SpriteAtlasHolder::Sheet::MonsterIcon, AvatarIconName(id))
+                       : nullptr);
             break;
         }
         default:

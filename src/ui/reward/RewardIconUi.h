@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/master/MasterDataEnums.h"
 #include "engine/core/Component.h"
@@ -32,6 +35,12 @@ public:
     void Init(const GlobalRewardData& rewardData, bool isBoosted);
     // The reward of a mission row, with its count, not boosted.
     void InitWithMissionId(std::int32_t missionId);
+
+    // Starts loading ahead, off the main thread, the icon pages of rewards a list will show
+    // soon, so that its first frame does not decode them: the screen keeps the ticket for
+    // as long as it may show the list (the pages stay loaded while it does).
+    static std::shared_ptr<const void> LoadIconsAhead(
+        const std::vector<std::pair<GlobalRewardType, std::int32_t>>& rewards);
 
     engine::CanvasGroup* RootCanvasGroup() const { return _rootCanvasGroup; }
     engine::Image* DefaultIcon() const { return _defaultIcon; }
