@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/sdl/SdlTexture.h"
-#include "engine/ui/FrameRecording.h"
 
 namespace engine {
 namespace {
@@ -107,21 +106,26 @@ SdlDrawContext::~SdlDrawContext() {
     }
 }
 
-SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, Uint32 bakedTint,
-                                           const SDL_Rect& src, int width, int height,
-                                           bool atOnce) {
-    // The copies are of textures' pixels as they were: once any texture changed (or was
-    // made anew, perhaps where a freed one was), they are all made again.
-    if (FrameRecording::TextureGeneration() != _stretchedGeneration) {
-        for (const Stretched& s : _stretched) {
-            if (s.copy)
-                SDL_DestroyTexture(s.copy);
-        }
-        _stretched.clear();
-        _stretchedPixels = 0;
-        _stretchedGeneration = FrameRecording::TextureGeneration();
-    }
+SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, std::uint64_t generation,
+                                           Uint32 bakedTint, const SDL_Rect& src, int width,
+                                           int height, bool atOnce) {
+    // A copy is of its texture's pixels in one state of them (`generation`, a number no
+    // other texture or state ever has). Copies of the same SDL texture in another state are
+    // of pixels it no longer holds, or of a freed texture whose place it took: they go.
     Stretched* entry = nullptr;
+    for (std::size_t i = 0; i < _stretched.size();) {
+        Stretched& s = _stretched[i];
+        if (s.source == source && s.generation != generation) {
+            if (s.copy) {
+                SDL_DestroyTexture(s.copy);
+                _stretchedPixels -= static_cast<std::int64_t>(s.width) * s.height;
+            }
+            s = _stretched.back();
+            _stretched.pop_back();
+            continue;
+        }
+        ++i;
+    }
     for (Stretched& s : _stretched) {
         if (s.source == source && s.bakedTint == bakedTint && s.width == width &&
             s.height == height && s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
@@ -145,7 +149,7 @@ SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, Uint32 bakedTint
             *oldest = _stretched.back();
             _stretched.pop_back();
         }
-        _stretched.push_back({source, bakedTint, src, width, height, nullptr, use});
+        _stretched.push_back({source, generation, bakedTint, src, width, height, nullptr, use});
         if (!atOnce)
             return nullptr;
         entry = &_stretched.back();
@@ -326,7 +330,8 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         // copy, made at once if need be.
         const bool cut = ClipCuts(dst);
         if (copyStretched) {
-            if (SDL_Texture* stretched = StretchedCopy(drawn, bakedTint, src, width, height, cut)) {
+            if (SDL_Texture* stretched = StretchedCopy(drawn, sdlTexture->ContentGeneration(),
+                                                       bakedTint, src, width, height, cut)) {
                 if (bakedTint != 0xFFFFFFFFu)
                     r = g = b = 255;
                 SDL_SetTextureBlendMode(stretched, blend);

@@ -119,8 +119,8 @@ private:
     void DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t quads);
     // The current clip cuts into a destination rectangle (pixels, y down).
     bool ClipCuts(const SDL_FRect& dst) const;
-    SDL_Texture* StretchedCopy(SDL_Texture* source, Uint32 bakedTint, const SDL_Rect& src,
-                               int width, int height, bool atOnce);
+    SDL_Texture* StretchedCopy(SDL_Texture* source, std::uint64_t generation, Uint32 bakedTint,
+                               const SDL_Rect& src, int width, int height, bool atOnce);
 
     // Opaque textures of one colour each, as large as the target, for TryFillAsBlit.
     struct FillTexture {
@@ -132,9 +132,11 @@ private:
     };
     std::vector<FillTexture> _fillTextures;
 
-    // A part of a texture (tinted beforehand, or not) stretched to a size.
+    // A part of a texture (tinted beforehand, or not) stretched to a size, from the texture's
+    // pixels in one state of them (Texture::ContentGeneration).
     struct Stretched {
         SDL_Texture* source = nullptr;
+        std::uint64_t generation = 0;
         Uint32 bakedTint = 0;
         SDL_Rect src{};
         int width = 0, height = 0;
@@ -143,7 +145,6 @@ private:
     };
     std::vector<Stretched> _stretched;
     std::uint64_t _stretchedUses = 0;
-    std::uint64_t _stretchedGeneration = 0;
     std::int64_t _stretchedPixels = 0;
     int _stretchedMade = 0;
     bool _stretchedCopies = false;

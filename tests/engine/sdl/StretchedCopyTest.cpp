@@ -130,5 +130,37 @@ TEST_F(StretchedCopyTest, APictureDrawnAtItsOwnSizeOrInPassingIsNotCopied) {
     EXPECT_EQ(context.StretchedCopiesMade(), 0);
 }
 
+TEST_F(StretchedCopyTest, ACopyLastsWhileItsOwnTextureKeepsItsPixels) {
+    SdlDrawContext plain(renderer, static_cast<float>(kH));
+    SdlDrawContext copying(renderer, static_cast<float>(kH));
+    copying.SetStretchedCopies(true);
+    const Rect uv{0, 0, 48, 36}, at{20, 30, 61, 47};
+    const auto same = [&](const char* when) {
+        const auto expected = Draw(plain, frames[0], 1, uv, at, Color::White());
+        const auto drawn = Draw(copying, frames[1], 3, uv, at, Color::White());
+        EXPECT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0) << when;
+    };
+    for (int time = 0; time < 2; ++time)
+        same("before any change");
+    ASSERT_EQ(copying.StretchedCopiesMade(), 1);
+    // Another texture changing (a figure drawn off screen every frame) keeps the copy.
+    for (int time = 0; time < 3; ++time) {
+        pictures[0]->NoteContentChanged();
+        same("after another texture changed");
+    }
+    EXPECT_EQ(copying.StretchedCopiesMade(), 1);
+    // The picture's own pixels changing (as a glyph page grows) makes its copy again.
+    std::vector<std::uint32_t> pixels(48 * 36);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0x80402010u + static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (const auto& picture : {pictures[1], pictures[3]}) {
+        ASSERT_EQ(SDL_UpdateTexture(picture->Get(), nullptr, pixels.data(), 48 * 4), 0);
+        picture->NoteContentChanged();
+    }
+    for (int time = 0; time < 2; ++time)
+        same("after its own pixels changed");
+    EXPECT_EQ(copying.StretchedCopiesMade(), 2);
+}
+
 }  // namespace
 }  // namespace engine
