@@ -106,9 +106,10 @@ SdlDrawContext::~SdlDrawContext() {
     }
 }
 
-SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, std::uint64_t generation,
-                                           Uint32 bakedTint, const SDL_Rect& src, int width,
-                                           int height, bool atOnce) {
+SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
+                                                         std::uint64_t generation, Uint32 bakedTint,
+                                                         const SDL_Rect& src, int width, int height,
+                                                         bool atOnce) {
     // A copy is of its texture's pixels in one state of them (`generation`, a number no
     // other texture or state ever has). Copies of the same SDL texture in another state are
     // of pixels it no longer holds, or of a freed texture whose place it took: they go.
@@ -120,7 +121,7 @@ SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, std::uint64_t ge
                 SDL_DestroyTexture(s.copy);
                 _stretchedPixels -= static_cast<std::int64_t>(s.width) * s.height;
             }
-            s = _stretched.back();
+            s = std::move(_stretched.back());
             _stretched.pop_back();
             continue;
         }
@@ -146,17 +147,25 @@ SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, std::uint64_t ge
                 SDL_DestroyTexture(oldest->copy);
                 _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;
             }
-            *oldest = _stretched.back();
+            *oldest = std::move(_stretched.back());
             _stretched.pop_back();
         }
-        _stretched.push_back({source, generation, bakedTint, src, width, height, nullptr, use});
+        Stretched added;
+        added.source = source;
+        added.generation = generation;
+        added.bakedTint = bakedTint;
+        added.src = src;
+        added.width = width;
+        added.height = height;
+        added.lastUse = use;
+        _stretched.push_back(std::move(added));
         if (!atOnce)
             return nullptr;
         entry = &_stretched.back();
     }
     entry->lastUse = use;
     if (entry->copy)
-        return entry->copy;
+        return entry;
     // At most a few full screens of copies are kept; the least recently drawn go first.
     constexpr std::int64_t kMostPixels = 6 * 540 * 960;
     const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
@@ -172,6 +181,8 @@ SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, std::uint64_t ge
             break;
         SDL_DestroyTexture(oldest->copy);
         oldest->copy = nullptr;
+        oldest->pixels = {};
+        oldest->pixelsRead = false;
         _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;
     }
     Uint32 format = 0;
@@ -217,8 +228,22 @@ SDL_Texture* SdlDrawContext::StretchedCopy(SDL_Texture* source, std::uint64_t ge
     entry->copy = copy;
     _stretchedPixels += pixels;
     ++_stretchedMade;
-    return copy;
+    return entry;
 }
+
+const TexelPicture* SdlDrawContext::StretchedPixels(Stretched& entry) {
+    if (!entry.pixelsRead) {
+        entry.pixelsRead = true;
+        if (!ReadTargetPixels(entry.copy, entry.pixels, entry.picture))
+            entry.pixels = {};
+    }
+    if (entry.pixels.empty())
+        return nullptr;
+    // The entry may have moved in its list since: its picture points at its own pixels.
+    entry.picture.pixels = entry.pixels.data();
+    return &entry.picture;
+}
+
 
 bool SdlDrawContext::TryFillAsBlit(const SDL_FRect& rect, Color color) {
     if (!_opaqueFrame || SDL_GetRenderTarget(_renderer) != _opaqueFrame ||
@@ -330,10 +355,20 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         // copy, made at once if need be.
         const bool cut = ClipCuts(dst);
         if (copyStretched) {
-            if (SDL_Texture* stretched = StretchedCopy(drawn, sdlTexture->ContentGeneration(),
-                                                       bakedTint, src, width, height, cut)) {
+            if (Stretched* entry = StretchedCopy(drawn, sdlTexture->ContentGeneration(), bakedTint,
+                                                 src, width, height, cut)) {
                 if (bakedTint != 0xFFFFFFFFu)
                     r = g = b = 255;
+                // SDL blends its stretched picture, tinted or faded, through its general
+                // blitter, as it does one drawn at its own size: it is blended here so too.
+                if (_blendQuads && blend == SDL_BLENDMODE_BLEND &&
+                    (color.A8() < 255 || r != 255 || g != 255 || b != 255)) {
+                    if (const TexelPicture* picture = StretchedPixels(*entry);
+                        picture && TryBlendPicture(*picture, {0, 0, width, height}, dst,
+                                                   SDL_Color{r, g, b, color.A8()}))
+                        return;
+                }
+                SDL_Texture* stretched = entry->copy;
                 SDL_SetTextureBlendMode(stretched, blend);
                 SDL_SetTextureColorMod(stretched, r, g, b);
                 SDL_SetTextureAlphaMod(stretched, color.A8());
@@ -347,9 +382,11 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         // pixel through its general blitter: such a picture is blended here instead.
         if (_blendQuads && blend == SDL_BLENDMODE_BLEND && drawn == sdlTexture->Get() &&
             width == src.w && height == src.h &&
-            (color.A8() < 255 || r != 255 || g != 255 || b != 255) &&
-            TryBlendPicture(sdlTexture, src, dst, SDL_Color{r, g, b, color.A8()}))
-            return;
+            (color.A8() < 255 || r != 255 || g != 255 || b != 255)) {
+            if (const TexelPicture* picture = PictureOf(sdlTexture);
+                picture && TryBlendPicture(*picture, src, dst, SDL_Color{r, g, b, color.A8()}))
+                return;
+        }
         SDL_SetTextureBlendMode(drawn, blend);
         SDL_SetTextureColorMod(drawn, r, g, b);
         SDL_SetTextureAlphaMod(drawn, color.A8());
@@ -480,16 +517,70 @@ bool SdlDrawContext::BlendingTarget(BlendTarget& out) {
     return true;
 }
 
-bool SdlDrawContext::TryBlendPicture(const SdlTexture* texture, const SDL_Rect& src,
+const TexelPicture* SdlDrawContext::PictureOf(const SdlTexture* texture) {
+    if (texture->PixelsFixed())
+        return texture->PixelsInMemory(_renderer);
+    // A render target's pixels change as it is drawn into again: they are read once for
+    // each state of them (ContentGeneration), when that state is first drawn so.
+    const std::uint64_t generation = texture->ContentGeneration();
+    TargetPicture* slot = &_targetPictures[0];
+    for (TargetPicture& t : _targetPictures) {
+        if (t.generation == generation && !t.pixels.empty())
+            return &t.picture;
+        if (t.lastUse < slot->lastUse)
+            slot = &t;
+    }
+    int access = 0;
+    if (SDL_QueryTexture(texture->Get(), nullptr, &access, nullptr, nullptr) != 0 ||
+        access != SDL_TEXTUREACCESS_TARGET ||
+        !ReadTargetPixels(texture->Get(), slot->pixels, slot->picture)) {
+        slot->pixels.clear();
+        slot->generation = 0;
+        return nullptr;
+    }
+    slot->generation = generation;
+    slot->lastUse = ++_targetPictureUses;
+    return &slot->picture;
+}
+
+bool SdlDrawContext::ReadTargetPixels(SDL_Texture* texture, std::vector<std::uint32_t>& pixels,
+                                      TexelPicture& picture) {
+    Uint32 format = 0;
+    int access = 0, width = 0, height = 0;
+    PixelChannels channels;
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 ||
+        access != SDL_TEXTUREACCESS_TARGET || !PixelChannels::Of(format, channels) || width <= 0 ||
+        height <= 0)
+        return false;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Read from it as a render target, then back to the target and clip as they were.
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    const SDL_bool clipped = SDL_RenderIsClipEnabled(_renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(_renderer, &clip);
+    const bool read = SDL_SetRenderTarget(_renderer, texture) == 0 &&
+                      SDL_RenderReadPixels(_renderer, nullptr, format, pixels.data(), width * 4) == 0;
+    SDL_SetRenderTarget(_renderer, target);
+    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+    if (!read)
+        return false;
+    bool opaque = true;
+    if (channels.a >= 0) {
+        const std::uint32_t alpha = std::uint32_t{255} << channels.a;
+        opaque = std::all_of(pixels.begin(), pixels.end(),
+                             [alpha](std::uint32_t p) { return (p & alpha) == alpha; });
+    }
+    picture = {pixels.data(), width, height, width, channels, opaque};
+    return true;
+}
+
+bool SdlDrawContext::TryBlendPicture(const TexelPicture& picture, const SDL_Rect& src,
                                      const SDL_FRect& dst, SDL_Color color) {
     BlendTarget target;
-    if (!texture->PixelsFixed() || src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 ||
-        src.x + src.w > texture->Width() || src.y + src.h > texture->Height() ||
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > picture.width ||
+        src.y + src.h > picture.height ||
         !(std::fabs(dst.x) < kTriangleCoordinateLimit && std::fabs(dst.y) < kTriangleCoordinateLimit) ||
         !BlendingTarget(target))
-        return false;
-    const TexelPicture* picture = texture->PixelsInMemory(_renderer);
-    if (!picture)
         return false;
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const SDL_Rect placed{x, y, src.w, src.h};
@@ -500,7 +591,7 @@ bool SdlDrawContext::TryBlendPicture(const SdlTexture* texture, const SDL_Rect& 
     if (SDL_RenderReadPixels(_renderer, &area, target.format, _targetPixels.data(), area.w * 4) != 0)
         return false;
     TargetPixels pixels{_targetPixels.data(), area.x, area.y, area.w, area.h, target.channels};
-    BlendPicture(*picture, src, pixels, x, y, area, color);
+    BlendPicture(picture, src, pixels, x, y, area, color);
     SDL_UpdateTexture(target.texture, &area, _targetPixels.data(), area.w * 4);
     ++_picturesBlended;
     return true;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -113,14 +114,26 @@ private:
         SDL_Rect clip{};
     };
     bool BlendingTarget(BlendTarget& out);
-    bool TryBlendPicture(const class SdlTexture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+    // Blends the part `src` of `picture` at its own size at `dst`, as SDL's general blitter
+    // would; false, having drawn nothing, when it cannot.
+    bool TryBlendPicture(const TexelPicture& picture, const SDL_Rect& src, const SDL_FRect& dst,
                          SDL_Color color);
+    // A texture's pixels in memory: kept by it when they are fixed, read here once for each
+    // state of a render target's; null when they cannot be had.
+    const TexelPicture* PictureOf(const class SdlTexture* texture);
+    // Reads the pixels of `texture`, a render target, into `pixels`, with `picture` over them.
+    bool ReadTargetPixels(SDL_Texture* texture, std::vector<std::uint32_t>& pixels,
+                          TexelPicture& picture);
     // Draws quads of four vertices each through SDL.
     void DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t quads);
     // The current clip cuts into a destination rectangle (pixels, y down).
     bool ClipCuts(const SDL_FRect& dst) const;
-    SDL_Texture* StretchedCopy(SDL_Texture* source, std::uint64_t generation, Uint32 bakedTint,
-                               const SDL_Rect& src, int width, int height, bool atOnce);
+    struct Stretched;
+    // The entry of a stretched copy, with its copy made; null when there is none to draw.
+    Stretched* StretchedCopy(SDL_Texture* source, std::uint64_t generation, Uint32 bakedTint,
+                             const SDL_Rect& src, int width, int height, bool atOnce);
+    // The copy's pixels in memory, read the first time they are asked for.
+    const TexelPicture* StretchedPixels(Stretched& entry);
 
     // Opaque textures of one colour each, as large as the target, for TryFillAsBlit.
     struct FillTexture {
@@ -142,8 +155,21 @@ private:
         int width = 0, height = 0;
         SDL_Texture* copy = nullptr;  // made once asked for twice
         std::uint64_t lastUse = 0;
+        // The copy's pixels, for one blended tinted or faded (StretchedPixels).
+        bool pixelsRead = false;
+        std::vector<std::uint32_t> pixels;
+        TexelPicture picture;
     };
     std::vector<Stretched> _stretched;
+    // Render targets' pixels, each of one state of its target (PictureOf).
+    struct TargetPicture {
+        std::uint64_t generation = 0;
+        std::uint64_t lastUse = 0;
+        std::vector<std::uint32_t> pixels;
+        TexelPicture picture;
+    };
+    std::array<TargetPicture, 2> _targetPictures;
+    std::uint64_t _targetPictureUses = 0;
     std::uint64_t _stretchedUses = 0;
     std::int64_t _stretchedPixels = 0;
     int _stretchedMade = 0;

@@ -91,30 +91,41 @@ TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
     const Color colors[] = {Color::White(), Color(0.8f, 0.5f, 1, 1), Color(1, 1, 1, 0.6f),
                             Color(0.3f, 0.9f, 0.6f, 0.45f)};
     int cases = 0;
-    for (int picture = 0; picture < 2; ++picture)
-        for (const Rect& uv : uvs)
-            for (const Rect& at : places)
-                for (const Color& color : colors) {
-                    SdlDrawContext plain(renderer, static_cast<float>(kH));
-                    SdlDrawContext copying(renderer, static_cast<float>(kH));
-                    // What SDL draws itself, against what the game's context draws.
-                    plain.SetBlitAxisAlignedQuads(true);
-                    copying.SetBlitAxisAlignedQuads(true);
-                    copying.SetTintedCopies(true);
-                    copying.SetStretchedCopies(true);
-                    // Twice each: the copy is made the second time a stretch is asked for.
-                    for (int time = 0; time < 3; ++time) {
-                        const auto expected = Draw(plain, frames[0], picture, uv, at, color);
-                        const auto drawn = Draw(copying, frames[1], picture + 2, uv, at, color);
-                        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
-                            << "picture " << picture << ", uv " << uv.x << "," << uv.width
-                            << ", at " << at.x << "," << at.y << " " << at.width << "x" << at.height
-                            << ", alpha " << color.a << ", time " << time;
+    // With blending on, a copy drawn tinted or faded is blended by the context itself.
+    for (const bool blending : {false, true})
+        for (int picture = 0; picture < 2; ++picture)
+            for (const Rect& uv : uvs)
+                for (const Rect& at : places)
+                    for (const Color& color : colors) {
+                        SdlDrawContext plain(renderer, static_cast<float>(kH));
+                        SdlDrawContext copying(renderer, static_cast<float>(kH));
+                        // What SDL draws itself, against what the game's context draws.
+                        plain.SetBlitAxisAlignedQuads(true);
+                        copying.SetBlitAxisAlignedQuads(true);
+                        copying.SetTintedCopies(true);
+                        copying.SetStretchedCopies(true);
+                        copying.SetBlendRotatedQuads(blending);
+                        // Twice each: the copy is made the second time a stretch is asked for.
+                        for (int time = 0; time < 3; ++time) {
+                            const auto expected = Draw(plain, frames[0], picture, uv, at, color);
+                            const auto drawn = Draw(copying, frames[1], picture + 2, uv, at, color);
+                            ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()),
+                                      0)
+                                << "picture " << picture << ", uv " << uv.x << "," << uv.width
+                                << ", at " << at.x << "," << at.y << " " << at.width << "x"
+                                << at.height << ", alpha " << color.a << ", time " << time
+                                << ", blending " << blending;
+                        }
+                        EXPECT_EQ(copying.StretchedCopiesMade(), 1);
+                        // An opaque picture tinted at full opacity is drawn from a tinted copy,
+                        // without blending; the rest, tinted or faded, from the second time on.
+                        const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
+                        const bool blends = color.a < 1 || (tinted && picture == 1);
+                        EXPECT_EQ(copying.PicturesBlended(), blending && blends ? 2 : 0)
+                            << "picture " << picture << ", alpha " << color.a;
+                        ++cases;
                     }
-                    EXPECT_EQ(copying.StretchedCopiesMade(), 1);
-                    ++cases;
-                }
-    EXPECT_EQ(cases, 96);
+    EXPECT_EQ(cases, 192);
 }
 
 TEST_F(StretchedCopyTest, APictureDrawnAtItsOwnSizeOrInPassingIsNotCopied) {
