@@ -552,6 +552,17 @@ bool SdlDrawContext::ReadTargetPixels(SDL_Texture* texture, std::vector<std::uin
         access != SDL_TEXTUREACCESS_TARGET || !PixelChannels::Of(format, channels) || width <= 0 ||
         height <= 0)
         return false;
+    // Read in the layout of the target drawn into, when it has one with alpha as the
+    // texture has (each channel keeps its value), so that the two blend byte by byte.
+    Uint32 targetFormat = 0;
+    PixelChannels targetChannels;
+    if (SDL_Texture* now = SDL_GetRenderTarget(_renderer);
+        now && channels.a >= 0 &&
+        SDL_QueryTexture(now, &targetFormat, nullptr, nullptr, nullptr) == 0 &&
+        PixelChannels::Of(targetFormat, targetChannels) && targetChannels.a >= 0) {
+        format = targetFormat;
+        channels = targetChannels;
+    }
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     // Read from it as a render target, then back to the target and clip as they were.
     SDL_Texture* target = SDL_GetRenderTarget(_renderer);

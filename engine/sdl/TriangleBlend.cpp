@@ -275,6 +275,57 @@ bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_Rect& from, TargetP
     return true;
 }
 
+// BlendPicture's rows for a translucent picture whose channels sit where the target's do,
+// both with alpha. SDL's arithmetic is the same for each colour channel (the channel
+// modulated, weighted by the modulated alpha, over the target's channel), and gives the
+// blend's alpha when the source's alpha byte is taken as 255 modulated by 255: so, with the
+// alpha of each pixel spread over its four bytes, a row is blended byte by byte in arithmetic
+// the compiler runs many bytes at a time. Rows go in runs short enough for the stack.
+void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
+                           TargetPixels& target, int x, int y, const SDL_Rect& rect,
+                           SDL_Color color) {
+    const PixelChannels& c = target.channels;
+    const std::uint32_t alphaBits = std::uint32_t{255} << c.a;
+    const std::uint32_t ma = color.a;
+    std::uint8_t lane[4] = {255, 255, 255, 255};
+    lane[c.r / 8] = color.r;
+    lane[c.g / 8] = color.g;
+    lane[c.b / 8] = color.b;
+    constexpr int kRun = 128;
+    std::uint8_t pattern[4 * kRun];
+    for (int i = 0; i < 4 * kRun; ++i)
+        pattern[i] = lane[i & 3];
+    std::uint32_t source[kRun], weight[kRun];
+    for (int row = 0; row < rect.h; ++row) {
+        const std::uint32_t* in = picture.pixels +
+                                  static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) *
+                                      picture.pitch +
+                                  (from.x + rect.x - x);
+        std::uint32_t* out = target.pixels +
+                             static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
+                             (rect.x - target.x0);
+        for (int first = 0; first < rect.w; first += kRun) {
+            const int n = std::min(kRun, rect.w - first);
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t s = in[first + i];
+                source[i] = s | alphaBits;
+                weight[i] = Div255(((s >> c.a) & 255) * ma) * 0x01010101u;
+            }
+            const auto* s8 = reinterpret_cast<const std::uint8_t*>(source);
+            const auto* w8 = reinterpret_cast<const std::uint8_t*>(weight);
+            auto* d8 = reinterpret_cast<std::uint8_t*>(out + first);
+            for (int i = 0; i < 4 * n; ++i) {
+                const std::uint16_t sa = w8[i];
+                const auto part = static_cast<std::uint16_t>(
+                    Div255Lane(static_cast<std::uint16_t>(s8[i] * pattern[i])) * sa);
+                d8[i] = static_cast<std::uint8_t>(
+                    Div255Lane(part) +
+                    Div255Lane(static_cast<std::uint16_t>((255 - sa) * d8[i])));
+            }
+        }
+    }
+}
+
 int Shift(Uint32 mask) {
     int n = 0;
     while ((mask & 1u) == 0) {
@@ -469,6 +520,12 @@ void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixel
     if (!tablesOnly && picture.opaque && sc == dc && dc.a >= 0 &&
         BlendOpaqueBytes(picture, from, target, x, y, rect, color))
         return;
+    // A translucent one likewise, with each pixel's own alpha (QUORBIT_SDL_PICTURE_TABLES=1
+    // keeps it to the pixel by pixel way below).
+    if (!tablesOnly && !picture.opaque && sc == dc && dc.a >= 0) {
+        BlendTranslucentBytes(picture, from, target, x, y, rect, color);
+        return;
+    }
     // An opaque picture has one alpha, so each channel of the result is a function of the
     // source channel plus one of the destination channel: both are looked up.
     std::uint8_t source[3][256], kept[256];

@@ -41,6 +41,18 @@ protected:
             pictures.push_back(SdlTexture::FromSurface(renderer, s));
             SDL_FreeSurface(s);
         }
+        // The translucent one again in the atlas pages' layout, which the frame's is not.
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::uint32_t> argb(48 * 36);
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 48; ++x)
+                    argb[y * 48 + x] = std::uint32_t(40 + (x * 4 + y) % 216) << 24 |
+                                       std::uint32_t(x * 5 & 255) << 16 |
+                                       std::uint32_t(y * 7 & 255) << 8 | std::uint32_t(x * y & 255);
+            pictures.push_back(SdlTexture::FromPixels(renderer, argb.data(), 48, 36,
+                                                      SDL_PIXELFORMAT_ARGB8888, 24));
+            ASSERT_NE(pictures.back(), nullptr);
+        }
         ASSERT_TRUE(pictures[0]->IsOpaque());
         ASSERT_FALSE(pictures[1]->IsOpaque());
         for (auto& f : frames)
@@ -93,7 +105,7 @@ TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
     int cases = 0;
     // With blending on, a copy drawn tinted or faded is blended by the context itself.
     for (const bool blending : {false, true})
-        for (int picture = 0; picture < 2; ++picture)
+        for (const int picture : {0, 1, 4})
             for (const Rect& uv : uvs)
                 for (const Rect& at : places)
                     for (const Color& color : colors) {
@@ -108,7 +120,8 @@ TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
                         // Twice each: the copy is made the second time a stretch is asked for.
                         for (int time = 0; time < 3; ++time) {
                             const auto expected = Draw(plain, frames[0], picture, uv, at, color);
-                            const auto drawn = Draw(copying, frames[1], picture + 2, uv, at, color);
+                            const auto drawn = Draw(copying, frames[1],
+                                                    picture < 4 ? picture + 2 : 5, uv, at, color);
                             ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()),
                                       0)
                                 << "picture " << picture << ", uv " << uv.x << "," << uv.width
@@ -120,12 +133,12 @@ TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
                         // An opaque picture tinted at full opacity is drawn from a tinted copy,
                         // without blending; the rest, tinted or faded, from the second time on.
                         const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
-                        const bool blends = color.a < 1 || (tinted && picture == 1);
+                        const bool blends = color.a < 1 || (tinted && picture != 0);
                         EXPECT_EQ(copying.PicturesBlended(), blending && blends ? 2 : 0)
                             << "picture " << picture << ", alpha " << color.a;
                         ++cases;
                     }
-    EXPECT_EQ(cases, 192);
+    EXPECT_EQ(cases, 288);
 }
 
 TEST_F(StretchedCopyTest, APictureDrawnAtItsOwnSizeOrInPassingIsNotCopied) {
