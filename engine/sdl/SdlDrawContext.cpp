@@ -138,11 +138,16 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
     const std::uint64_t use = ++_stretchedUses;
     if (!entry) {
         // Asked for once: perhaps a size passing by in an animation. Remember it only.
-        constexpr std::size_t kMostEntries = 64;
+        // A screen drawn whole asks for well over a hundred; when the list is full, the
+        // least recently asked for of those only remembered goes first, so that neither
+        // the stretches of a busy screen nor sizes passing by push out the kept copies.
+        constexpr std::size_t kMostEntries = 256;
         if (_stretched.size() >= kMostEntries) {
             auto oldest = std::min_element(
-                _stretched.begin(), _stretched.end(),
-                [](const Stretched& a, const Stretched& b) { return a.lastUse < b.lastUse; });
+                _stretched.begin(), _stretched.end(), [](const Stretched& a, const Stretched& b) {
+                    return (a.copy != nullptr) != (b.copy != nullptr) ? b.copy != nullptr
+                                                                      : a.lastUse < b.lastUse;
+                });
             if (oldest->copy) {
                 SDL_DestroyTexture(oldest->copy);
                 _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;

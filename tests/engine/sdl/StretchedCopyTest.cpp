@@ -154,6 +154,30 @@ TEST_F(StretchedCopyTest, APictureDrawnAtItsOwnSizeOrInPassingIsNotCopied) {
     EXPECT_EQ(context.StretchedCopiesMade(), 0);
 }
 
+TEST_F(StretchedCopyTest, KeptCopiesOutlastAWholeScreenOfStretchesAndSizesPassingBy) {
+    SdlDrawContext context(renderer, static_cast<float>(kH));
+    context.SetStretchedCopies(true);
+    // A screen of 150 stretched parts, drawn whole twice: each is copied the second time.
+    const auto screen = [&] {
+        for (int i = 0; i < 150; ++i)
+            Draw(context, frames[0], 1, {0, 0, 48, 36},
+                 {2, 2, static_cast<float>(10 + i % 75), static_cast<float>(9 + i / 75)},
+                 Color::White());
+    };
+    screen();
+    screen();
+    ASSERT_EQ(context.StretchedCopiesMade(), 150);
+    // Then 400 sizes passing by, once each, as a popup scales in, and the screen twice more:
+    // its copies were kept (one pushed out would be made again the second time).
+    for (int size = 0; size < 400; ++size)
+        Draw(context, frames[0], 1, {0, 0, 48, 36},
+             {2, 2, static_cast<float>(100 + size % 80), static_cast<float>(60 + size / 80)},
+             Color::White());
+    screen();
+    screen();
+    EXPECT_EQ(context.StretchedCopiesMade(), 150);
+}
+
 TEST_F(StretchedCopyTest, ACopyLastsWhileItsOwnTextureKeepsItsPixels) {
     SdlDrawContext plain(renderer, static_cast<float>(kH));
     SdlDrawContext copying(renderer, static_cast<float>(kH));
