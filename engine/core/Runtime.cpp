@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include <mutex>
+
 #include "engine/core/Guard.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -12,6 +14,19 @@ namespace {
 std::unique_ptr<Runtime>& Slot() {
     static std::unique_ptr<Runtime> runtime;
     return runtime;
+}
+
+// What other threads see of the runtime: the live one, or the work waiting for the next.
+// Never destroyed, so that a thread still running at exit finds it.
+struct PostChannel {
+    std::mutex mutex;
+    Runtime* live = nullptr;
+    std::vector<std::function<void()>> waiting;
+};
+
+PostChannel& Channel() {
+    static auto* channel = new PostChannel;
+    return *channel;
 }
 
 void CollectFrom(Object* object, std::vector<Component*>& out) {
@@ -41,13 +56,40 @@ Runtime::~Runtime() {
 
 Runtime& Runtime::Instance() {
     auto& slot = Slot();
-    if (!slot) slot.reset(new Runtime());
+    if (!slot) {
+        slot.reset(new Runtime());
+        PostChannel& channel = Channel();
+        std::lock_guard lock(channel.mutex);
+        channel.live = slot.get();
+        for (auto& fn : channel.waiting)
+            slot->Tasks().Post(std::move(fn));
+        channel.waiting.clear();
+    }
     return *slot;
+}
+
+bool Runtime::Exists() {
+    return Slot() != nullptr;
+}
+
+void Runtime::PostFromAnyThread(std::function<void()> fn) {
+    PostChannel& channel = Channel();
+    std::lock_guard lock(channel.mutex);
+    if (channel.live)
+        channel.live->Tasks().Post(std::move(fn));
+    else
+        channel.waiting.push_back(std::move(fn));
 }
 
 void Runtime::Reset() {
     auto& slot = Slot();
     if (slot) {
+        {
+            // From now on other threads' work waits for the next runtime.
+            PostChannel& channel = Channel();
+            std::lock_guard lock(channel.mutex);
+            channel.live = nullptr;
+        }
         // Destroy in two steps so that destruction code can still reach Instance().
         // Tweens go first and silently: their callbacks would act on a dying world.
         slot->_tweens.reset();

@@ -24,6 +24,14 @@ public:
     static Runtime& Instance();
     // Destroys every scene, task and hook and starts afresh (tests, shutdown).
     static void Reset();
+    // Thread-safe: runs fn on the main loop at its next frame, as posted work (HTTP
+    // answers). Other threads must come this way and never through Instance(), which is
+    // the main thread's: between a Reset and the next runtime the work waits for that
+    // runtime, and no runtime is ever made, or reached while it is destroyed, off the main
+    // thread.
+    static void PostFromAnyThread(std::function<void()> fn);
+    // Whether a runtime lives now (Instance() would make one); main thread only.
+    static bool Exists();
 
     SceneManager& Scenes() { return *_scenes; }
     Scheduler& Tasks() { return *_scheduler; }

@@ -188,5 +188,22 @@ TEST_F(TaskTest, WorkPostedFromAnotherThreadRunsOnTheNextTick) {
     EXPECT_EQ(value, 9);
 }
 
+// Other threads (the HTTP client's) post through PostFromAnyThread: work posted while a
+// runtime lives runs on its next frame; work posted after a Reset makes no runtime on the
+// posting thread and runs on the next runtime's first frame instead.
+TEST_F(TaskTest, WorkPostedFromAnyThreadReachesTheLiveRuntimeOrWaitsForTheNext) {
+    std::vector<int> ran;
+    Runtime::Instance();
+    std::thread([&] { Runtime::PostFromAnyThread([&] { ran.push_back(1); }); }).join();
+    Frame();
+    EXPECT_EQ(ran, std::vector<int>{1});
+
+    Runtime::Reset();
+    std::thread([&] { Runtime::PostFromAnyThread([&] { ran.push_back(2); }); }).join();
+    EXPECT_FALSE(Runtime::Exists());
+    Frame();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 }  // namespace
 }  // namespace engine
