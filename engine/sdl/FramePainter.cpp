@@ -6,6 +6,26 @@
 
 namespace engine {
 
+struct FramePainter::Layer {
+    SDL_Texture* texture = nullptr;
+    std::unique_ptr<FramePainter> painter;
+    std::uint64_t lastUse = 0;
+
+    ~Layer() {
+        painter.reset();
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
+};
+
+FramePainter::~FramePainter() = default;
+
+void FramePainter::Invalidate() {
+    _hasDrawn = false;
+    for (const auto& layer : _layers)
+        layer->painter->Invalidate();
+}
+
 void FramePainter::Clear(const SDL_Rect* area) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, _background.r, _background.g, _background.b, 255);
@@ -27,6 +47,81 @@ FramePainter::FramePainter(SDL_Renderer* renderer, SDL_Texture* frame, SdlDrawCo
     // changed, as before each call knew its texture's state (to compare, in benchmarks).
     if (const char* whole = std::getenv("QUORBIT_WHOLE_ON_TEXTURE_CHANGE"); whole && *whole == '1')
         _perTextureDamage = false;
+    // QUORBIT_NO_LAYERS=1 draws every frame's first calls again wherever it is drawn.
+    if (const char* none = std::getenv("QUORBIT_NO_LAYERS"); none && *none == '1')
+        _layersEnabled = false;
+}
+
+FramePainter::Layer* FramePainter::ChooseLayer(const FrameRecording& now, std::size_t& leadEnd) {
+    // A lead may differ from its reference in a few small places (a figure breathing on
+    // the screen below a popup): the layer is brought up to date there.
+    const std::int64_t mostArea = static_cast<std::int64_t>(_width) * _height / 8;
+    Layer* best = nullptr;
+    std::size_t bestEnd = 0;
+    for (const auto& layer : _layers) {
+        if (!layer->painter->_hasDrawn)
+            continue;
+        const std::size_t end =
+            FrameRecording::StableLead(layer->painter->_lastDrawn, now, _width, _height, mostArea);
+        if (end > bestEnd) {
+            best = layer.get();
+            bestEnd = end;
+        }
+    }
+    // A longer lead than any layer holds, found against the last frame, goes into the layer
+    // closest to it, or else into a new one or the one used longest ago.
+    if (_hasDrawn) {
+        const std::size_t end =
+            FrameRecording::StableLead(_lastDrawn, now, _width, _height, mostArea);
+        if (end > bestEnd) {
+            bestEnd = end;
+            if (!best) {
+                constexpr std::size_t kMostLayers = 2;
+                if (_layers.size() < kMostLayers) {
+                    auto layer = std::make_unique<Layer>();
+                    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+                    if (SDL_QueryTexture(_frame, &format, nullptr, nullptr, nullptr) != 0)
+                        return nullptr;
+                    layer->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET,
+                                                       _width, _height);
+                    if (!layer->texture)
+                        return nullptr;
+                    layer->painter = std::make_unique<FramePainter>(
+                        _renderer, layer->texture, _draw, _width, _height, _background);
+                    layer->painter->SetLayers(false);
+                    layer->painter->SetPerTextureDamage(_perTextureDamage);
+                    _layers.push_back(std::move(layer));
+                    best = _layers.back().get();
+                } else {
+                    best = std::min_element(
+                               _layers.begin(), _layers.end(),
+                               [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; })
+                               ->get();
+                }
+            }
+        }
+    }
+    if (!best || bestEnd == 0)
+        return nullptr;
+    best->lastUse = ++_layerUses;
+    leadEnd = bestEnd;
+    return best;
+}
+
+void FramePainter::PaintLayer(Layer& layer, const FrameRecording& now, std::size_t leadEnd) {
+    _lead.AssignLead(now, leadEnd);
+    // The layer is drawn as the frame would be: a fill the draw context blits only into
+    // an opaque frame it blits into the layer too.
+    SDL_Texture* opaqueTarget = _draw.OpaqueFrameTarget();
+    if (opaqueTarget == _frame)
+        _draw.SetOpaqueFrameTarget(layer.texture);
+    layer.painter->Paint(_lead);
+    _draw.SetOpaqueFrameTarget(opaqueTarget);
+}
+
+void FramePainter::CopyLayer(const Layer& layer, const SDL_Rect* area) {
+    SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(_renderer, layer.texture, area, area);
 }
 
 FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
@@ -44,6 +139,23 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     const bool inPart = sameTextures && _partial &&
                         FrameRecording::FindDamage(_lastDrawn, now, _width, _height,
                                                    _draw.StretchesClipExactly(), _damage);
+    // Drawn over much of its area, the frame may start from a layer of its first calls.
+    Layer* layer = nullptr;
+    std::size_t leadEnd = 0;
+    if (_layersEnabled && _partial) {
+        std::int64_t area = static_cast<std::int64_t>(_width) * _height;
+        if (inPart) {
+            area = 0;
+            for (const PixelRect& d : _damage)
+                area += d.Area();
+        }
+        if (area * 4 >= static_cast<std::int64_t>(_width) * _height)
+            layer = ChooseLayer(now, leadEnd);
+        if (layer) {
+            PaintLayer(*layer, now, leadEnd);
+            ++_framesOverLayers;
+        }
+    }
     SDL_SetRenderTarget(_renderer, _frame);
     _draw.ResetInexactlyClipped();
     if (inPart) {
@@ -51,14 +163,20 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
         for (const PixelRect& d : _damage) {
             const SDL_Rect area{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
             SDL_RenderSetClipRect(_renderer, &area);
-            Clear(&area);
-            now.ReplayWithin(_draw, d, _width, _height);
+            if (layer)
+                CopyLayer(*layer, &area);
+            else
+                Clear(&area);
+            now.ReplayWithin(_draw, d, _width, _height, leadEnd);
             _lastDrawnPixels += d.Area();
         }
     } else {
         SDL_RenderSetClipRect(_renderer, nullptr);
-        Clear(nullptr);
-        now.Replay(_draw);
+        if (layer)
+            CopyLayer(*layer, nullptr);
+        else
+            Clear(nullptr);
+        now.Replay(_draw, leadEnd);
         _lastDrawnPixels = static_cast<std::int64_t>(_width) * _height;
     }
     SDL_RenderSetClipRect(_renderer, nullptr);

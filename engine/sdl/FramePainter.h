@@ -2,11 +2,18 @@
 // a frame equal to the last drawn one is kept, a frame that differs only in places is drawn
 // again only there (the texture keeps the rest), and anything else is drawn whole. Every
 // way gives the pixels a whole redraw would.
+//
+// A frame drawn over much of its area whose first calls stay as they were (a screen's
+// backdrop, dimmed under a popup, below a list that scrolls) keeps those first calls drawn
+// in a layer texture of their own, itself brought up to date as a frame is: where the
+// frame is drawn, the layer is copied and only the calls after it are drawn. Two layers
+// are kept, so that the screen under a popup finds its layer again when the popup goes.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/ui/FrameRecording.h"
@@ -27,18 +34,32 @@ public:
     // before (the painter keeps the new ones to compare the next frame with).
     Outcome Paint(FrameRecording& now);
     // The next frame is drawn whole (its pixels are not to be trusted, or are unknown).
-    void Invalidate() { _hasDrawn = false; }
+    void Invalidate();
     // Drawing in part may be turned off (to compare, or to measure).
     void SetPartialDrawing(bool enabled) { _partial = enabled; }
     // A changed texture is drawn again only where it is drawn (on unless
     // QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1); off, any changed texture draws the frame whole.
     void SetPerTextureDamage(bool enabled) { _perTextureDamage = enabled; }
+    // Layers may be turned off (on unless QUORBIT_NO_LAYERS=1), to compare or to measure.
+    void SetLayers(bool enabled) { _layersEnabled = enabled; }
 
     // Pixels drawn by the last Paint (0 when the frame was kept).
     std::int64_t LastDrawnPixels() const { return _lastDrawnPixels; }
+    // Frames drawn over a layer so far.
+    int FramesOverLayers() const { return _framesOverLayers; }
+
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
 
 private:
+    struct Layer;
     void Clear(const SDL_Rect* area);
+    // The layer to draw `now` over and the end of `now`'s calls it holds, when drawing
+    // over one saves work; null otherwise.
+    Layer* ChooseLayer(const FrameRecording& now, std::size_t& leadEnd);
+    void PaintLayer(Layer& layer, const FrameRecording& now, std::size_t leadEnd);
+    void CopyLayer(const Layer& layer, const SDL_Rect* area);
 
     SDL_Renderer* _renderer;
     SDL_Texture* _frame;
@@ -52,6 +73,11 @@ private:
     bool _perTextureDamage = true;
     std::vector<PixelRect> _damage;
     std::int64_t _lastDrawnPixels = 0;
+    bool _layersEnabled = true;
+    std::vector<std::unique_ptr<Layer>> _layers;
+    FrameRecording _lead;  // scratch: the lead handed to a layer
+    std::uint64_t _layerUses = 0;
+    int _framesOverLayers = 0;
 };
 
 }  // namespace engine

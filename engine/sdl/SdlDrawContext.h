@@ -39,6 +39,7 @@ public:
     // every pixel opaque, so only fills into `frame`, a target that is cleared opaque each
     // frame, with whole-pixel edges and a large area are drawn that way. Null turns it off.
     void SetOpaqueFrameTarget(SDL_Texture* frame) { _opaqueFrame = frame; }
+    SDL_Texture* OpaqueFrameTarget() const { return _opaqueFrame; }
 
     // The software renderer blends the triangles of rotated pictures (a skeleton's parts)
     // through a general routine that works each pixel out from scratch. With this on,

@@ -277,15 +277,63 @@ bool FrameRecording::FindDamage(const FrameRecording& last, const FrameRecording
     return area * 4 < screen.Area() * 3;
 }
 
-void FrameRecording::ReplayWithin(DrawContext& target, const PixelRect& area, int width,
-                                  int height) const {
+std::size_t FrameRecording::StableLead(const FrameRecording& reference, const FrameRecording& now,
+                                       int width, int height, std::int64_t mostArea) {
+    reference.Index(width, height);
+    now.Index(width, height);
+    const std::int64_t quarter = static_cast<std::int64_t>(width) * height / 4;
+    const std::vector<Call>& a = reference._calls;
+    const std::vector<Call>& b = now._calls;
+    // The calls are paired in order as FindDamage pairs them; the lead may end after any
+    // call drawn outside every clip, once a large call came.
+    constexpr std::size_t kLookAhead = 48;
+    std::size_t i = 0, lead = 0;
+    std::int64_t differing = 0;
+    bool large = false;
+    for (const Call& call : b) {
+        std::size_t k = i;
+        const std::size_t end = std::min(a.size(), i + kLookAhead);
+        while (k < end && !now.SameCall(call, reference, a[k]))
+            ++k;
+        if (k == end) {
+            differing += call.bounds.Area();
+        } else {
+            for (; i < k; ++i)
+                differing += a[i].bounds.Area();
+            i = k + 1;
+        }
+        if (differing > mostArea)
+            break;
+        large = large || call.bounds.Area() >= quarter;
+        if (!call.clipped && large)
+            lead = call.end;
+    }
+    return lead;
+}
+
+void FrameRecording::AssignLead(const FrameRecording& other, std::size_t bytes) {
+    _bytes.assign(other._bytes.begin(), other._bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                   bytes, other._bytes.size())));
+    _indexed = false;
+}
+
+std::size_t FrameRecording::CallAt(std::size_t byte) const {
+    const auto it =
+        std::lower_bound(_calls.begin(), _calls.end(), byte,
+                         [](const Call& call, std::size_t at) { return call.begin < at; });
+    return static_cast<std::size_t>(it - _calls.begin());
+}
+
+void FrameRecording::ReplayWithin(DrawContext& target, const PixelRect& area, int width, int height,
+                                  std::size_t fromByte) const {
     Index(width, height);
     const auto h = static_cast<float>(height);
     target.PushClip(Rect{static_cast<float>(area.x0), h - static_cast<float>(area.y1),
                          static_cast<float>(area.x1 - area.x0),
                          static_cast<float>(area.y1 - area.y0)});
-    std::size_t next = 0;
+    std::size_t next = CallAt(fromByte);
     Reader in(_bytes);
+    in.Skip(fromByte);
     while (!in.AtEnd()) {
         const std::size_t begin = in.At();
         const Op op = in.Get<Op>();
@@ -426,8 +474,9 @@ bool FrameRecording::TextureGenerationsCurrent() const {
     return current;
 }
 
-void FrameRecording::Replay(DrawContext& target) const {
+void FrameRecording::Replay(DrawContext& target, std::size_t fromByte) const {
     Reader in(_bytes);
+    in.Skip(fromByte);
     while (!in.AtEnd()) {
         switch (in.Get<Op>()) {
             case Op::Quad: {

@@ -45,10 +45,24 @@ public:
         _indexed = false;
     }
     bool Empty() const { return _bytes.empty(); }
-    // Issues every recorded call, in order, to another context.
-    void Replay(DrawContext& target) const;
-    // Issues, clipped to `area`, the calls that may touch it (a frame `height` pixels high).
-    void ReplayWithin(DrawContext& target, const PixelRect& area, int width, int height) const;
+    // Issues every recorded call, in order, to another context; from `fromByte` on, a point
+    // outside every clip (StableLead), the calls after it only.
+    void Replay(DrawContext& target, std::size_t fromByte = 0) const;
+    // Issues, clipped to `area`, the calls that may touch it (a frame `height` pixels high);
+    // from `fromByte` on as Replay does.
+    void ReplayWithin(DrawContext& target, const PixelRect& area, int width, int height,
+                      std::size_t fromByte = 0) const;
+
+    // A frame's lead: its first calls, up to a point outside every clip, seen as a layer
+    // below the rest (a screen's backdrop under a scrolling list). The end of the longest
+    // lead of `now` whose calls pair with those of `reference` but for calls that touch at
+    // most `mostArea` pixels, and which holds a call over at least a quarter of the frame
+    // (so that drawing the rest over a copy of the lead saves much); 0 when there is none.
+    static std::size_t StableLead(const FrameRecording& reference, const FrameRecording& now,
+                                  int width, int height, std::int64_t mostArea);
+    // Becomes the first `bytes` bytes of `other` (a lead it found).
+    void AssignLead(const FrameRecording& other, std::size_t bytes);
+    std::size_t Size() const { return _bytes.size(); }
 
     // The rectangles of a width x height frame outside which the calls of `now` give the
     // same pixels as those of `last` (over the same texture contents): calls that differ,
@@ -101,6 +115,8 @@ private:
         PixelRect bounds;  // every pixel it may touch
     };
     void Index(int width, int height) const;
+    // The first call at or after a byte offset.
+    std::size_t CallAt(std::size_t byte) const;
     // Calls visit(texture, offset of its generation) for each drawing call, in order,
     // while visit returns true.
     template <class Visit>

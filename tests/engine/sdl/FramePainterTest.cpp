@@ -333,6 +333,85 @@ TEST_F(FramePainterTest, AFrameDrawnInPartFromStretchedCopiesHasThePixelsOfTheFr
     EXPECT_GT(contexts[0]->StretchedCopiesMade(), 20);
 }
 
+// A screen's backdrop (a picture over the whole frame, details, one of which moves) under a
+// clipped list that scrolls by fractions of a pixel; then a popup over it (an opaque copy
+// over the whole frame, a dim, a panel that grows and fades in); then the popup gone. Drawn
+// over layers of their first calls, every frame has the pixels of the frame drawn whole.
+TEST_F(FramePainterTest, AFrameDrawnOverALayerOfItsFirstCallsHasThePixelsOfTheFrameDrawnWhole) {
+    MakeTextures(true);
+    for (auto& context : contexts)
+        context->SetStretchedCopies(true);
+    const auto picture = [](int texture, Vec2 at, Vec2 size, Color color, Rect uv) {
+        Shape s;
+        s.kind = Shape::Picture;
+        s.texture = texture;
+        s.at = at;
+        s.size = size;
+        s.color = color;
+        s.uv = uv;
+        return s;
+    };
+    const auto fill = [](Vec2 at, Vec2 size, Color color) {
+        Shape s;
+        s.at = at;
+        s.size = size;
+        s.color = color;
+        return s;
+    };
+    const float w = kW, h = kH;
+    int inPart = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        const float t = static_cast<float>(frame);
+        std::vector<Shape> scene;
+        // The backdrop, a figure on it moving, and the screen's dim.
+        scene.push_back(picture(0, {0, 0}, {w, h}, Color::White(), {0, 0, 40, 30}));
+        scene.push_back(
+            picture(1, {20, 200}, {90, 70}, Color(0.9f, 0.6f, 0.3f, 1), {0, 0, 90, 70}));
+        scene.push_back(picture(2, {120 + static_cast<float>(frame % 5), 40}, {50, 45},
+                                Color::White(), {3, 2, 50, 45}));
+        scene.push_back(fill({0, 0}, {w, h}, Color(0, 0, 0.1f, 0.5f)));
+        scene.push_back(fill({10, 20}, {w - 20, h - 40}, Color(0.3f, 0.3f, 0.4f, 1)));
+        // The list, scrolled.
+        Shape clip;
+        clip.kind = Shape::ClipStart;
+        clip.at = {20, 110};
+        clip.size = {w - 40, 160};
+        scene.push_back(clip);
+        for (int row = 0; row < 4; ++row) {
+            const float y = 60 + 55 * static_cast<float>(row) + std::fmod(t * 3.37f, 55.0f);
+            scene.push_back(fill({24, y}, {w - 48, 48}, Color(0.8f, 0.8f, 0.7f, 0.9f)));
+            scene.push_back(picture(1, {30, y + 4}, {40, 40}, Color::White(), {5, 5, 60, 60}));
+            Shape glyphs =
+                picture(2, {80, y + 14}, {90, 18}, Color(0.1f, 0.1f, 0.1f, 1), {0, 0, 60, 20});
+            glyphs.kind = Shape::Glyphs;
+            scene.push_back(glyphs);
+        }
+        Shape end;
+        end.kind = Shape::ClipEnd;
+        scene.push_back(end);
+        scene.push_back(fill({200, 290}, {30, 20}, Color(0.9f, 0.1f, 0.1f, 1)));
+        if (frame >= 15 && frame < 30) {
+            // The popup: an opaque copy of the frame, a dim and a panel that grows.
+            const float grow = std::min(1.0f, 0.6f + 0.05f * (t - 15));
+            scene.push_back(picture(0, {0, 0}, {w, h}, Color::White(), {2, 2, 36, 26}));
+            scene.push_back(fill({0, 0}, {w, h}, Color(0, 0, 0, 0.4f)));
+            const Vec2 size{180 * grow, 220 * grow};
+            scene.push_back(picture(1, {(w - size.x) / 2, (h - size.y) / 2}, size,
+                                    Color(1, 1, 1, grow), {0, 0, 90, 70}));
+        }
+        std::array<FrameRecording, 2> recordings;
+        for (int i = 0; i < 2; ++i)
+            Record(scene, i, recordings[i]);
+        inPart += painters[0]->Paint(recordings[0]) == FramePainter::Outcome::DrawnInPart;
+        painters[1]->Paint(recordings[1]);
+        ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "frame " << frame;
+    }
+    EXPECT_GT(inPart, 20);
+    // Every frame from the second on but the popup's first and last is drawn over a layer.
+    EXPECT_GE(painters[0]->FramesOverLayers(), 40);
+    EXPECT_EQ(painters[1]->FramesOverLayers(), 0);
+}
+
 TEST_F(FramePainterTest, AChangedTextureOrAnInvalidatedFrameIsDrawnWhole) {
     // As the frame is drawn with QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1.
     painters[0]->SetPerTextureDamage(false);
