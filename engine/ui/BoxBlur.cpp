@@ -52,9 +52,9 @@ namespace {
 
 // One box pass along a line of n pixels with the given stride (in bytes). The line is
 // copied with radius + 1 copies of each end pixel on either side, so the window never
-// needs clamping.
-void BoxLine(std::uint8_t* line, int n, int stride, int radius,
-             std::vector<std::uint8_t>& scratch) {
+// needs clamping. `rounded` holds each window sum's rounded mean.
+void BoxLine(std::uint8_t* line, int n, int stride, int radius, std::vector<std::uint8_t>& scratch,
+             const std::vector<std::uint8_t>& rounded) {
     const int pad = radius + 1;
     scratch.resize(static_cast<std::size_t>(n + 2 * pad) * 4);
     std::uint8_t* padded = scratch.data() + static_cast<std::size_t>(pad) * 4;
@@ -66,7 +66,6 @@ void BoxLine(std::uint8_t* line, int n, int stride, int radius,
         q[2] = p[2];
         q[3] = p[3];
     }
-    const unsigned window = static_cast<unsigned>(radius) * 2 + 1;
     unsigned sum[4] = {0, 0, 0, 0};
     for (int k = -radius; k <= radius; ++k) {
         for (int c = 0; c < 4; ++c)
@@ -77,7 +76,7 @@ void BoxLine(std::uint8_t* line, int n, int stride, int radius,
         const std::uint8_t* enter = padded + (i + radius + 1) * 4;
         const std::uint8_t* leave = padded + (i - radius) * 4;
         for (int c = 0; c < 4; ++c) {
-            out[c] = static_cast<std::uint8_t>((sum[c] + window / 2) / window);
+            out[c] = rounded[sum[c]];
             sum[c] += enter[c];
             sum[c] -= leave[c];
         }
@@ -89,11 +88,17 @@ void BoxLine(std::uint8_t* line, int n, int stride, int radius,
 void BoxBlur::Blur(RgbaImage& image, int radius) {
     if (radius <= 0 || image.width <= 0 || image.height <= 0)
         return;
+    // A division for each channel of each pixel cost more than the rest of the pass: the
+    // rounded mean of every window sum there can be is worked out once.
+    const unsigned window = static_cast<unsigned>(radius) * 2 + 1;
+    std::vector<std::uint8_t> rounded(static_cast<std::size_t>(window) * 255 + 1);
+    for (std::size_t sum = 0; sum < rounded.size(); ++sum)
+        rounded[sum] = static_cast<std::uint8_t>((sum + window / 2) / window);
     std::vector<std::uint8_t> scratch;
     for (int y = 0; y < image.height; ++y)
-        BoxLine(image.At(0, y), image.width, 4, radius, scratch);
+        BoxLine(image.At(0, y), image.width, 4, radius, scratch, rounded);
     for (int x = 0; x < image.width; ++x) {
-        BoxLine(image.At(x, 0), image.height, image.width * 4, radius, scratch);
+        BoxLine(image.At(x, 0), image.height, image.width * 4, radius, scratch, rounded);
     }
 }
 
