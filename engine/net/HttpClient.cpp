@@ -163,6 +163,7 @@ struct HttpClient::FileState {
 };
 
 struct HttpClient::Transfer {
+    static constexpr long FileBufferBytes = 256 * 1024;
     TransferId id = 0;
     HttpRequest request;
     Completion onDone;
@@ -252,6 +253,10 @@ struct HttpClient::Transfer {
         set(CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         set(CURLOPT_HEADERDATA, this);
         set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+        // A body bound for a file comes in larger pieces: each piece costs the transfer
+        // thread a hand-over to the file threads, which large downloads paid 16 KiB at a time.
+        if (IsFileTransfer())
+            set(CURLOPT_BUFFERSIZE, FileBufferBytes);
         switch (request.method) {
             case HttpMethod::Get:
                 set(CURLOPT_HTTPGET, 1L);
