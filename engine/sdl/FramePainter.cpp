@@ -2,6 +2,7 @@
 
 #include "engine/sdl/SdlDrawContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine {
@@ -52,10 +53,14 @@ FramePainter::FramePainter(SDL_Renderer* renderer, SDL_Texture* frame, SdlDrawCo
         _layersEnabled = false;
 }
 
-FramePainter::Layer* FramePainter::ChooseLayer(const FrameRecording& now, std::size_t& leadEnd) {
-    // A lead may differ from its reference in a few small places (a figure breathing on
-    // the screen below a popup): the layer is brought up to date there.
-    const std::int64_t mostArea = static_cast<std::int64_t>(_width) * _height / 8;
+FramePainter::Layer* FramePainter::ChooseLayer(const FrameRecording& now, std::int64_t drawnArea,
+                                               std::size_t& leadEnd) {
+    // A lead may differ from its reference in places (a figure breathing on the screen below
+    // a popup, a count that went on while the popup was up): the layer is brought up to
+    // date there, which saves work while those places are well under the frame's area
+    // drawn.
+    const std::int64_t mostArea =
+        std::max(static_cast<std::int64_t>(_width) * _height / 8, drawnArea / 2);
     Layer* best = nullptr;
     std::size_t bestEnd = 0;
     for (const auto& layer : _layers) {
@@ -150,7 +155,7 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
                 area += d.Area();
         }
         if (area * 4 >= static_cast<std::int64_t>(_width) * _height)
-            layer = ChooseLayer(now, leadEnd);
+            layer = ChooseLayer(now, area, leadEnd);
         if (layer) {
             PaintLayer(*layer, now, leadEnd);
             ++_framesOverLayers;

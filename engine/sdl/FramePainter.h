@@ -55,9 +55,9 @@ public:
 private:
     struct Layer;
     void Clear(const SDL_Rect* area);
-    // The layer to draw `now` over and the end of `now`'s calls it holds, when drawing
-    // over one saves work; null otherwise.
-    Layer* ChooseLayer(const FrameRecording& now, std::size_t& leadEnd);
+    // The layer to draw `now` over (`drawnArea` pixels of it to be drawn) and the end of
+    // `now`'s calls it holds, when drawing over one saves work; null otherwise.
+    Layer* ChooseLayer(const FrameRecording& now, std::int64_t drawnArea, std::size_t& leadEnd);
     void PaintLayer(Layer& layer, const FrameRecording& now, std::size_t leadEnd);
     void CopyLayer(const Layer& layer, const SDL_Rect* area);
 
