@@ -467,7 +467,7 @@ void QuorbitServer::ServeStatic(const std::string& relativePath, httplib::Respon
 
 void QuorbitServer::ServeAsset(const std::string& relativePath, const httplib::Request& request,
                                httplib::Response& response) {
-    const auto file = _assets ? _assets->Read(relativePath) : std::nullopt;
+    const auto file = _assets ? _assets->ReadShared(relativePath) : nullptr;
     if (!file) {
         SetError(response, ApiError(ApiErrorCode::NotFound));
         return;
@@ -485,6 +485,14 @@ void QuorbitServer::ServeAsset(const std::string& relativePath, const httplib::R
         response.status = 206;
     } else {
         response.status = 200;
+    }
+    // A HEAD only tells the size: copying a bundle of several MiB into a body that is never
+    // sent cost every HEAD that much. (The answer is written by the front's own stream,
+    // which the library's content providers do not write to, so a GET still copies.)
+    if (request.method == "HEAD" && request.ranges.empty()) {
+        response.set_header("Content-Type", "application/octet-stream");
+        response.set_header("Content-Length", std::to_string(size));
+        return;
     }
     response.set_content(file->content, "application/octet-stream");
 }

@@ -68,6 +68,14 @@ std::optional<Identity> IdentityOf(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<StaticSite::File> StaticSite::Read(std::string_view relativePath) const {
+    const auto file = ReadShared(relativePath);
+    if (!file)
+        return std::nullopt;
+    return *file;
+}
+
+std::shared_ptr<const StaticSite::File> StaticSite::ReadShared(
+    std::string_view relativePath) const {
     const std::string key(relativePath);
     {
         std::shared_lock lock(_cacheMutex);
@@ -82,14 +90,15 @@ std::optional<StaticSite::File> StaticSite::Read(std::string_view relativePath) 
         }
     }
     std::filesystem::path resolved;
-    auto file = ReadFresh(relativePath, resolved);
-    if (!file)
-        return std::nullopt;
+    auto fresh = ReadFresh(relativePath, resolved);
+    if (!fresh)
+        return nullptr;
+    auto file = std::make_shared<const File>(std::move(*fresh));
     const auto identity = IdentityOf(resolved);
     if (identity && static_cast<std::int64_t>(file->content.size()) == identity->size) {
         std::unique_lock lock(_cacheMutex);
         _cache[key] =
-            Cached{resolved, *file, identity->inode, identity->size, identity->modifiedNanoseconds};
+            Cached{resolved, file, identity->inode, identity->size, identity->modifiedNanoseconds};
     }
     return file;
 }

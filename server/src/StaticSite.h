@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -25,6 +26,9 @@ public:
     // admin edit shows at once. No value for anything that is not a regular file inside
     // the root.
     std::optional<File> Read(std::string_view relativePath) const;
+    // The same, shared with the cache rather than copied: for large files (the asset
+    // bundles), whose bytes are then written straight from it. Null where Read has no value.
+    std::shared_ptr<const File> ReadShared(std::string_view relativePath) const;
 
     const std::filesystem::path& Root() const { return _root; }
 
@@ -36,7 +40,7 @@ private:
     // unchanged (an admin edit renames a new file in, so it is seen at once).
     struct Cached {
         std::filesystem::path resolved;
-        File file;
+        std::shared_ptr<const File> file;
         std::uint64_t inode = 0;
         std::int64_t size = 0;
         std::int64_t modifiedNanoseconds = 0;
