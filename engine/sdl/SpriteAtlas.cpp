@@ -17,6 +17,12 @@ std::vector<std::string>& PageLoadLog() {
     return log;
 }
 
+// The atlases alive that keep made sprites.
+std::set<SpriteAtlas*>& Makers() {
+    static std::set<SpriteAtlas*> makers;
+    return makers;
+}
+
 }  // namespace
 
 const std::vector<std::string>& SpriteAtlas::PageLoads() { return PageLoadLog(); }
@@ -28,6 +34,29 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, std::string folder, AtlasIndexD
       _index(std::move(index)),
       _keepAlpha(keepAlpha),
       _pages(_index.pages.size()) {}
+
+SpriteAtlas::~SpriteAtlas() { Makers().erase(this); }
+
+std::shared_ptr<const Sprite> SpriteAtlas::FindMade(const std::string& key) const {
+    const auto it = _made.find(key);
+    return it == _made.end() ? nullptr : it->second;
+}
+
+void SpriteAtlas::KeepMade(const std::string& key, std::shared_ptr<const Sprite> sprite) {
+    _made[key] = std::move(sprite);
+    Makers().insert(this);
+}
+
+std::size_t SpriteAtlas::MadeCount() {
+    std::size_t count = 0;
+    for (const SpriteAtlas* atlas : Makers()) count += atlas->_made.size();
+    return count;
+}
+
+void SpriteAtlas::ForgetAllMade() {
+    for (SpriteAtlas* atlas : Makers()) atlas->_made.clear();
+    Makers().clear();
+}
 
 std::unique_ptr<SpriteAtlas> SpriteAtlas::FromMemory(SDL_Renderer* renderer,
                                                      const std::string& indexJson,

@@ -26,6 +26,9 @@ namespace engine {
 class SpriteAtlas {
 public:
     SpriteAtlas(SDL_Renderer* renderer, std::string folder, AtlasIndexData index, bool keepAlpha);
+    ~SpriteAtlas();
+    SpriteAtlas(const SpriteAtlas&) = delete;
+    SpriteAtlas& operator=(const SpriteAtlas&) = delete;
     // An atlas whose index and page pictures are bytes in memory (a downloaded bundle):
     // `pages` maps each page's file name to its QOI bytes; `origin` names it in messages.
     // Throws engine::Exception for a bad index or a page it lacks.
@@ -57,6 +60,16 @@ public:
     // and pixels per unit), named `name`.
     std::shared_ptr<const Sprite> MakeSprite(const std::string& name, const RgbaImage& image,
                                              const Sprite& like) const;
+
+    // Sprites made from this atlas's own (a colour change of one, with a texture of its
+    // own), kept under their maker's key for as long as the atlas lives: they go with the
+    // screen that opened it.
+    std::shared_ptr<const Sprite> FindMade(const std::string& key) const;
+    void KeepMade(const std::string& key, std::shared_ptr<const Sprite> sprite);
+    // Made sprites kept by every atlas alive, and forgetting them all (before the renderer
+    // goes).
+    static std::size_t MadeCount();
+    static void ForgetAllMade();
 
     void LoadAllPages();
     // Frees the page textures; sprites already handed out keep their own page alive.
@@ -107,6 +120,7 @@ private:
     std::map<std::string, std::shared_ptr<const Sprite>> _sprites;
     std::shared_ptr<const Sprite> _placeholder;
     std::set<std::string> _reportedMissing;
+    std::map<std::string, std::shared_ptr<const Sprite>> _made;
     // The page pictures of an atlas made from memory, by file name.
     std::map<std::string, std::string> _pageBytes;
     // Pages being decoded ahead, and the tickets waiting for them. Declared last, so that

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <tuple>
 
 #include "data/DataUtil.h"
 #include "data/master/MasterData.h"
@@ -13,26 +11,6 @@
 
 namespace quorbit {
 namespace {
-
-// By the atlas's name (an atlas opened again by a later screen has the same pixels, and
-// one gone may leave its address to another).
-struct CacheKey {
-    std::string atlas;
-    std::string sprite;
-    float h, s, v, r, g, b, a;
-    bool operator<(const CacheKey& o) const {
-        return std::tie(atlas, sprite, h, s, v, r, g, b, a) <
-               std::tie(o.atlas, o.sprite, o.h, o.s, o.v, o.r, o.g, o.b, o.a);
-    }
-};
-
-// A changed sprite lives as long as an image shows it: the stage list's banners, each
-// with a texture of its own, go with the screen instead of staying for the rest of the
-// run.
-std::map<CacheKey, std::weak_ptr<const engine::Sprite>>& Cache() {
-    static std::map<CacheKey, std::weak_ptr<const engine::Sprite>> cache;
-    return cache;
-}
 
 std::uint8_t ToByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
@@ -124,13 +102,17 @@ std::shared_ptr<const engine::Sprite> SpriteUtil::GetColoredSprite(engine::Sprit
     auto source = atlas.GetSprite(spriteName);
     if (!source || p.IsIdentity())
         return source;
-    const CacheKey key{atlas.Name(), spriteName, p.hue,    p.saturation, p.value,
-                       p.tint.r,     p.tint.g,   p.tint.b, p.tint.a};
-    auto& cache = Cache();
-    if (const auto it = cache.find(key); it != cache.end()) {
-        if (auto kept = it->second.lock())
-            return kept;
-    }
+    // Kept by the atlas, so the changed sprites (the stage list's banners, each with a
+    // texture of its own) go with the screen that opened it.
+    char change[160];
+    std::snprintf(change, sizeof change, "@%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g",
+                  static_cast<double>(p.hue), static_cast<double>(p.saturation),
+                  static_cast<double>(p.value), static_cast<double>(p.tint.r),
+                  static_cast<double>(p.tint.g), static_cast<double>(p.tint.b),
+                  static_cast<double>(p.tint.a));
+    const std::string key = spriteName + change;
+    if (auto kept = atlas.FindMade(key))
+        return kept;
     auto image = atlas.ReadSpriteRgba(spriteName);
     if (!image)
         return source;
@@ -139,8 +121,7 @@ std::shared_ptr<const engine::Sprite> SpriteUtil::GetColoredSprite(engine::Sprit
     std::snprintf(suffix, sizeof suffix, "@%g,%g,%g", static_cast<double>(p.hue),
                   static_cast<double>(p.saturation), static_cast<double>(p.value));
     auto colored = atlas.MakeSprite(spriteName + suffix, *image, *source);
-    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-    cache[key] = colored;
+    atlas.KeepMade(key, colored);
     return colored;
 }
 
@@ -179,11 +160,11 @@ void SpriteUtil::SetBattleBackgroundSprite(engine::SpriteAtlas& atlas, engine::I
 }
 
 std::size_t SpriteUtil::CachedCount() {
-    return Cache().size();
+    return engine::SpriteAtlas::MadeCount();
 }
 
 void SpriteUtil::ClearCache() {
-    Cache().clear();
+    engine::SpriteAtlas::ForgetAllMade();
 }
 
 }  // namespace quorbit

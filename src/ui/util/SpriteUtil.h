@@ -37,7 +37,7 @@ public:
     static void ApplyColorProperty(engine::RgbaImage& image, const ColorProperty& property);
 
     // The atlas's sprite with the colour change (the sprite itself for the identity; null
-    // when the atlas has no such name). Made once, then shared while anything holds it.
+    // when the atlas has no such name). Made once, then shared while the atlas lives.
     static std::shared_ptr<const engine::Sprite> GetColoredSprite(engine::SpriteAtlas& atlas,
                                                                   const std::string& spriteName,
                                                                   const ColorProperty& property);
@@ -56,8 +56,8 @@ public:
     static void SetBattleBackgroundSprite(engine::SpriteAtlas& atlas, engine::Image& image,
                                           std::int32_t stageId);
 
-    // How many changed sprites are remembered (those still held, and those let go since
-    // the last one was made), and forgetting them (before the renderer goes).
+    // How many changed sprites the atlases alive keep, and forgetting them (before the
+    // renderer goes).
     static std::size_t CachedCount();
     static void ClearCache();
 };

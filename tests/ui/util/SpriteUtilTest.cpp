@@ -112,19 +112,19 @@ TEST_F(SpriteUtilAtlasTest, AChangedSpriteIsMadeOnceAndTheIdentityIsTheSpriteIts
     EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "none", {120, 1, 1}), nullptr);
 }
 
-// A changed sprite, with its texture, goes once nothing shows it (the screen that did is
-// gone); asked for again it is made again, the same.
-TEST_F(SpriteUtilAtlasTest, AChangedSpriteGoesWithItsLastHolder) {
+// A changed sprite, with its texture, is kept by its atlas: shared while the atlas lives
+// (a screen's list rebuilt finds it), gone with the atlas (the screen that opened it).
+TEST_F(SpriteUtilAtlasTest, AChangedSpriteGoesWithItsAtlas) {
     auto green = SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1});
     ASSERT_TRUE(green);
+    const std::weak_ptr<const engine::Sprite> kept = green;
     const std::weak_ptr<const engine::Texture> texture = green->texture;
     green.reset();
+    EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1}), kept.lock());
+    EXPECT_EQ(SpriteUtil::CachedCount(), 1u);
+    atlas.reset();
     EXPECT_TRUE(texture.expired());
-    const auto again = SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1});
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->texture->Width(), 1);
-    EXPECT_EQ(SpriteUtil::GetColoredSprite(*atlas, "red", {120, 1, 1}), again);
-    EXPECT_EQ(SpriteUtil::CachedCount(), 1u) << "the entry let go is forgotten";
+    EXPECT_EQ(SpriteUtil::CachedCount(), 0u);
 }
 
 // A screen shows a stand-in colour until the stage's background arrives; once it is set the
