@@ -161,6 +161,69 @@ inline std::uint32_t BlendPixelAt(std::uint32_t s, std::uint32_t d, std::uint32_
            ((sb + Div255(keep * ((d >> B) & 255))) << B) | ((sa + Div255(keep * (d >> 24))) << 24);
 }
 
+inline std::uint16_t Div255Lane(std::uint16_t n) {
+    return static_cast<std::uint16_t>((n + 1 + (n >> 8)) >> 8);
+}
+
+// Blends bytes as SDL blends each channel: `source` modulated by `lane` and weighted by
+// `weight` (each pixel's modulated alpha, in all four of its bytes) over `out`. With the
+// source's alpha byte taken as 255 and its lane as 255 it gives the blend's alpha too.
+inline void BlendLanes(const std::uint8_t* source, const std::uint8_t* lane,
+                       const std::uint8_t* weight, std::uint8_t* out, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        const std::uint16_t sa = weight[i];
+        const auto part = static_cast<std::uint16_t>(
+            Div255Lane(static_cast<std::uint16_t>(source[i] * lane[i])) * sa);
+        out[i] = static_cast<std::uint8_t>(
+            Div255Lane(part) + Div255Lane(static_cast<std::uint16_t>((255 - sa) * out[i])));
+    }
+}
+
+// BlendPixelAt over a row's run, the same arithmetic taken byte by byte: the texels and
+// modulations are gathered a stretch at a time, then blended as bytes, which the compiler
+// runs many at a time.
+template <int R, int G, int B>
+void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, bool uniform,
+                       bool modulateColor, bool modulateAlpha, SDL_Color color) {
+    constexpr int kRun = 128;
+    std::uint32_t source[kRun], lane[kRun], weight[kRun];
+    const auto lanesOf = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        return r << R | g << G | b << B | std::uint32_t{255} << 24;
+    };
+    const std::uint32_t fixedLane =
+        modulateColor ? lanesOf(color.r, color.g, color.b) : 0xFFFFFFFFu;
+    const std::uint32_t fixedAlpha = modulateAlpha ? color.a : 255;
+    for (int first = 0; first < span.count; first += kRun) {
+        const int n = std::min(kRun, span.count - first);
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t s =
+                picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
+            std::uint32_t m = fixedLane, ma = fixedAlpha;
+            if (!uniform) {
+                if (modulateColor)
+                    m = lanesOf(static_cast<std::uint32_t>(span.r.q),
+                                static_cast<std::uint32_t>(span.g.q),
+                                static_cast<std::uint32_t>(span.b.q));
+                if (modulateAlpha)
+                    ma = static_cast<std::uint32_t>(span.a.q);
+                span.r.Step();
+                span.g.Step();
+                span.b.Step();
+                span.a.Step();
+            }
+            source[i] = s | 0xFF000000u;
+            lane[i] = m;
+            weight[i] = Div255((s >> 24) * ma) * 0x01010101u;
+            span.u.Step();
+            span.v.Step();
+        }
+        BlendLanes(reinterpret_cast<const std::uint8_t*>(source),
+                   reinterpret_cast<const std::uint8_t*>(lane),
+                   reinterpret_cast<const std::uint8_t*>(weight),
+                   reinterpret_cast<std::uint8_t*>(span.out + first), 4 * n);
+    }
+}
+
 template <int R, int G, int B>
 void BlendTriangleRow(const TexelPicture& picture, TriangleRow& span, bool uniform,
                       bool modulateColor, bool modulateAlpha, SDL_Color color) {
@@ -206,10 +269,7 @@ void BlendTriangleRow(const TexelPicture& picture, TriangleRow& span, bool unifo
         }
         return;
     }
-    ForEachPixel(
-        picture, span, uniform, modulateColor, modulateAlpha, color,
-        [](std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
-           std::uint32_t ma) { return BlendPixelAt<R, G, B>(s, d, mr, mg, mb, ma); });
+    BlendModulatedRow<R, G, B>(picture, span, uniform, modulateColor, modulateAlpha, color);
 }
 
 void BlendTriangleRowAnyLayout(const TexelPicture& picture, TriangleRow& span, bool uniform,
@@ -219,10 +279,6 @@ void BlendTriangleRowAnyLayout(const TexelPicture& picture, TriangleRow& span, b
         picture, span, uniform, modulateColor, modulateAlpha, color,
         [&](std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
             std::uint32_t ma) { return BlendPixel(s, d, sc, dc, mr, mg, mb, ma); });
-}
-
-inline std::uint16_t Div255Lane(std::uint16_t n) {
-    return static_cast<std::uint16_t>((n + 1 + (n >> 8)) >> 8);
 }
 
 // BlendPicture's rows for an opaque picture whose channels sit where the target's do, both
@@ -311,17 +367,9 @@ void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
                 source[i] = s | alphaBits;
                 weight[i] = Div255(((s >> c.a) & 255) * ma) * 0x01010101u;
             }
-            const auto* s8 = reinterpret_cast<const std::uint8_t*>(source);
-            const auto* w8 = reinterpret_cast<const std::uint8_t*>(weight);
-            auto* d8 = reinterpret_cast<std::uint8_t*>(out + first);
-            for (int i = 0; i < 4 * n; ++i) {
-                const std::uint16_t sa = w8[i];
-                const auto part = static_cast<std::uint16_t>(
-                    Div255Lane(static_cast<std::uint16_t>(s8[i] * pattern[i])) * sa);
-                d8[i] = static_cast<std::uint8_t>(
-                    Div255Lane(part) +
-                    Div255Lane(static_cast<std::uint16_t>((255 - sa) * d8[i])));
-            }
+            BlendLanes(reinterpret_cast<const std::uint8_t*>(source), pattern,
+                       reinterpret_cast<const std::uint8_t*>(weight),
+                       reinterpret_cast<std::uint8_t*>(out + first), 4 * n);
         }
     }
 }
