@@ -248,26 +248,8 @@ void BlendTriangleRow(const TexelPicture& picture, TriangleRow& span, bool unifo
             }
             return;
         }
-        for (int i = 0; i < span.count; ++i) {
-            const std::uint32_t s =
-                picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
-            const std::uint32_t sa = s >> 24, keep = 255 - sa;
-            span.u.Step();
-            span.v.Step();
-            // A texel with no alpha leaves the pixel as it is; an opaque one replaces it.
-            if (sa == 0)
-                continue;
-            if (sa == 255) {
-                span.out[i] = s;
-                continue;
-            }
-            const std::uint32_t d = span.out[i];
-            span.out[i] = ((Div255(((s >> R) & 255) * sa) + Div255(keep * ((d >> R) & 255))) << R) |
-                          ((Div255(((s >> G) & 255) * sa) + Div255(keep * ((d >> G) & 255))) << G) |
-                          ((Div255(((s >> B) & 255) * sa) + Div255(keep * ((d >> B) & 255))) << B) |
-                          ((sa + Div255(keep * (d >> 24))) << 24);
-        }
-        return;
+        // Translucent texels: the modulation by 255 leaves each channel as it is, so the
+        // modulated rows' byte by byte blend gives SDL's pixels for them too.
     }
     BlendModulatedRow<R, G, B>(picture, span, uniform, modulateColor, modulateAlpha, color);
 }
