@@ -99,6 +99,8 @@ void SdlDrawContext::SetBlendRotatedQuads(bool enabled) {
 }
 
 SdlDrawContext::~SdlDrawContext() {
+    if (_scratch)
+        SDL_DestroyTexture(_scratch);
     for (const FillTexture& fill : _fillTextures) SDL_DestroyTexture(fill.texture);
     for (const Stretched& s : _stretched) {
         if (s.copy)
@@ -234,6 +236,55 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
     _stretchedPixels += pixels;
     ++_stretchedMade;
     return entry;
+}
+
+const TexelPicture* SdlDrawContext::StretchedOnce(SDL_Texture* source, const SDL_Rect& src,
+                                                  int width, int height) {
+    // No larger than the screen: one kept for this, and its pixels read.
+    constexpr int kMostScratchPixels = 540 * 960;
+    Uint32 format = 0;
+    if (static_cast<std::int64_t>(width) * height > kMostScratchPixels ||
+        SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0)
+        return nullptr;
+    if (!_scratch || _scratchFormat != format || _scratchWidth < width || _scratchHeight < height) {
+        const int w = std::max(width, _scratch && _scratchFormat == format ? _scratchWidth : 0);
+        const int h = std::max(height, _scratch && _scratchFormat == format ? _scratchHeight : 0);
+        if (_scratch)
+            SDL_DestroyTexture(_scratch);
+        _scratch = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!_scratch)
+            return nullptr;
+        _scratchFormat = format;
+        _scratchWidth = w;
+        _scratchHeight = h;
+    }
+    // Stretched as the copies are (StretchedCopy), into the scratch's top left corner.
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    const SDL_bool clipped = SDL_RenderIsClipEnabled(_renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(_renderer, &clip);
+    SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &sourceBlend);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    const SDL_Rect part{0, 0, width, height};
+    bool made = SDL_SetRenderTarget(_renderer, _scratch) == 0;
+    if (made) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        made = SDL_RenderCopy(_renderer, source, &src, &part) == 0;
+    }
+    SDL_SetRenderTarget(_renderer, target);
+    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(source, sourceBlend);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    if (!made || !ReadTargetPixels(_scratch, _scratchPixels, _scratchPicture, width, height))
+        return nullptr;
+    return &_scratchPicture;
 }
 
 const TexelPicture* SdlDrawContext::StretchedPixels(Stretched& entry) {
@@ -379,6 +430,16 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
                 SDL_SetTextureAlphaMod(stretched, color.A8());
                 SDL_RenderCopyF(_renderer, stretched, nullptr, &dst);
                 return;
+            }
+            // Asked for the first time (a size passing by, as a lane scales back in) and
+            // tinted or faded: stretched into a scratch picture as SDL stretches it into
+            // its own, then blended here, as its copy would be.
+            if (!cut && _blendQuads && blend == SDL_BLENDMODE_BLEND &&
+                (color.A8() < 255 || r != 255 || g != 255 || b != 255)) {
+                if (const TexelPicture* picture = StretchedOnce(drawn, src, width, height);
+                    picture && TryBlendPicture(*picture, {0, 0, width, height}, dst,
+                                               SDL_Color{r, g, b, color.A8()}))
+                    return;
             }
         }
         if (_stretchedCopies && cut && (width != src.w || height != src.h))
@@ -549,14 +610,19 @@ const TexelPicture* SdlDrawContext::PictureOf(const SdlTexture* texture) {
 }
 
 bool SdlDrawContext::ReadTargetPixels(SDL_Texture* texture, std::vector<std::uint32_t>& pixels,
-                                      TexelPicture& picture) {
+                                      TexelPicture& picture, int partWidth, int partHeight) {
     Uint32 format = 0;
     int access = 0, width = 0, height = 0;
     PixelChannels channels;
     if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 ||
         access != SDL_TEXTUREACCESS_TARGET || !PixelChannels::Of(format, channels) || width <= 0 ||
-        height <= 0)
+        height <= 0 || partWidth > width || partHeight > height)
         return false;
+    if (partWidth > 0 && partHeight > 0) {
+        width = partWidth;
+        height = partHeight;
+    }
+    const SDL_Rect part{0, 0, width, height};
     // Read in the layout of the target drawn into, when it has one with alpha as the
     // texture has (each channel keeps its value), so that the two blend byte by byte.
     Uint32 targetFormat = 0;
@@ -575,7 +641,7 @@ bool SdlDrawContext::ReadTargetPixels(SDL_Texture* texture, std::vector<std::uin
     SDL_Rect clip{};
     SDL_RenderGetClipRect(_renderer, &clip);
     const bool read = SDL_SetRenderTarget(_renderer, texture) == 0 &&
-                      SDL_RenderReadPixels(_renderer, nullptr, format, pixels.data(), width * 4) == 0;
+                      SDL_RenderReadPixels(_renderer, &part, format, pixels.data(), width * 4) == 0;
     SDL_SetRenderTarget(_renderer, target);
     SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
     if (!read)

@@ -123,8 +123,9 @@ private:
     // state of a render target's; null when they cannot be had.
     const TexelPicture* PictureOf(const class SdlTexture* texture);
     // Reads the pixels of `texture`, a render target, into `pixels`, with `picture` over them.
+    // Only its top left part of `partWidth` x `partHeight` when those are given.
     bool ReadTargetPixels(SDL_Texture* texture, std::vector<std::uint32_t>& pixels,
-                          TexelPicture& picture);
+                          TexelPicture& picture, int partWidth = 0, int partHeight = 0);
     // Draws quads of four vertices each through SDL.
     void DrawQuadsWithSdl(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t quads);
     // The current clip cuts into a destination rectangle (pixels, y down).
@@ -135,6 +136,10 @@ private:
                              const SDL_Rect& src, int width, int height, bool atOnce);
     // The copy's pixels in memory, read the first time they are asked for.
     const TexelPicture* StretchedPixels(Stretched& entry);
+    // A part of a texture stretched to a size as its copy would be, in a scratch picture
+    // kept for the next; null when it cannot be.
+    const TexelPicture* StretchedOnce(SDL_Texture* source, const SDL_Rect& src, int width,
+                                      int height);
 
     // Opaque textures of one colour each, as large as the target, for TryFillAsBlit.
     struct FillTexture {
@@ -170,6 +175,12 @@ private:
         TexelPicture picture;
     };
     std::array<TargetPicture, 2> _targetPictures;
+    // For StretchedOnce.
+    SDL_Texture* _scratch = nullptr;
+    Uint32 _scratchFormat = 0;
+    int _scratchWidth = 0, _scratchHeight = 0;
+    std::vector<std::uint32_t> _scratchPixels;
+    TexelPicture _scratchPicture;
     std::uint64_t _targetPictureUses = 0;
     std::uint64_t _stretchedUses = 0;
     std::int64_t _stretchedPixels = 0;

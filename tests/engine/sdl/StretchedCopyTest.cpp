@@ -131,10 +131,11 @@ TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
                         }
                         EXPECT_EQ(copying.StretchedCopiesMade(), 1);
                         // An opaque picture tinted at full opacity is drawn from a tinted copy,
-                        // without blending; the rest, tinted or faded, from the second time on.
+                        // without blending; the rest, tinted or faded, each time (the first
+                        // from a picture stretched for that draw alone).
                         const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
                         const bool blends = color.a < 1 || (tinted && picture != 0);
-                        EXPECT_EQ(copying.PicturesBlended(), blending && blends ? 2 : 0)
+                        EXPECT_EQ(copying.PicturesBlended(), blending && blends ? 3 : 0)
                             << "picture " << picture << ", alpha " << color.a;
                         ++cases;
                     }
@@ -152,6 +153,26 @@ TEST_F(StretchedCopyTest, APictureDrawnAtItsOwnSizeOrInPassingIsNotCopied) {
         Draw(context, frames[0], 1, {0, 0, 48, 36}, {10, 10, static_cast<float>(size), 40},
              Color::White());
     EXPECT_EQ(context.StretchedCopiesMade(), 0);
+}
+
+TEST_F(StretchedCopyTest, StretchesDrawnOnceEachGiveSdlsPixelsWhateverCameBefore) {
+    // Sizes passing by, faded and tinted: each is stretched for its first draw alone, after
+    // larger and smaller ones, and copied at its second.
+    SdlDrawContext plain(renderer, static_cast<float>(kH));
+    SdlDrawContext blending(renderer, static_cast<float>(kH));
+    blending.SetStretchedCopies(true);
+    blending.SetBlendRotatedQuads(true);
+    const Rect places[] = {{5, 5, 150, 120},  {10, 10, 24, 18}, {20, 30, 61, 47},
+                           {40, 20, 48, 100}, {3, 7, 170, 30},  {-17, 100, 90, 80}};
+    for (const Rect& at : places)
+        for (const Color& color : {Color(1, 1, 1, 0.6f), Color(0.3f, 0.9f, 0.6f, 0.45f)}) {
+            const auto expected = Draw(plain, frames[0], 4, {5, 3, 30, 20}, at, color);
+            const auto drawn = Draw(blending, frames[1], 5, {5, 3, 30, 20}, at, color);
+            ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                << "at " << at.x << "," << at.y << " " << at.width << "x" << at.height;
+        }
+    EXPECT_EQ(blending.StretchedCopiesMade(), 6);
+    EXPECT_EQ(blending.PicturesBlended(), 12);
 }
 
 TEST_F(StretchedCopyTest, KeptCopiesOutlastAWholeScreenOfStretchesAndSizesPassingBy) {
