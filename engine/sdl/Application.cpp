@@ -152,17 +152,8 @@ bool Application::Init(std::string* error, int* code) {
         return false;
     }
 
-    std::string fontError;
-    const std::string font = FontLocator::FindJapaneseFont(&fontError);
-    if (font.empty()) {
-        *error = fontError;
-        return false;
-    }
-    _text = SdlTextEngine::Create(_renderer, font, &fontError);
-    if (!_text) {
-        *error = fontError;
-        return false;
-    }
+    // The font is looked for while the game starts; the first scene waits for it.
+    _text = SdlTextEngine::CreateSearching(_renderer, &FontLocator::FindJapaneseFont);
     TextEngine::Install(_text.get());
     Image::SetAlphaReader(&ReadSpriteAlpha);
     FrameCapture::Install([this](const BlurSettings& settings) { return CaptureBlurredFrame(settings); });
@@ -532,6 +523,12 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
     auto& runtime = Runtime::Instance();
     try {
         if (hooks.beforeFirstScene) hooks.beforeFirstScene();
+        // Without a font nothing can be shown: the run ends as if it had not started.
+        if (std::string fontError; !_text->WaitForFont(&fontError)) {
+            PrintError(fontError);
+            Shutdown();
+            return 1;
+        }
         if (!runtime.QuitRequested()) {
             runtime.Scenes().LoadImmediate(hooks.firstScene, LoadSceneMode::Single);
             if (hooks.afterFirstScene) hooks.afterFirstScene();

@@ -38,28 +38,95 @@ std::unique_ptr<SdlTextEngine> SdlTextEngine::Create(SDL_Renderer* renderer,
         return nullptr;
     }
     std::unique_ptr<SdlTextEngine> engine(new SdlTextEngine(renderer, fontPath));
-    if (!engine->FontAt(28)) {
-        if (error) *error = "font " + fontPath + " cannot be opened: " + TTF_GetError();
+    if (!engine->OpenFirstFont(error))
         return nullptr;
-    }
     return engine;
 }
 
-SdlTextEngine::~SdlTextEngine() {
-    for (auto& [size, font] : _fonts) TTF_CloseFont(font);
-    for (auto& page : _pages) {
-        if (page.surface) SDL_FreeSurface(page.surface);
+std::unique_ptr<SdlTextEngine> SdlTextEngine::CreateSearching(SDL_Renderer* renderer,
+                                                              FontSearch search) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        const std::string why = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        search = [why](std::string* error) {
+            if (error)
+                *error = why;
+            return std::string();
+        };
     }
+    std::unique_ptr<SdlTextEngine> engine(new SdlTextEngine(renderer, std::string()));
+    engine->_searching = true;
+    SdlTextEngine* raw = engine.get();
+    // The thread also opens the font and loads a glyph: the first glyph of a face makes
+    // FreeType's auto-hinter study the whole font (about a millisecond), which then
+    // serves every size.
+    engine->_search = std::thread([raw, search = std::move(search)] {
+        raw->_path = search(&raw->_fontError);
+        if (!raw->_path.empty())
+            raw->OpenFont();
+    });
+    return engine;
+}
+
+SdlTextEngine::SdlTextEngine(SDL_Renderer* renderer, std::string path)
+    : _renderer(renderer), _path(std::move(path)) {
+    SDL_RendererInfo info{};
+    _texturesStartClear =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+bool SdlTextEngine::OpenFont() {
+    _font = TTF_OpenFont(_path.c_str(), kFirstSize);
+    if (!_font) {
+        _fontError = "font " + _path + " cannot be opened: " + TTF_GetError();
+        return false;
+    }
+    TTF_SetFontHinting(_font, TTF_HINTING_LIGHT);
+    _fontSize = kFirstSize;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(_font, U'\u3042', &minx, &maxx, &miny, &maxy, &advance);
+    return true;
+}
+
+bool SdlTextEngine::OpenFirstFont(std::string* error) {
+    const bool ok = !_path.empty() && OpenFont();
+    if (!ok && error)
+        *error = _fontError;
+    return ok;
+}
+
+bool SdlTextEngine::WaitForFont(std::string* error) {
+    if (_searching) {
+        _search.join();
+        _searching = false;
+        _fontUsable = _font != nullptr;
+    }
+    if (!_fontUsable && error)
+        *error = _fontError;
+    return _fontUsable;
+}
+
+SdlTextEngine::~SdlTextEngine() {
+    if (_search.joinable())
+        _search.join();
+    if (_font)
+        TTF_CloseFont(_font);
 }
 
 TTF_Font* SdlTextEngine::FontAt(int pixels) {
+    // The first text laid out while the font is still looked for waits for it.
+    if (_searching && !WaitForFont(nullptr))
+        return nullptr;
+    if (!_font)
+        return nullptr;
     pixels = std::clamp(pixels, 4, 256);
-    if (auto it = _fonts.find(pixels); it != _fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(_path.c_str(), pixels);
-    if (!font) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    _fonts[pixels] = font;
-    return font;
+    // One face serves every size (its glyphs are the same as a face opened at that size's):
+    // a face of its own per size cost its opening and the auto-hinter's study again.
+    if (pixels != _fontSize) {
+        if (TTF_SetFontSize(_font, pixels) != 0)
+            return nullptr;
+        _fontSize = pixels;
+    }
+    return _font;
 }
 
 SdlTextEngine::Metrics SdlTextEngine::MetricsAt(int pixels) {
@@ -95,24 +162,24 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
                 }
                 if (_pages.empty() || _pages.back().y + h + 1 > kPageSize) {
                     Page page;
-                    page.surface = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32,
-                                                                  SDL_PIXELFORMAT_RGBA32);
-                    SDL_FillRect(page.surface, nullptr, 0);
                     SDL_Texture* tex = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
                                                          SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
                     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-                    SDL_UpdateTexture(tex, nullptr, page.surface->pixels, page.surface->pitch);
+                    // A software renderer's texture starts transparent (SDL clears the
+                    // surface it makes); a GPU texture starts undefined and is cleared here.
+                    if (!_texturesStartClear) {
+                        const std::vector<std::uint32_t> clear(
+                            static_cast<std::size_t>(kPageSize) * kPageSize, 0u);
+                        SDL_UpdateTexture(tex, nullptr, clear.data(), kPageSize * 4);
+                    }
                     page.texture = std::make_shared<SdlTexture>(tex, kPageSize, kPageSize);
                     _pages.push_back(std::move(page));
                 }
                 Page& page = _pages.back();
-                SDL_Rect dst{page.x, page.y, w, h};
-                SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(rgba, nullptr, page.surface, &dst);
+                // The glyph goes straight from its own picture into its place on the page.
+                const SDL_Rect dst{page.x, page.y, w, h};
+                SDL_UpdateTexture(page.texture->Get(), &dst, rgba->pixels, rgba->pitch);
                 SDL_FreeSurface(rgba);
-                const auto* pixelsStart = static_cast<const std::uint8_t*>(page.surface->pixels) +
-                                          dst.y * page.surface->pitch + dst.x * 4;
-                SDL_UpdateTexture(page.texture->Get(), &dst, pixelsStart, page.surface->pitch);
                 page.texture->NoteContentChanged();
                 glyph.page = static_cast<int>(_pages.size()) - 1;
                 glyph.uv = {static_cast<float>(dst.x), static_cast<float>(dst.y),

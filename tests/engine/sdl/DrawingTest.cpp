@@ -1,10 +1,16 @@
 // Drawing through the real SDL software renderer: rotations, group alpha, masks with
 // padding, and rich-text links, read back pixel by pixel.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -331,6 +337,144 @@ TEST_F(DrawingTest, ALabelLaidOutAgainIsTheSameAsAFreshLayoutAndKeepsItsRoom) {
             room = again.glyphs.data();
         EXPECT_EQ(again.glyphs.data(), room) << "the first text was the longest";
     }
+}
+
+// Glyphs go straight from their own pictures onto the page, and one face serves every
+// size: the page holds every glyph's pixels exactly as a face opened at its size gives them
+// (sizes taken in turn and again), and is transparent everywhere else.
+TEST_F(DrawingTest, AGlyphPageHoldsEachGlyphExactlyAndIsClearElsewhere) {
+    std::string error;
+    const std::string font = FontLocator::FindJapaneseFont(&error);
+    ASSERT_FALSE(font.empty()) << error;
+    text = SdlTextEngine::Create(renderer, font, &error);
+    ASSERT_NE(text, nullptr) << error;
+    const std::u32string characters = U"\u65E5\u672C\u8A9EAbg!";
+    TextStyle style;
+    style.align = TextAlign::UpperLeft;
+    style.wrap = false;
+    std::vector<std::pair<int, TextLayout>> layouts;
+    for (const int size : {30, 18, 44, 30}) {
+        style.fontSize = static_cast<float>(size);
+        layouts.emplace_back(size, text->Layout("\u65E5\u672C\u8A9EAbg!", style, {500, 100}));
+        ASSERT_EQ(layouts.back().second.glyphs.size(), characters.size()) << size;
+    }
+    const auto* page = dynamic_cast<const SdlTexture*>(layouts[0].second.glyphs[0].page);
+    ASSERT_NE(page, nullptr);
+    // The page's top-left 540x960 copied as it is (no blending) onto the cleared target.
+    SDL_SetRenderDrawColor(renderer, 90, 90, 90, 90);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(page->Get(), SDL_BLENDMODE_NONE);
+    const SDL_Rect area{0, 0, 540, 960};
+    SDL_RenderCopy(renderer, page->Get(), &area, &area);
+    SDL_SetTextureBlendMode(page->Get(), SDL_BLENDMODE_BLEND);
+    SDL_RenderFlush(renderer);
+    const auto pageAt = [&](int x, int y) {
+        const auto* p =
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        return std::array<std::uint8_t, 4>{p[0], p[1], p[2], p[3]};
+    };
+    std::vector<bool> covered(540 * 960, false);
+    for (const auto& [size, layout] : layouts) {
+        SCOPED_TRACE(size);
+        TTF_Font* reference = TTF_OpenFont(font.c_str(), size);
+        ASSERT_NE(reference, nullptr);
+        TTF_SetFontHinting(reference, TTF_HINTING_LIGHT);
+        for (const GlyphQuad& g : layout.glyphs) {
+            SCOPED_TRACE(g.characterIndex);
+            ASSERT_EQ(g.page, page);
+            SDL_Surface* rendered = TTF_RenderGlyph32_Blended(
+                reference, characters[static_cast<std::size_t>(g.characterIndex)],
+                {255, 255, 255, 255});
+            ASSERT_NE(rendered, nullptr);
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(rendered);
+            ASSERT_EQ(rgba->w, static_cast<int>(g.uvPixels.width));
+            ASSERT_EQ(rgba->h, static_cast<int>(g.uvPixels.height));
+            int differing = 0;
+            for (int y = 0; y < rgba->h; ++y) {
+                for (int x = 0; x < rgba->w; ++x) {
+                    const int px = static_cast<int>(g.uvPixels.x) + x;
+                    const int py = static_cast<int>(g.uvPixels.y) + y;
+                    const auto* want =
+                        static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                    const auto got = pageAt(px, py);
+                    differing += !std::equal(got.begin(), got.end(), want);
+                    covered[static_cast<std::size_t>(py * 540 + px)] = true;
+                }
+            }
+            SDL_FreeSurface(rgba);
+            EXPECT_EQ(differing, 0);
+        }
+        TTF_CloseFont(reference);
+    }
+    int stray = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+            if (!covered[static_cast<std::size_t>(y * 540 + x)] &&
+                pageAt(x, y) != std::array<std::uint8_t, 4>{})
+                ++stray;
+    EXPECT_EQ(stray, 0) << "pixels of the page outside every glyph";
+}
+
+// The font looked for on a thread while the game starts: the texts are the same as with
+// a font given at once, and a search that finds nothing usable is reported, not drawn.
+TEST_F(DrawingTest, AFontLookedForOnAThreadLaysOutTheSameAndAFailedSearchIsReported) {
+    std::string error;
+    const std::string font = FontLocator::FindJapaneseFont(&error);
+    ASSERT_FALSE(font.empty()) << error;
+    const std::string notAFont = ::testing::TempDir() + "/not-a-font.ttf";
+    {
+        FILE* f = std::fopen(notAFont.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("plain words, no outlines", f);
+        std::fclose(f);
+    }
+    TextStyle style;
+    style.align = TextAlign::UpperLeft;
+    style.fontSize = 26;
+    const char* sample = "\u3042\u308a\u307e\u3059 and words that wrap in the box";
+    auto given = SdlTextEngine::Create(renderer, font, &error);
+    ASSERT_NE(given, nullptr) << error;
+    const TextLayout expected = given->Layout(sample, style, {200, 300});
+    ASSERT_FALSE(expected.glyphs.empty());
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;         // the search's own reason for finding nothing
+        const char* expectedError;  // empty: the font serves
+    };
+    const Case cases[] = {
+        {"found", font, "", ""},
+        {"nothing found", "", "no font here", "no font here"},
+        {"not a font", notAFont, "", "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto searching = SdlTextEngine::CreateSearching(renderer, [c](std::string* why) {
+            SDL_Delay(20);  // the layout below comes first and waits
+            if (c.path.empty() && why)
+                *why = c.reason;
+            return c.path;
+        });
+        ASSERT_NE(searching, nullptr);
+        const TextLayout laidOut = searching->Layout(sample, style, {200, 300});
+        std::string why;
+        const bool usable = searching->WaitForFont(&why);
+        EXPECT_EQ(usable, std::string(c.expectedError).empty());
+        EXPECT_NE(why.find(c.expectedError), std::string::npos) << why;
+        if (!usable) {
+            EXPECT_TRUE(laidOut.glyphs.empty());
+            continue;
+        }
+        ASSERT_EQ(laidOut.glyphs.size(), expected.glyphs.size());
+        for (std::size_t i = 0; i < expected.glyphs.size(); ++i) {
+            EXPECT_EQ(laidOut.glyphs[i].corners, expected.glyphs[i].corners) << "glyph " << i;
+            EXPECT_EQ(laidOut.glyphs[i].uvPixels.width, expected.glyphs[i].uvPixels.width);
+            EXPECT_EQ(laidOut.glyphs[i].uvPixels.height, expected.glyphs[i].uvPixels.height);
+        }
+        EXPECT_EQ(laidOut.preferredSize, expected.preferredSize);
+    }
+    std::remove(notAFont.c_str());
 }
 
 TEST_F(DrawingTest, AnOpaquePictureDrawsTheSamePixelsAsWhenItIsBlended) {
