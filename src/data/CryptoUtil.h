@@ -35,6 +35,10 @@ public:
     // text (for callers whose parse checks the UTF-8 anyway).
     static std::string DecryptText(std::string_view container, std::string_view password,
                                    int iterations, const SwapList& swap);
+    // As DecryptText, in the container's own bytes: afterwards `container` holds the plain
+    // text (on an exception, its bytes are undefined).
+    static void DecryptTextInPlace(std::string& container, std::string_view password,
+                                   int iterations, const SwapList& swap);
     // As Decrypt, and the plain bytes must be valid UTF-8.
     static std::string DecryptToString(const Bytes& container, std::string_view password,
                                        int iterations, const SwapList& swap);

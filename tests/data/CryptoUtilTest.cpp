@@ -1,6 +1,7 @@
 #include "data/CryptoUtil.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include "core/Settings.h"
 #include "data/CryptoSettings.h"
@@ -47,6 +48,47 @@ TEST(CryptoUtilTest, SaltedFormMatchesAnotherTool) {
               "quorbit known answer");
 }
 
+// The key derivation against OpenSSL's own PBKDF2 (through the salted form, whose key and
+// IV are the derivation's first 32 bytes: two SHA-1 blocks): short, block-long and long
+// passwords (a long one is hashed first), empty and long salts, one to many iterations.
+TEST(CryptoUtilTest, KeyDerivationMatchesOpenSslsPbkdf2) {
+    struct Case {
+        std::string password;
+        std::string salt;
+        int iterations;
+    };
+    const Case cases[] = {
+        {kPassword, "salt text of the bundles", 2},
+        {"", "s", 1},
+        {"p", "", 20},
+        {std::string(64, 'x'), "0123456789abcdef", 20},
+        {std::string(65, 'y'), "0123456789abcdef", 3},
+        {std::string(200, 'z'), std::string(100, 's'), 1000},
+    };
+    const Bytes plain = ToBytes("thirty-five bytes of plain text....");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password.size());
+        SCOPED_TRACE(c.iterations);
+        unsigned char keyIv[32];
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.password.data(), static_cast<int>(c.password.size()),
+                                    reinterpret_cast<const unsigned char*>(c.salt.data()),
+                                    static_cast<int>(c.salt.size()), c.iterations, EVP_sha1(),
+                                    sizeof keyIv, keyIv),
+                  1);
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        ASSERT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, keyIv, keyIv + 16), 1);
+        Bytes expected(plain.size() + 16);
+        int n = 0, last = 0;
+        EVP_EncryptUpdate(ctx, expected.data(), &n, plain.data(), static_cast<int>(plain.size()));
+        EVP_EncryptFinal_ex(ctx, expected.data() + n, &last);
+        EVP_CIPHER_CTX_free(ctx);
+        expected.resize(static_cast<std::size_t>(n + last));
+        EXPECT_EQ(CryptoUtil::EncryptWithSpecifiedSalt(plain, c.password, c.salt, c.iterations),
+                  expected);
+    }
+    EXPECT_THROW(CryptoUtil::EncryptWithSpecifiedSalt(plain, "p", "s", 0), DataException);
+}
+
 TEST(CryptoUtilTest, EmptyInputMakesOneBlockAfterTheHeader) {
     const Bytes container = CryptoUtil::Encrypt(Bytes{}, kPassword, 25, {0, 1, 2, 3});
     EXPECT_EQ(container.size(), 48u);
@@ -62,6 +104,22 @@ TEST(CryptoUtilTest, EachEncryptionHasFreshSaltAndIv) {
     EXPECT_EQ(CryptoUtil::Decrypt(b, kPassword, 20, {5, 4, 7, 8}), plain);
 }
 
+// Decrypting in the container's own bytes gives what the copying decryption gives, for
+// texts shorter than a block, of whole blocks and longer, with positions exchanged.
+TEST(CryptoUtilTest, DecryptingInPlaceGivesThePlainText) {
+    const CryptoUtil::SwapList swap = {1, 3, 8, 15};
+    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 1000u}) {
+        SCOPED_TRACE(size);
+        std::string plain(size, 'a');
+        for (std::size_t i = 0; i < size; ++i)
+            plain[i] = static_cast<char>('a' + i % 26);
+        std::string container = ToText(CryptoUtil::Encrypt(plain, kPassword, 20, swap));
+        EXPECT_EQ(CryptoUtil::DecryptText(container, kPassword, 20, swap), plain);
+        CryptoUtil::DecryptTextInPlace(container, kPassword, 20, swap);
+        EXPECT_EQ(container, plain);
+    }
+}
+
 TEST(CryptoUtilTest, MalformedContainersFailWithAnException) {
     const Bytes good = CryptoUtil::Encrypt(ToBytes("abc"), kPassword, 20, {});
     Bytes shortInput(31, 0);
@@ -70,7 +128,11 @@ TEST(CryptoUtilTest, MalformedContainersFailWithAnException) {
     for (const Bytes* input : {&shortInput, &headerOnly, &ragged}) {
         EXPECT_THROW(CryptoUtil::Decrypt(*input, kPassword, 20, {}), DataException);
         EXPECT_THROW(CryptoUtil::DecryptText(ToText(*input), kPassword, 20, {}), DataException);
+        std::string inPlace = ToText(*input);
+        EXPECT_THROW(CryptoUtil::DecryptTextInPlace(inPlace, kPassword, 20, {}), DataException);
     }
+    std::string wrongPassword = ToText(good);
+    EXPECT_THROW(CryptoUtil::DecryptTextInPlace(wrongPassword, "another", 20, {}), DataException);
     EXPECT_THROW(CryptoUtil::DecryptToString(
                      CryptoUtil::Encrypt(Bytes{0xff, 0xfe}, kPassword, 20, {}), kPassword, 20, {}),
                  DataException)

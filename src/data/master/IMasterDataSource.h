@@ -16,6 +16,9 @@ public:
     virtual bool Exists(const std::string& relativePath) = 0;
     // How messages name the file ("content/master/Item.json").
     virtual std::string Describe(const std::string& relativePath) const = 0;
+    // Readies the source for ReadText and Describe called from several threads at once
+    // (the loader then reads and parses the files side by side); false when it cannot be.
+    virtual bool PrepareConcurrentReads() { return false; }
 };
 
 }  // namespace quorbit

@@ -1,10 +1,15 @@
 #include "data/master/MasterData.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
-#include <string_view>
-#include <unordered_set>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
 
 #include "data/json/JsonConvert.h"
 #include "data/json/JsonFieldNames.h"
@@ -31,16 +36,27 @@ const std::vector<std::string>& ColumnsOf() {
 // missing column is an error, because a misspelt column would silently read as 0. The
 // text is parsed in place (and so changed).
 template <class T>
+std::vector<T> RowsOf(const std::string& where, const rapidjson::Document& document,
+                      ValidationReport& report, std::vector<int>* positions);
+
+template <class T>
 std::vector<T> ReadRows(const std::string& where, std::string& text, ValidationReport& report,
                         std::vector<int>* positions) {
-    std::vector<T> rows;
     rapidjson::Document document;
     try {
         document = JsonConvert::ParseInPlace(text);
     } catch (const JsonError& e) {
         report.AddFileIssue(where, e.Problem());
-        return rows;
+        return {};
     }
+    return RowsOf<T>(where, document, report, positions);
+}
+
+// The rows of a parsed file (see ReadRows).
+template <class T>
+std::vector<T> RowsOf(const std::string& where, const rapidjson::Document& document,
+                      ValidationReport& report, std::vector<int>* positions) {
+    std::vector<T> rows;
     if (!document.IsArray()) {
         report.AddFileIssue(where, "must be a JSON array of rows");
         return rows;
@@ -167,6 +183,112 @@ std::size_t ReadAndIndex(const std::string& where, const std::string& text,
     return static_cast<std::size_t>(Datatable<T>(std::move(unique)).Count());
 }
 
+}  // namespace
+
+// The files of one load read, decrypted and parsed side by side on a few threads, ahead of
+// their rows. The rows are still made in the files' order on the loading thread, which
+// takes each file when it comes to it (waiting for it, or doing it itself when no thread
+// has started it yet), so the report lists its issues as a load on one thread does.
+class MasterDataFilePrefetch {
+public:
+    struct File {
+        std::string name;
+        std::string text;  // the plain text, which the document's strings point into
+        rapidjson::Document document;
+        bool readFailed = false;
+        bool parseFailed = false;
+        std::string problem;  // why it could not be read or parsed
+        bool done = false;
+    };
+
+    MasterDataFilePrefetch(IMasterDataSource& source, const std::vector<std::string>& names)
+        : _source(source), _files(names.size()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            _files[i].name = names[i];
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned helpers = std::min(3u, cores > 1 ? cores - 1 : 0u);
+        for (unsigned i = 0; i < helpers && i < names.size(); ++i)
+            _threads.emplace_back([this] {
+                while (RunNext()) {
+                }
+            });
+    }
+    ~MasterDataFilePrefetch() {
+        // Files nobody took are still finished first: their threads read the source.
+        _next = _files.size();
+        for (auto& thread : _threads)
+            thread.join();
+    }
+    MasterDataFilePrefetch(const MasterDataFilePrefetch&) = delete;
+    MasterDataFilePrefetch& operator=(const MasterDataFilePrefetch&) = delete;
+
+    // The file, read and parsed; nullptr when it is not one of the list.
+    File* Take(const std::string& name) {
+        File* file = nullptr;
+        for (auto& f : _files) {
+            if (f.name == name) {
+                file = &f;
+                break;
+            }
+        }
+        if (!file)
+            return nullptr;
+        for (;;) {
+            {
+                std::unique_lock lock(_mutex);
+                if (file->done)
+                    return file;
+            }
+            if (!RunNext())
+                break;
+        }
+        std::unique_lock lock(_mutex);
+        _finished.wait(lock, [&] { return file->done; });
+        return file;
+    }
+
+private:
+    // Does the next file nobody has started; false when every file is started.
+    bool RunNext() {
+        const std::size_t i = _next++;
+        if (i >= _files.size())
+            return false;
+        File& file = _files[i];
+        try {
+            file.text = _source.ReadText(file.name);
+        } catch (const std::exception& e) {
+            file.readFailed = true;
+            file.problem = e.what();
+        }
+        if (!file.readFailed) {
+            try {
+                file.document = JsonConvert::ParseInPlace(file.text);
+            } catch (const JsonError& e) {
+                file.parseFailed = true;
+                file.problem = e.Problem();
+            } catch (const std::exception& e) {
+                file.parseFailed = true;
+                file.problem = e.what();
+            }
+        }
+        {
+            std::lock_guard lock(_mutex);
+            file.done = true;
+        }
+        _finished.notify_all();
+        return true;
+    }
+
+    IMasterDataSource& _source;
+    std::vector<File> _files;
+    std::atomic<std::size_t> _next{0};
+    std::mutex _mutex;
+    std::condition_variable _finished;
+    std::vector<std::thread> _threads;
+};
+
+namespace {
+
 using TableReader = std::size_t (*)(const std::string&, const std::string&, ValidationReport&);
 
 const std::vector<std::pair<std::string, TableReader>>& TableReaders() {
@@ -261,21 +383,45 @@ std::unique_ptr<MasterData> MasterData::Load(IMasterDataSource& source, Validati
 }
 
 template <class T>
+bool MasterData::ReadFileRows(const std::string& file, const std::string& where,
+                              ValidationReport& report, std::vector<int>* positions,
+                              std::vector<T>& rows) {
+    if (MasterDataFilePrefetch::File* ready = _prefetch ? _prefetch->Take(file) : nullptr) {
+        if (ready->readFailed) {
+            report.AddFileIssue(where, ready->problem);
+            return false;
+        }
+        if (ready->parseFailed)
+            report.AddFileIssue(where, ready->problem);
+        else
+            rows = RowsOf<T>(where, ready->document, report, positions);
+        // The file's text and document are not needed any more.
+        ready->document = rapidjson::Document();
+        std::string().swap(ready->text);
+        return true;
+    }
+    std::string text;
+    try {
+        text = _source->ReadText(file);
+    } catch (const std::exception& e) {
+        report.AddFileIssue(where, e.what());
+        return false;
+    }
+    rows = ReadRows<T>(where, text, report, positions);
+    return true;
+}
+
+template <class T>
 Datatable<T> MasterData::LoadTable(const std::string& table, const std::vector<std::string>& files,
                                    ValidationReport& report) {
     std::vector<T> all;
     auto& origins = _origins[table];
     for (const auto& file : files) {
         const std::string where = _source->Describe(file);
-        std::string text;
-        try {
-            text = _source->ReadText(file);
-        } catch (const std::exception& e) {
-            report.AddFileIssue(where, e.what());
-            continue;
-        }
         std::vector<int> positions;
-        auto rows = ReadRows<T>(where, text, report, &positions);
+        std::vector<T> rows;
+        if (!ReadFileRows(file, where, report, &positions, rows))
+            continue;
         const auto fileIndex = static_cast<std::uint32_t>(_originFiles.size());
         _originFiles.push_back(where);
         origins.reserve(origins.size() + rows.size());
@@ -300,17 +446,13 @@ void MasterData::LoadTexts(ValidationReport& report) {
     for (const auto& name : _manifest.texts) {
         const std::string relative = "text/" + name;
         const std::string where = _source->Describe(relative);
-        std::string text;
-        try {
-            text = _source->ReadText(relative);
-        } catch (const std::exception& e) {
-            report.AddFileIssue(where, e.what());
-            continue;
-        }
         std::vector<int> positions;
-        auto rows = ReadRows<LocalizedStringData>(where, text, report, &positions);
+        std::vector<LocalizedStringData> rows;
+        if (!ReadFileRows(relative, where, report, &positions, rows))
+            continue;
         CheckTextRows(where, rows, positions, report);
-        files.push_back({where, std::move(rows)});
+        // A key twice in the file is in the report, and then no file is taken.
+        files.push_back({where, std::move(rows), true});
     }
     if (!report.Ok())
         return;
@@ -331,6 +473,30 @@ void MasterData::ReloadTextSetting() {
 }
 
 void MasterData::LoadAll(ValidationReport& report) {
+    // Every file of the load, in the order the rows are made from them.
+    std::unique_ptr<MasterDataFilePrefetch> prefetch;
+    if (_source->PrepareConcurrentReads()) {
+        std::vector<std::string> files;
+        for (const auto& name : _manifest.texts)
+            files.push_back("text/" + name);
+        for (const char* table : {"General", "Item", "Monster", "Equipment", "Personality", "Stage",
+                                  "Mission", "ExplorationRarity", "LabShopItem", "GachaEvent"})
+            files.push_back(std::string("master/") + table + ".json");
+        for (const auto& name : _manifest.gacha_rewards)
+            files.push_back("master/" + name);
+        for (const char* table : {"ChallengeMonster", "ChallengeFloor", "ChallengeTradeShopItem",
+                                  "ChallengeAbility", "ChallengeBonus", "Interior",
+                                  "ChallengePointRushLevel", "ChallengeContinuousEffectType"})
+            files.push_back(std::string("master/") + table + ".json");
+        for (const auto& name : _manifest.stories)
+            files.push_back("story/" + name);
+        prefetch = std::make_unique<MasterDataFilePrefetch>(*_source, files);
+    }
+    _prefetch = prefetch.get();
+    struct Done {
+        MasterDataFilePrefetch*& slot;
+        ~Done() { slot = nullptr; }
+    } done{_prefetch};
     LoadTexts(report);
     auto one = [](const char* table) {
         return std::vector<std::string>{std::string("master/") + table + ".json"};

@@ -39,6 +39,8 @@
 namespace quorbit {
 
 // Broken master data: the message lists the problems with file, row and column.
+class MasterDataFilePrefetch;
+
 class MasterDataException : public DataException {
 public:
     explicit MasterDataException(ValidationReport report);
@@ -139,8 +141,15 @@ private:
     Datatable<T> LoadTable(const std::string& table, const std::vector<std::string>& files,
                            ValidationReport& report);
     void LoadTexts(ValidationReport& report);
+    // The rows of one file, from the prefetch when it has the file; false when the file
+    // could not be read (in the report).
+    template <class T>
+    bool ReadFileRows(const std::string& file, const std::string& where, ValidationReport& report,
+                      std::vector<int>* positions, std::vector<T>& rows);
 
     IMasterDataSource* _source = nullptr;
+    // The files read and parsed ahead while a load runs.
+    MasterDataFilePrefetch* _prefetch = nullptr;
     std::unique_ptr<IMasterDataSource> _ownedSource;
     ContentManifest _manifest;
     // Where each table's rows came from, for the validator's issues: the file (once, in

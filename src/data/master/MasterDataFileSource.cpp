@@ -1,7 +1,11 @@
 #include "data/master/MasterDataFileSource.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "data/DataException.h"
 #include "data/Info.h"
@@ -19,31 +23,55 @@ std::string MasterDataFileSource::Describe(const std::string& relativePath) cons
     return (std::filesystem::path(_root) / relativePath).lexically_normal().string();
 }
 
+bool MasterDataFileSource::PrepareConcurrentReads() {
+    // Reads then only read the password. Without one each read reports its file as
+    // before, one after the other.
+    if (_form == Form::Packed && _password.empty()) {
+        try {
+            _password = Info::MasterData::Ps();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MasterDataFileSource::Exists(const std::string& relativePath) {
     return std::filesystem::is_regular_file(std::filesystem::path(_root) / relativePath);
 }
 
 std::string MasterDataFileSource::ReadText(const std::string& relativePath) {
     const std::string path = Describe(relativePath);
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
+    // One read of the whole file into its string (plain system calls: a stream's set-up
+    // cost as much as reading a small table).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw DataException(path + ": file is missing or cannot be opened");
-    // One read of the whole file into its string.
-    const std::streamoff size = in.tellg();
     std::string content;
-    if (size > 0) {
-        content.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(content.data(), size);
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && info.st_size > 0) {
+        content.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (ok && got < content.size()) {
+            const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = false;
+            else
+                got += static_cast<std::size_t>(n);
+        }
     }
-    if (size < 0 || in.bad() || (size > 0 && in.gcount() != size))
+    ::close(fd);
+    if (!ok)
         throw DataException(path + ": file cannot be read");
     if (_form == Form::Packed && IsEncrypted(relativePath)) {
         try {
             if (_password.empty())
                 _password = Info::MasterData::Ps();
             // Every file is JSON, and its parse checks the UTF-8.
-            return CryptoUtil::DecryptText(content, _password, Info::MasterData::It,
+            CryptoUtil::DecryptTextInPlace(content, _password, Info::MasterData::It,
                                            Info::MasterData::Sw());
         } catch (const std::exception& e) {
             throw DataException(path + ": " + e.what());

@@ -17,6 +17,7 @@ public:
     std::string ReadText(const std::string& relativePath) override;
     bool Exists(const std::string& relativePath) override;
     std::string Describe(const std::string& relativePath) const override;
+    bool PrepareConcurrentReads() override;
 
     // The packed layout: which files are encrypted.
     static bool IsEncrypted(const std::string& relativePath);

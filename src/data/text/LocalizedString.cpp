@@ -78,20 +78,22 @@ void LocalizedString::Init(std::vector<ParsedFile> files) {
         rows += file.rows.size();
     _data.reserve(rows);
     for (auto& file : files)
-        Merge(file.name, file.rows);
+        Merge(file.name, file.rows, file.keysChecked);
 }
 
-void LocalizedString::Merge(const std::string& name, std::vector<LocalizedStringData>& rows) {
+void LocalizedString::Merge(const std::string& name, std::vector<LocalizedStringData>& rows,
+                            bool keysChecked) {
     // A key twice in one file adds nothing of the file.
-    std::unordered_set<std::string_view> keys;
-    keys.reserve(rows.size());
-    for (const auto& row : rows) {
-        if (!row.key || row.key->empty())
-            continue;
-        if (!keys.insert(*row.key).second)
-            throw DataException(name + ": key '" + *row.key + "' appears twice");
+    if (!keysChecked) {
+        std::unordered_set<std::string_view> keys;
+        keys.reserve(rows.size());
+        for (const auto& row : rows) {
+            if (!row.key || row.key->empty())
+                continue;
+            if (!keys.insert(*row.key).second)
+                throw DataException(name + ": key '" + *row.key + "' appears twice");
+        }
     }
-    keys.clear();
     const bool japanese = _language == "ja";
     // A key that an earlier file gave keeps that file's text.
     for (auto& row : rows) {

@@ -37,6 +37,9 @@ public:
     struct ParsedFile {
         std::string name;
         std::vector<LocalizedStringData> rows;
+        // The caller has already refused a key twice in the file (the loader checks it
+        // while it reads the rows), so Init does not look again.
+        bool keysChecked = false;
     };
     // (given as a temporary, the rows' texts are moved into the table, not copied).
     void Init(std::vector<ParsedFile> files);
@@ -63,7 +66,8 @@ private:
     LocalizedString() = default;
     static std::string ResolveLanguage();
     // Takes the keys and texts out of the rows.
-    void Merge(const std::string& name, std::vector<LocalizedStringData>& rows);
+    void Merge(const std::string& name, std::vector<LocalizedStringData>& rows,
+               bool keysChecked = false);
 
     std::unordered_map<std::string, std::optional<std::string>> _data;
     std::string _language = "en";
