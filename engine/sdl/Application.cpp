@@ -203,6 +203,9 @@ bool Application::Init(std::string* error, int* code) {
 
 void Application::Shutdown() {
     if (!_sdlStarted) return;
+    // The sound output closes while the rest is taken down.
+    if (auto* audio = dynamic_cast<SdlAudioDevice*>(&AudioDevice::Current()))
+        audio->BeginClose();
     Runtime::Reset();
     EventSystem::InstallTextInputSwitch(nullptr);
     TextEngine::Install(nullptr);
@@ -223,6 +226,8 @@ void Application::Shutdown() {
     Clock::Install(nullptr);
     Platform::Install(nullptr);
     AudioDevice::Install(nullptr);
+    // Even were the device still held elsewhere, its close is over before SDL quits.
+    SdlAudioDevice::FinishClosing();
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_Quit();

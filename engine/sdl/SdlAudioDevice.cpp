@@ -24,7 +24,7 @@ public:
           _inMemory(true) {}
     ~SdlAudioClip() override {
         if (_chunk)
-            Mix_FreeChunk(_chunk);
+            SdlAudioDevice::FreeChunk(_chunk);
     }
     Mix_Chunk* Chunk() {
         if (!_chunk && !_failed) {
@@ -62,6 +62,8 @@ public:
     }
 
     void Play() override {
+        if (_device._closing)
+            return;
         Mix_HaltChannel(_channel);
         auto* clip = dynamic_cast<SdlAudioClip*>(Clip().get());
         Mix_Chunk* chunk = clip ? clip->Chunk() : nullptr;
@@ -71,16 +73,21 @@ public:
         Mix_PlayChannel(_channel, chunk, Loop() ? -1 : 0);
     }
     void Stop() override {
-        Mix_HaltChannel(_channel);
+        const bool open = !_device._closing;
+        if (open)
+            Mix_HaltChannel(_channel);
         for (int c = 0; c < SdlAudioDevice::kChannels; ++c) {
             if (_device._owner[static_cast<std::size_t>(c)] == this &&
                 !_device._dedicated[static_cast<std::size_t>(c)]) {
-                Mix_HaltChannel(c);
+                if (open)
+                    Mix_HaltChannel(c);
                 _device._owner[static_cast<std::size_t>(c)] = nullptr;
             }
         }
     }
     void PlayOneShot(const std::shared_ptr<AudioClip>& shot) override {
+        if (_device._closing)
+            return;
         auto* clip = dynamic_cast<SdlAudioClip*>(shot.get());
         Mix_Chunk* chunk = clip ? clip->Chunk() : nullptr;
         if (!chunk)
@@ -92,7 +99,7 @@ public:
         _device._owner[static_cast<std::size_t>(channel)] = this;
         _device.ApplyVolume(channel);
     }
-    bool IsPlaying() const override { return Mix_Playing(_channel) != 0; }
+    bool IsPlaying() const override { return !_device._closing && Mix_Playing(_channel) != 0; }
 
 private:
     void OnVolumeChanged() override {
@@ -145,7 +152,7 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
             *error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
         if (error)
             *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -159,9 +166,48 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    if (_closing) {
+        FinishClosing();
+    } else {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::thread& SdlAudioDevice::CloseThread() {
+    static std::thread thread;
+    return thread;
+}
+
+std::vector<Mix_Chunk*>& SdlAudioDevice::ChunksFreedWhileClosing() {
+    static std::vector<Mix_Chunk*> chunks;
+    return chunks;
+}
+
+void SdlAudioDevice::BeginClose() {
+    if (_closing)
+        return;
+    Mix_HaltChannel(-1);
+    _closing = true;
+    CloseThread() = std::thread([] { Mix_CloseAudio(); });
+}
+
+void SdlAudioDevice::FinishClosing() {
+    if (!CloseThread().joinable())
+        return;
+    CloseThread().join();
+    // With the output closed SDL_mixer frees a clip's samples without the audio thread.
+    for (Mix_Chunk* chunk : ChunksFreedWhileClosing())
+        Mix_FreeChunk(chunk);
+    ChunksFreedWhileClosing().clear();
+}
+
+void SdlAudioDevice::FreeChunk(Mix_Chunk* chunk) {
+    if (CloseThread().joinable())
+        ChunksFreedWhileClosing().push_back(chunk);
+    else
+        Mix_FreeChunk(chunk);
 }
 
 int SdlAudioDevice::TakeDedicatedChannel() {
@@ -169,7 +215,8 @@ int SdlAudioDevice::TakeDedicatedChannel() {
     if (channel >= kChannels)
         return kChannels - 1;
     _dedicated[static_cast<std::size_t>(channel)] = true;
-    Mix_ReserveChannels(_reserved);
+    if (!_closing)
+        Mix_ReserveChannels(_reserved);
     return channel;
 }
 
@@ -201,6 +248,8 @@ std::shared_ptr<AudioClip> SdlAudioDevice::LoadClipFromMemory(std::string bytes,
 }
 
 void SdlAudioDevice::ApplyVolume(int channel) {
+    if (_closing)
+        return;
     const SdlAudioSource* owner = _owner[static_cast<std::size_t>(channel)];
     if (!owner)
         return;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -23,6 +24,19 @@ public:
     static std::shared_ptr<SdlAudioDevice> Open(std::string* error);
     ~SdlAudioDevice() override;
 
+    // Starts closing the output on a thread of its own, so that the rest of a shutdown goes
+    // on meanwhile: SDL's audio thread lets its buffer drain for two buffer lengths before
+    // a close returns. From here on every source is silent and asks SDL_mixer nothing;
+    // a clip freed meanwhile keeps its samples until the close is over. The destructor
+    // (or FinishClosing) waits for the close, on the thread that started it, before SDL's
+    // audio is quit: SDL_mixer never runs on two threads at once, and SDL quits only what
+    // is closed.
+    void BeginClose();
+    // Waits for the close BeginClose started (nothing when none runs).
+    static void FinishClosing();
+    // Frees a clip's samples, or keeps them until a running close is over.
+    static void FreeChunk(Mix_Chunk* chunk);
+
     std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) override;
     std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
                                         std::string* error) override;
@@ -32,6 +46,9 @@ public:
 private:
     friend class SdlAudioSource;
     static constexpr int kChannels = 32;
+    // 512 samples at 22,050 Hz: 23 ms a buffer (the mixer's latency), and the close
+    // drains two of them.
+    static constexpr int kBufferSamples = 512;
 
     SdlAudioDevice() = default;
     int TakeDedicatedChannel();
@@ -43,6 +60,9 @@ private:
     std::vector<SdlAudioSource*> _owner = std::vector<SdlAudioSource*>(kChannels, nullptr);
     std::vector<bool> _dedicated = std::vector<bool>(kChannels, false);
     int _reserved = 0;
+    bool _closing = false;
+    static std::thread& CloseThread();
+    static std::vector<Mix_Chunk*>& ChunksFreedWhileClosing();
 };
 
 }  // namespace engine

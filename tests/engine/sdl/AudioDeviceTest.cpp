@@ -66,6 +66,45 @@ TEST(SdlAudioDeviceTest, LoopsAndOneShotsPlayOnTheirChannelsAndStop) {
     std::filesystem::remove(path);
 }
 
+// A close started on its own thread (the shutdown's): sources go silent and ask nothing
+// of the mixer, a clip freed meanwhile waits for the close, and afterwards SDL's audio is
+// quit and can be opened and quit again in the same process.
+TEST(SdlAudioDeviceTest, AClosingOutputIsSilentAndSdlQuitsAfterIt) {
+    const std::string path = WriteTone("quorbit-close-tone", 0.5);
+    std::string error;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto device = SdlAudioDevice::Open(&error);
+        ASSERT_NE(device, nullptr) << error;
+        auto music = device->CreateSource("BGM", true);
+        auto effects = device->CreateSource("SE", false);
+        auto clip = device->LoadClip(path, "tone", &error);
+        auto shot = device->LoadClip(path, "shot", &error);
+        ASSERT_NE(clip, nullptr) << error;
+        music->SetClip(clip);
+        music->Play();
+        effects->PlayOneShot(shot);
+        ASSERT_TRUE(music->IsPlaying());
+
+        device->BeginClose();
+        EXPECT_FALSE(music->IsPlaying());
+        music->Play();
+        effects->PlayOneShot(clip);
+        music->SetVolume(0.3f);
+        EXPECT_FALSE(music->IsPlaying());
+        auto late = device->CreateSource("SE", false);
+        shot.reset();  // its samples wait for the close
+        late.reset();
+        effects.reset();
+        music.reset();
+        device.reset();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        clip.reset();  // after the close: freed at once
+    }
+    SDL_Quit();
+    std::filesystem::remove(path);
+}
+
 TEST(AudioMixerTest, DecibelsMapToGainsAndSilence) {
     EXPECT_FLOAT_EQ(AudioMixer::DbToGain(0), 1.0f);
     EXPECT_NEAR(AudioMixer::DbToGain(-20), 0.1f, 1e-6f);
