@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/master/MasterDataFileSource.h"
 #include "data/master/MasterDataValidator.h"
 #include "data/text/LocalizedString.h"
@@ -182,6 +184,55 @@ TEST(MasterDataValidatorTest, EachBrokenFileIsNamedWithRowAndColumn) {
         MasterData::Load(source, report);
         const std::string summary = report.Summary(100);
         EXPECT_NE(summary.find(c.expected), std::string::npos) << c.name << ":\n" << summary;
+    }
+}
+
+// The same files read one after the other: the loader then reads and parses each file
+// itself when it comes to it.
+class OneAtATimeSource final : public IMasterDataSource {
+public:
+    explicit OneAtATimeSource(IMasterDataSource& inner) : _inner(inner) {}
+    std::string ReadText(const std::string& path) override { return _inner.ReadText(path); }
+    bool Exists(const std::string& path) override { return _inner.Exists(path); }
+    std::string Describe(const std::string& path) const override { return _inner.Describe(path); }
+
+private:
+    IMasterDataSource& _inner;
+};
+
+// Files read and parsed side by side give the report of a load that reads them one by one:
+// every issue, in the same order, with several files broken at once (a missing one, one
+// that is no JSON, bad rows in a table and a story, a text key twice), and the same tables.
+TEST(MasterDataValidatorTest, FilesReadSideBySideGiveTheSameReportAsOneByOne) {
+    test::ContentCopy content;
+    std::filesystem::remove(std::filesystem::path(content.Root()) / "master/Item.json");
+    content.Replace("master/General.json", "[\n", "[]\n[");
+    content.Replace("master/Stage.json", R"("wave_count": 4)", R"("wave_count": "four")");
+    content.Replace("story/story_ending.json", R"("id": 2)", R"("id": "two")");
+    content.Replace("text/common.json", R"("key": "co_cancel")", R"("key": "co_ok")");
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken);
+        const test::ContentCopy good;
+        MasterDataFileSource side(broken ? content.Root() : good.Root(),
+                                  MasterDataFileSource::Form::Plain);
+        ValidationReport together;
+        const auto loaded = MasterData::Load(side, together);
+        MasterDataFileSource plain(broken ? content.Root() : good.Root(),
+                                   MasterDataFileSource::Form::Plain);
+        OneAtATimeSource single(plain);
+        ValidationReport alone;
+        const auto expected = MasterData::Load(single, alone);
+        EXPECT_EQ(together.Summary(1000), alone.Summary(1000));
+        EXPECT_EQ(together.Ok(), !broken);
+        EXPECT_EQ(loaded->Stage().Count(), expected->Stage().Count());
+        EXPECT_EQ(loaded->Monster().Count(), expected->Monster().Count());
+        if (broken) {
+            const std::string summary = together.Summary(1000);
+            for (const char* part :
+                 {"master/Item.json", "master/General.json: invalid JSON", "column wave_count",
+                  "story_ending.json row 2", "key 'co_ok' appears twice"})
+                EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
+        }
     }
 }
 
