@@ -442,8 +442,8 @@ void Scroller::CancelJump() {
 }
 
 void Scroller::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOffset,
-                               bool useSpacing, Ease ease, float duration,
-                               std::function<void()> onDone, LoopJumpDirection direction) {
+                               bool useSpacing, Ease ease, float duration, TweenCallback onDone,
+                               LoopJumpDirection direction) {
     CancelJump();
     if (_dataCount == 0) {
         if (onDone)

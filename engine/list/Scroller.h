@@ -24,6 +24,7 @@
 #include "engine/core/Math.h"
 #include "engine/list/ScrollerCell.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenCallback.h"
 
 namespace engine {
 
@@ -109,7 +110,7 @@ public:
     // when the jump arrives (not when it is cancelled by a drag or a reload).
     void JumpToDataIndex(int dataIndex, float scrollerOffset = 0, float cellOffset = 0,
                          bool useSpacing = true, Ease ease = Ease::Linear, float duration = 0,
-                         std::function<void()> onDone = {},
+                         TweenCallback onDone = {},
                          LoopJumpDirection direction = LoopJumpDirection::Shortest);
     bool IsJumping() const { return _jumping; }
     void CancelJump();
@@ -185,7 +186,7 @@ private:
     float _jumpDuration = 0;
     float _jumpElapsed = 0;
     Ease _jumpEase = Ease::Linear;
-    std::function<void()> _jumpDone;
+    TweenCallback _jumpDone;  // kept inside itself: a page turn allocates nothing
 };
 
 }  // namespace engine

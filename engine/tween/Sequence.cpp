@@ -50,7 +50,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
     if (_started)
         throw InvalidOperationException("A sequence that has started cannot grow");
     Element e;
@@ -92,16 +92,24 @@ void Sequence::ApplyAt(float loopTime, bool forward) {
                 RunGuarded([&] { e.tween->Render(local); });
             if (local >= e.length) {
                 e.done = true;
-                Tween& t = *e.tween;
-                if (t._onComplete) {
-                    auto callback = t._onComplete;
+                if (e.tween->_onComplete) {
+                    // Held aside while it runs and put back for the next loop, unless the
+                    // element died meanwhile (its sequence killed) or set another one.
+                    const std::shared_ptr<Tween> tween = e.tween;
+                    auto callback = std::move(tween->_onComplete);
                     RunGuarded(callback);
+                    if (!tween->_dead && !tween->_onComplete)
+                        tween->_onComplete = std::move(callback);
                 }
             }
         } else if (e.start > previous) {
             e.done = true;
-            auto callback = e.callback;
+            auto callback = std::move(e.callback);
             RunGuarded(callback);
+            // A callback may have killed this sequence, and its elements with it.
+            if (IsDead())
+                return;
+            e.callback = std::move(callback);
         }
         // A callback may have killed this sequence (or destroyed its object).
         if (IsDead())

@@ -5,11 +5,11 @@
 // within a loop; callbacks fire when the timeline passes their time.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenBlocks.h"
 
 namespace engine {
 
@@ -22,14 +22,14 @@ public:
     Sequence& Append(const std::shared_ptr<Tween>& tween);
     Sequence& Join(const std::shared_ptr<Tween>& tween);
     Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
+    Sequence& AppendCallback(TweenCallback callback);
 
     float Duration() const override { return _duration; }
 
 private:
     struct Element {
         std::shared_ptr<Tween> tween;  // null for a callback
-        std::function<void()> callback;
+        TweenCallback callback;
         float start = 0;
         float length = 0;
         bool done = false;
@@ -42,7 +42,7 @@ private:
     bool TargetAlive() const override { return true; }
     void ReleaseCallbacks(bool runKillHooks) override;
 
-    std::vector<Element> _elements;
+    std::vector<Element, TweenBlocks::Allocator<Element>> _elements;
     float _duration = 0;
     float _lastStart = 0;
     float _position = -1;  // timeline position of the last update; -1 before the first

@@ -43,18 +43,19 @@ Tween& Tween::SetLink(Object* owner) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     _onComplete = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnKill(std::function<void()> callback) {
+Tween& Tween::OnKill(TweenCallback callback) {
     _onKill = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback callback) {
     _onUpdate = std::move(callback);
+    ++_onUpdateSets;
     return *this;
 }
 
@@ -120,10 +121,15 @@ void Tween::Advance(float delta) {
     if (_dead)
         return;
     if (_onUpdate) {
-        auto callback = _onUpdate;
+        // Held aside while it runs (it may set another one or end the tween), and put back
+        // after: the hook runs every frame without being copied.
+        auto callback = std::move(_onUpdate);
+        const unsigned sets = _onUpdateSets;
         RunGuarded(callback);
         if (_dead)
             return;
+        if (sets == _onUpdateSets)
+            _onUpdate = std::move(callback);
     }
     if (finished)
         Finish(true);

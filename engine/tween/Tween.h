@@ -14,12 +14,12 @@
 //   lives until the end of the frame, and the tween stops at once.
 #pragma once
 
-#include <functional>
 #include <limits>
 #include <memory>
 
 #include "engine/core/Handle.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenCallback.h"
 
 namespace engine {
 
@@ -42,9 +42,9 @@ public:
     Tween& SetUpdate(bool unscaledTime);
     Tween& SetId(const void* id);
     Tween& SetLink(Object* owner);
-    Tween& OnComplete(std::function<void()> callback);
-    Tween& OnKill(std::function<void()> callback);
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
+    Tween& OnKill(TweenCallback callback);
+    Tween& OnUpdate(TweenCallback callback);
 
     void Play();
     void Pause();
@@ -100,9 +100,10 @@ private:
     Handle<Object> _link;
     const Object* _linkKey = nullptr;  // the link's address, kept for the manager's index
     bool _registered = false;
-    std::function<void()> _onComplete;
-    std::function<void()> _onKill;
-    std::function<void()> _onUpdate;
+    TweenCallback _onComplete;
+    TweenCallback _onKill;
+    TweenCallback _onUpdate;
+    unsigned _onUpdateSets = 0;  // how often OnUpdate was called: a hook may replace itself
     float _elapsed = 0;
     bool _started = false;
     bool _paused = false;

@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenBlocks.h"
 
 namespace engine {
 
@@ -68,7 +70,11 @@ private:
     std::vector<std::shared_ptr<Tween>> _snapshot;
     std::deque<std::vector<std::shared_ptr<Tween>>> _matchLists;
     std::size_t _matchDepth = 0;
-    std::unordered_map<const Object*, int> _linked;
+    // The linked objects' tween counts; its nodes live in the tweens' kept blocks (an
+    // object's first tween adds one, its last one's end removes it).
+    std::unordered_map<const Object*, int, std::hash<const Object*>, std::equal_to<const Object*>,
+                       TweenBlocks::Allocator<std::pair<const Object* const, int>>>
+        _linked;
     bool _updating = false;
 };
 

@@ -20,11 +20,17 @@ void Register(const std::shared_ptr<Tween>& tween) {
         manager->Add(tween);
 }
 
+// Tweens and what they share live in the tweens' kept blocks.
+template <class T, class... Args>
+std::shared_ptr<T> New(Args&&... args) {
+    return std::allocate_shared<T>(TweenBlocks::Allocator<T>(), std::forward<Args>(args)...);
+}
+
 template <class T, class G, class S>
 std::shared_ptr<Tween> Make(Object* target, G getter, S setter, T end, float duration,
                             bool relative) {
-    auto tween = std::make_shared<ValueTween<T>>(target, std::move(getter), std::move(setter), end,
-                                                 duration, relative);
+    auto tween = New<ValueTween<T, G, S>>(target, std::move(getter), std::move(setter), end,
+                                          duration, relative);
     Register(tween);
     return tween;
 }
@@ -60,7 +66,7 @@ std::shared_ptr<Tween> Move(RectTransform& t, Vec2 value, float duration, bool r
 class ShakeTween final : public Tween {
 public:
     ShakeTween(RectTransform& target, float duration, float strength, int vibrato, float randomness,
-               bool fadeOut, std::function<float()> random01)
+               bool fadeOut, TweenFunction<float()> random01)
         : _object(&target.Owner()),
           _target(&target),
           _duration(duration < 0 ? 0 : duration),
@@ -114,9 +120,9 @@ private:
     int _vibrato;
     float _randomness;
     bool _fadeOut;
-    std::function<float()> _random;
+    TweenFunction<float()> _random;
     Vec2 _origin;
-    std::vector<Vec2> _points;
+    std::vector<Vec2, TweenBlocks::Allocator<Vec2>> _points;
 };
 
 }  // namespace
@@ -179,7 +185,7 @@ std::shared_ptr<Tween> Tweens::ColorTo(Graphic& target, Color to, float duration
     Graphic* p = &target;
     const Color end = to;
     // The channels travel together as one progress from the colour at the first update.
-    auto from = std::make_shared<Color>();
+    auto from = New<Color>();
     auto tween = Make<float>(
         &target.GetObject(),
         [p, graphic, from] {
@@ -200,15 +206,15 @@ std::shared_ptr<Tween> Tweens::ColorTo(Graphic& target, Color to, float duration
 
 std::shared_ptr<Tween> Tweens::ShakePosition(RectTransform& target, float duration, float strength,
                                              int vibrato, float randomness, bool fadeOut,
-                                             std::function<float()> random01) {
-    auto tween = std::make_shared<ShakeTween>(target, duration, strength, vibrato, randomness,
-                                              fadeOut, std::move(random01));
+                                             TweenFunction<float()> random01) {
+    auto tween = New<ShakeTween>(target, duration, strength, vibrato, randomness, fadeOut,
+                                 std::move(random01));
     Register(tween);
     return tween;
 }
 
 std::shared_ptr<Tween> Tweens::Float(float from, float to, float duration,
-                                     std::function<void(float)> onValue) {
+                                     TweenFunction<void(float)> onValue) {
     return Make<float>(
         nullptr, [from] { return from; },
         [onValue = std::move(onValue)](const float& v) {
@@ -219,7 +225,7 @@ std::shared_ptr<Tween> Tweens::Float(float from, float to, float duration,
 }
 
 std::shared_ptr<Sequence> Tweens::CreateSequence() {
-    auto sequence = std::make_shared<Sequence>();
+    auto sequence = New<Sequence>();
     Register(sequence);
     return sequence;
 }

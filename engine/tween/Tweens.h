@@ -5,12 +5,12 @@
 // of a transform's position, and a plain float with a callback for each value.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "engine/core/Math.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenCallback.h"
 
 namespace engine {
 
@@ -39,10 +39,10 @@ public:
     // random01 gives a uniform draw in [0, 1) (the caller picks its stream).
     static std::shared_ptr<Tween> ShakePosition(RectTransform& target, float duration,
                                                 float strength, int vibrato, float randomness,
-                                                bool fadeOut, std::function<float()> random01);
+                                                bool fadeOut, TweenFunction<float()> random01);
     // A float from one value to another; onValue receives every value.
     static std::shared_ptr<Tween> Float(float from, float to, float duration,
-                                        std::function<void(float)> onValue);
+                                        TweenFunction<void(float)> onValue);
     static std::shared_ptr<Sequence> CreateSequence();
 
     static int Kill(const void* id, bool complete = false);

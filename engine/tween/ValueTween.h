@@ -1,8 +1,10 @@
 // A tween of one value (a float or a 2D vector) read and written through functions,
-// from its value at the first update to an end value (or by an offset).
+// from its value at the first update to an end value (or by an offset). The getter and
+// the setter are kept as they are (no std::function around them), so the tween is one
+// block of memory.
 #pragma once
 
-#include <functional>
+#include <utility>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -11,12 +13,9 @@
 
 namespace engine {
 
-template <class T>
+template <class T, class Getter, class Setter>
 class ValueTween final : public Tween {
 public:
-    using Getter = std::function<T()>;
-    using Setter = std::function<void(const T&)>;
-
     // target: the object whose life the value belongs to (nullptr: none); once it is
     // freed the tween writes nothing more. relative: end is an offset from the start.
     ValueTween(Object* target, Getter getter, Setter setter, T end, float duration, bool relative)
@@ -45,7 +44,8 @@ private:
             return;
         const float k = _duration > 0 ? loopTime / _duration : 1.0f;
         const float eased = EvaluateEase(GetEase(), k);
-        _setter(eased >= 1.0f ? _to : (eased <= 0.0f ? _from : Lerp(_from, _to, eased)));
+        const T value = eased >= 1.0f ? _to : (eased <= 0.0f ? _from : Lerp(_from, _to, eased));
+        _setter(value);
     }
 
     Handle<Object> _target;
