@@ -1,8 +1,12 @@
 #include "scenes/common/CollectionParts.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "engine/list/Scroller.h"
+#include "engine/skeleton/Skin.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
 #include "player/UserData.h"
@@ -146,45 +150,93 @@ void MonsterFigureCell::Build(engine::Vec2 pageSize, const std::string& attackBu
     _monsterSkeleton = figure->AddComponent<engine::SkeletonGraphic>();
     _monsterSkeleton->SetRaycastTarget(false);
     SkeletonAssetCache::Setup(*_monsterSkeleton, "monster");
+    _monsterFigure = _monsterSkeleton;
     engine::Object* button = UiFactory::Centered(o, attackButtonName, {300, 300}, {0, 0});
     UiFactory::AddRect(*button, engine::Color(0, 0, 0, 0), true);
     _attackButton = button->AddComponent<VnButton>();
     _attackButton->ChangeSe(VnButton::SeType::None);
-}
-
-void MonsterFigureCell::Init(std::int32_t monsterId) {
-    // The page may be a recycled one caught mid-attack: its motion belongs to the monster
-    // it showed, so it stops here and the figure stands at the wait point again.
-    TweenExtension::Kill(_monsterSkeleton->GetObject());
-    _monsterSkeletonRoot->SetLocalPosition(_monsterSkeletonWaitPoint->LocalPosition());
+    // Wired once: the page attacks with whatever monster it shows.
     engine::Handle<MonsterFigureCell> self(this);
     _attackButton->SetOnPointerClickCallback([self] {
         if (MonsterFigureCell* cell = self.GetIfExists())
             cell->Attack();
     });
+}
+
+void MonsterFigureCell::NameAfter(std::string_view prefix, std::int32_t monsterId) {
+    _name.assign(prefix);
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(monsterId));
+    _name.append(digits, static_cast<std::size_t>(n > 0 ? n : 0));
+    GetObject().SetName(std::string_view(_name));
+}
+
+void MonsterFigureCell::Init(std::int32_t monsterId) {
+    // The page may be a recycled one caught mid-attack: its motion belongs to the monster
+    // it showed, so it stops here and the figure stands at the wait point again.
+    TweenExtension::Kill(_monsterFigure->GetObject());
+    if (_avatarFigure)
+        TweenExtension::Kill(_avatarFigure->GetObject());
+    _monsterSkeletonRoot->SetLocalPosition(_monsterSkeletonWaitPoint->LocalPosition());
     const auto* row = MasterData::Instance().Monster().ByID(monsterId);
     if (!row)
         throw engine::InvalidOperationException("No monster " + std::to_string(monsterId));
+    // The avatar's parts come from other atlases than the monsters': it has a figure of
+    // its own, dressed once (the player's look does not change while the popup is open).
+    const bool avatar = row->is_player_spine == 1;
+    ShowFigure(avatar);
     engine::RectTransform& figure = _monsterSkeleton->Transform();
-    // The avatar's parts come from other atlases than the monsters': a page that changes
-    // between the two takes the skeleton's parts with its data.
-    const char* skeletonName = row->is_player_spine == 1 ? "avatar" : "monster";
-    if (_monsterSkeleton->SkeletonDataPointer() != SkeletonAssetCache::Data(skeletonName)) {
-        _monsterSkeleton->SetInitialSkinName("");
-        SkeletonAssetCache::Setup(*_monsterSkeleton, skeletonName);
-    }
-    if (row->is_player_spine == 1) {
-        SkeletonExtension::ReloadAvatar(*_monsterSkeleton,
-                                        AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
+    if (avatar) {
+        if (!_avatarDressed) {
+            SkeletonExtension::ReloadAvatar(
+                *_monsterSkeleton, AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
+            _avatarDressed = true;
+        }
         figure.SetLocalScale({-PlayerSkeletonScale, PlayerSkeletonScale});
     } else {
-        SkeletonExtension::ReloadMonsterSkin(*_monsterSkeleton, monsterId);
+        DressMonster(monsterId);
         figure.SetLocalScale({MonsterSkeletonScale, MonsterSkeletonScale});
     }
     if (_monsterSkeleton->IsValid()) {
         SkeletonExtension::ClearAnimation(*_monsterSkeleton);
         SkeletonExtension::PlayAnimation(*_monsterSkeleton, "wait", true);
     }
+}
+
+void MonsterFigureCell::ShowFigure(bool avatar) {
+    if (avatar && !_avatarFigure) {
+        engine::Object* o =
+            engine::Object::Create("AvatarSkeleton", &_monsterSkeletonRoot->Owner());
+        o->Transform().SetSizeDelta({0, 0});
+        _avatarFigure = o->AddComponent<engine::SkeletonGraphic>();
+        _avatarFigure->SetRaycastTarget(false);
+        _avatarFigure->SetInitialSkinName("");
+        SkeletonAssetCache::Setup(*_avatarFigure, "avatar");
+    }
+    Show(&_monsterFigure->GetObject(), !avatar);
+    if (_avatarFigure)
+        Show(&_avatarFigure->GetObject(), avatar);
+    _monsterSkeleton = avatar ? _avatarFigure : _monsterFigure;
+}
+
+void MonsterFigureCell::DressMonster(std::int32_t monsterId) {
+    const auto kept = std::find_if(_skins.begin(), _skins.end(),
+                                   [&](const KeptSkin& k) { return k.monsterId == monsterId; });
+    if (kept != _skins.end()) {
+        SkeletonExtension::ChangeSkin(*_monsterSkeleton, kept->skin);
+        return;
+    }
+    // The monster's skin over the base one, as SkeletonExtension::ReloadMonsterSkin makes
+    // it, kept for the next time.
+    const auto& data = _monsterSkeleton->SkeletonDataPointer();
+    if (!data)
+        return;
+    auto skin = std::make_shared<engine::Skin>(SkeletonExtension::BaseSkinName);
+    if (auto monster = data->FindSkin(SkeletonExtension::MonsterSkinName(monsterId)))
+        skin->AddSkin(*monster);
+    SkeletonExtension::ChangeSkin(*_monsterSkeleton, skin);
+    if (_skins.size() < kKeptSkins)
+        _skins.push_back({monsterId, std::move(skin)});
 }
 
 void MonsterFigureCell::Attack() {
@@ -233,6 +285,14 @@ void DetailPagerView::Init() {
 void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
     engine::Handle<DetailPagerView> self(this);
     const auto& ids = GetMonsterIdList();
+    const auto& monsters = MasterData::Instance().Monster();
+    if (std::any_of(ids.begin(), ids.end(), [&](std::int32_t id) {
+            const auto* row = monsters.ByID(id);
+            return row && row->is_player_spine == 1;
+        })) {
+        _avatarData = SkeletonAssetCache::Data("avatar");
+        _avatarParts = SkeletonAssetCache::ResolverFor(*_avatarData);
+    }
     _monsterScroller->Init(
         defaultSelectedIndex, static_cast<std::int32_t>(ids.size()),
         [self](std::int32_t index) {
@@ -262,7 +322,7 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
 // ---- shared helpers
 
 void CollectionParts::SwitchDetailPanel(engine::Component& panel, engine::CanvasGroup& group,
-                                        bool wasShown, std::function<void()> fill) {
+                                        bool wasShown, engine::TweenCallback fill) {
     if (AudioManager* audio = AudioManager::Instance())
         audio->PlayBookSwitchPageSe();
     TweenExtension::Kill(panel.GetObject());

@@ -7,14 +7,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/list/ScrollerCell.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonGraphic.h"
+#include "engine/tween/TweenCallback.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -107,6 +111,28 @@ public:
     VnButton* _attackButton = nullptr;
 
     std::string TypeName() const override { return "quorbit::MonsterFigureCell"; }
+
+protected:
+    // Renames the page to prefix + the monster's id, in a buffer kept from page to page.
+    void NameAfter(std::string_view prefix, std::int32_t monsterId);
+
+private:
+    // A recycled page shows one monster after another: its figures and the skins it made
+    // are kept, so a page turned to a monster met before loads and makes nothing.
+    // _monsterSkeleton is whichever of the two figures is shown.
+    void ShowFigure(bool avatar);
+    void DressMonster(std::int32_t monsterId);
+
+    struct KeptSkin {
+        std::int32_t monsterId = 0;
+        std::shared_ptr<const engine::Skin> skin;
+    };
+    static constexpr std::size_t kKeptSkins = 32;
+    engine::SkeletonGraphic* _monsterFigure = nullptr;  // the monsters' skeleton
+    engine::SkeletonGraphic* _avatarFigure = nullptr;   // the avatar's, made when first shown
+    bool _avatarDressed = false;
+    std::vector<KeptSkin> _skins;
+    std::string _name;
 };
 
 // A detail popup: a looping pager of monster pages (a single monster comes twice), the
@@ -129,6 +155,12 @@ public:
 protected:
     virtual void InitPanel() = 0;
     virtual void UpdateMonsterId(std::int32_t monsterId) = 0;
+
+private:
+    // The avatar's skeleton and atlases, held while the popup lives when one of its pages
+    // shows the avatar: a page turned to it then reads them instead of loading them.
+    std::shared_ptr<const engine::SkeletonData> _avatarData;
+    engine::SkeletonGraphic::RegionResolver _avatarParts;
 };
 
 namespace CollectionParts {
@@ -136,7 +168,7 @@ namespace CollectionParts {
 // The panel's change to another monster: the page-turning sound, the running fade cut,
 // then (when something was shown) a fade out, fill, and a fade in, bound to the panel.
 void SwitchDetailPanel(engine::Component& panel, engine::CanvasGroup& group, bool wasShown,
-                       std::function<void()> fill);
+                       engine::TweenCallback fill);
 // A looping pager of pages built by makePage under parent, stretched over it.
 JumpableLoopScroller* AddPager(engine::Object& parent, const std::string& listName,
                                const std::string& pageName, engine::Vec2 pageSize,

@@ -344,6 +344,59 @@ TEST_F(LibraryTest, TheDetailWrapsFromTheLastKnownMonsterAndShowsTheAvatarMirror
     EXPECT_TRUE(world->exceptions.empty()) << world->exceptions.front();
 }
 
+TEST_F(LibraryTest, APageTurnedBackShowsItsMonsterAgainAndACountChangedMeanwhileIsWrittenAnew) {
+    OpenWorld(R"({"1001001": 12, "1001002": 1})");
+    ASSERT_NE(OpenCollection(MonsterCollectionType::Normal), nullptr);
+    Top<MonsterCollectionModel>()->ShowMonsterDetail(0, 0);
+    world->Seconds(0.8f);
+    auto* view = Top<MonsterDetailView>();
+    ASSERT_NE(view, nullptr);
+    MonsterDetailScene::MonsterDetailInfoUi& info = *view->_monsterDetailInfoUi;
+    ASSERT_EQ(info.DisplayedMonsterId(), 1001001);
+    const std::string name = info._nameText->GetText();
+    const std::string count = info._defeatedCountText->GetText();
+    const std::string desc = info._descText->GetText();
+    view->_monsterScroller->ShowNextIndex();
+    world->Seconds(0.8f);
+    ASSERT_EQ(info.DisplayedMonsterId(), 1001002);
+    EXPECT_NE(info._nameText->GetText(), name);
+    EXPECT_FALSE(info._descText->GetObject().ActiveSelf()) << "defeated once: no description";
+    const std::string onceCount = info._defeatedCountText->GetText();
+
+    // Back to the first: the same texts as the first time.
+    view->_monsterScroller->ShowNextIndex();
+    world->Seconds(0.8f);
+    ASSERT_EQ(info.DisplayedMonsterId(), 1001001);
+    EXPECT_EQ(info._nameText->GetText(), name);
+    EXPECT_EQ(info._defeatedCountText->GetText(), count);
+    EXPECT_TRUE(info._descText->GetObject().ActiveSelf());
+    EXPECT_EQ(info._descText->GetText(), desc);
+
+    // The second one defeated again meanwhile: its lines follow its new count.
+    for (int i = 0; i < 11; ++i)
+        UserData::Instance().IncrementDefeatedMonsterCount(1001002);
+    view->_monsterScroller->ShowNextIndex();
+    world->Seconds(0.8f);
+    ASSERT_EQ(info.DisplayedMonsterId(), 1001002);
+    EXPECT_NE(info._defeatedCountText->GetText(), onceCount);
+    EXPECT_NE(info._defeatedCountText->GetText().find("12"), std::string::npos)
+        << info._defeatedCountText->GetText();
+    EXPECT_TRUE(info._descText->GetObject().ActiveSelf()) << "twelve times: the description";
+
+    // A recycled page still attacks when tapped.
+    auto pages = view->UiCanvas()
+                     ->GetObject()
+                     .GetComponentsInChildren<MonsterDetailScene::MonsterDetailScrollerCell>();
+    const auto shown = std::find_if(pages.begin(), pages.end(), [](auto* page) {
+        return page->GetObject().Name() == "MonsterPage_1001002";
+    });
+    ASSERT_NE(shown, pages.end());
+    world->Tap((*shown)->_attackButton->Transform().WorldRect().Center());
+    world->Frames(2);
+    EXPECT_TRUE((*shown)->IsAttacking());
+    EXPECT_TRUE(world->exceptions.empty()) << world->exceptions.front();
+}
+
 TEST_F(LibraryTest, ADefeatedCountAsLargeAsItGetsPrintsInFull) {
     OpenWorld(R"({"1001001": 9223372036854775807})");
     ASSERT_NE(OpenCollection(MonsterCollectionType::Normal), nullptr);

@@ -1,5 +1,7 @@
 #include "scenes/progression/library/MonsterDetailScene.h"
 
+#include <algorithm>
+
 #include "data/master/MasterData.h"
 #include "data/master/SettingDataUtil.h"
 #include "data/text/LocalizeUtil.h"
@@ -44,7 +46,7 @@ void MonsterDetailModel::InitMonsterIdList(const std::vector<std::int32_t>& desi
 }
 
 void MonsterDetailScrollerCell::Init(std::int32_t monsterId) {
-    GetObject().SetName("MonsterPage_" + std::to_string(monsterId));
+    NameAfter("MonsterPage_", monsterId);
     MonsterFigureCell::Init(monsterId);
 }
 
@@ -77,34 +79,63 @@ void MonsterDetailInfoUi::UpdateMonsterId(std::int32_t monsterId) {
 
 void MonsterDetailInfoUi::Fill(std::int32_t monsterId) {
     const MonsterSettingData& row = Row(monsterId);
-    const LocalizedString& texts = LocalizedString::Instance();
     const std::int64_t count = DefeatedCount(monsterId);
-    const MonsterDetailLines lines = MonsterDetailLines::For(row, count);
-    _nameText->SetText(LocalizeUtil::GetMonsterName(monsterId));
-    _stageNameText->SetText(LocalizeUtil::GetStageName(SettingDataUtil::CalcStageId(monsterId)));
-    _numberText->SetText("No." + row.library_number);
-    _attackElementTypeText->SetText(LocalizedString::Replace(
-        texts.Get("md_attack_element"), "element",
-        texts.Get("co_element_" + std::to_string(row.attack_element_type))));
-    _defeatedCountText->SetText(
-        LocalizedString::Replace(texts.Get("md_defeated_count"), "count", count));
-    Show(_descText->GetObject(), lines.showsDesc);
-    if (lines.showsDesc)
-        _descText->SetText(LocalizeUtil::GetMonsterDesc(monsterId));
-    std::string extra;
-    if (lines.showsReward)
-        extra += LocalizeUtil::ReplaceCoinCount(
-            LocalizedString::Replace(texts.Get("md_reward"), "exp", row.exp), row.coin);
-    if (lines.showsAgi)
-        extra += LocalizedString::Replace(texts.Get("md_agi"), "agi", row.agi);
-    _extraDescText->SetText(extra);
-    Show(_dropItemText->GetObject(), lines.showsDrop);
-    if (lines.showsDrop)
-        _dropItemText->SetText(LocalizedString::Replace(
-            LocalizeUtil::ReplaceItemName(texts.Get("md_drop_item"), row.drop_item_id), "percent",
-            row.drop_item_percent));
+    auto texts = std::find_if(_texts.begin(), _texts.end(), [&](const PanelTexts& t) {
+        return t.monsterId == monsterId && t.defeatedCount == count;
+    });
+    if (texts == _texts.end()) {
+        // A monster is written out once (again when its count has changed): paging through
+        // the ones met already only copies their texts into the labels.
+        texts = std::find_if(_texts.begin(), _texts.end(),
+                             [&](const PanelTexts& t) { return t.monsterId == monsterId; });
+        if (texts == _texts.end())
+            texts = _texts.emplace(_texts.end());
+        *texts = Write(row, monsterId, count);
+    }
+    const PanelTexts& t = *texts;
+    _nameText->SetText(std::string_view(t.name));
+    _stageNameText->SetText(std::string_view(t.stageName));
+    _numberText->SetText(std::string_view(t.number));
+    _attackElementTypeText->SetText(std::string_view(t.attackElement));
+    _defeatedCountText->SetText(std::string_view(t.defeatedCountLine));
+    Show(_descText->GetObject(), t.lines.showsDesc);
+    if (t.lines.showsDesc)
+        _descText->SetText(std::string_view(t.desc));
+    _extraDescText->SetText(std::string_view(t.extra));
+    Show(_dropItemText->GetObject(), t.lines.showsDrop);
+    if (t.lines.showsDrop)
+        _dropItemText->SetText(std::string_view(t.drop));
     Show(*_bossStamp, row.type == 3 || row.type == 4);
     Show(*_rareStamp, row.type == 2 || row.type == 4);
+}
+
+MonsterDetailInfoUi::PanelTexts MonsterDetailInfoUi::Write(const MonsterSettingData& row,
+                                                           std::int32_t monsterId,
+                                                           std::int64_t count) {
+    const LocalizedString& texts = LocalizedString::Instance();
+    PanelTexts t;
+    t.monsterId = monsterId;
+    t.defeatedCount = count;
+    t.lines = MonsterDetailLines::For(row, count);
+    t.name = LocalizeUtil::GetMonsterName(monsterId);
+    t.stageName = LocalizeUtil::GetStageName(SettingDataUtil::CalcStageId(monsterId));
+    t.number = "No." + row.library_number;
+    t.attackElement = LocalizedString::Replace(
+        texts.Get("md_attack_element"), "element",
+        texts.Get("co_element_" + std::to_string(row.attack_element_type)));
+    t.defeatedCountLine = LocalizedString::Replace(texts.Get("md_defeated_count"), "count", count);
+    if (t.lines.showsDesc)
+        t.desc = LocalizeUtil::GetMonsterDesc(monsterId);
+    if (t.lines.showsReward)
+        t.extra += LocalizeUtil::ReplaceCoinCount(
+            LocalizedString::Replace(texts.Get("md_reward"), "exp", row.exp), row.coin);
+    if (t.lines.showsAgi)
+        t.extra += LocalizedString::Replace(texts.Get("md_agi"), "agi", row.agi);
+    if (t.lines.showsDrop)
+        t.drop = LocalizedString::Replace(
+            LocalizeUtil::ReplaceItemName(texts.Get("md_drop_item"), row.drop_item_id), "percent",
+            row.drop_item_percent);
+    return t;
 }
 
 // ---- layout

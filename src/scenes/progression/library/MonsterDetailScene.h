@@ -88,8 +88,18 @@ public:
     }
 
 private:
+    // The panel's texts for one monster at one defeated count.
+    struct PanelTexts {
+        std::int32_t monsterId = 0;
+        std::int64_t defeatedCount = 0;
+        MonsterDetailLines lines;
+        std::string name, stageName, number, attackElement, defeatedCountLine, desc, extra, drop;
+    };
     void Fill(std::int32_t monsterId);
+    static PanelTexts Write(const MonsterSettingData& row, std::int32_t monsterId,
+                            std::int64_t count);
     std::optional<std::int32_t> _displayedMonsterId;
+    std::vector<PanelTexts> _texts;
 };
 
 class MonsterDetailView : public DetailPagerView {
