@@ -20,6 +20,8 @@
 namespace {
 
 std::atomic<std::int64_t> allocations{0};
+// Those of each thread: the game's frames run on one, its saves are written on another.
+thread_local std::int64_t allocationsOnThisThread = 0;
 // TraceAllocations: how many allocations are still to be traced, and the guard that keeps
 // a trace's own allocations out of it.
 std::atomic<int> tracesLeft{0};
@@ -46,6 +48,7 @@ void TraceAllocation() {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocationsOnThisThread;
     TraceAllocation();
     if (void* p = std::malloc(size ? size : 1))
         return p;
@@ -72,6 +75,10 @@ namespace quorbit::bench {
 
 std::int64_t AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+std::int64_t ThreadAllocationCount() {
+    return allocationsOnThisThread;
 }
 
 void TraceAllocations(int count) {

@@ -49,6 +49,8 @@ void ReportFrameP99(benchmark::State& state, const std::vector<double>& times);
 // Operator new calls in this program so far (the counting replacement of the global
 // allocation functions is part of every program that links this library).
 std::int64_t AllocationCount();
+// Those made so far by the calling thread only (a frame's own, without the save writer's).
+std::int64_t ThreadAllocationCount();
 // Prints where the next `count` allocations come from to stderr (addresses within the
 // binary, for addr2line -f -C -e); 0 stops.
 void TraceAllocations(int count);
