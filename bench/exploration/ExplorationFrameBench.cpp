@@ -5,8 +5,9 @@
 // one with its effects, and the interior list of the shipped rows rebuilt on every frame
 // by a selection; beside a still frame of the exploration screen, and against the
 // 16.7 ms of a 60 fps frame (goals: 0.25 for exploration, 0.5 for the interior; no
-// allocation in the steady exploration frames). A second interior figure rebuilds a list of
-// 64 rows.
+// allocation in the steady exploration frames, counted on the game's thread: a slot change's
+// saves are written on their own thread while the next frames run). A second interior
+// figure rebuilds a list of 64 rows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,16 +104,22 @@ void RegisterCommands(engine::ScriptRunner& script) {
         static quorbit::bench::FrameLaps laps;
         static std::int64_t allocationsBefore = 0;
         static bool acted = true;
+        // The benchmark's own records are made before the counted frames: they allocate
+        // nothing while they are counted.
+        static std::string allocsKey;
+        const std::string& name = line.args[0];
         if (frame == 0) {
             laps = {};
             acted = true;
+            allocsKey.assign(name).append(".allocs");
+            Figures()[name].reserve(kMeasuredFrames);
+            Figures()[allocsKey].reserve(kMeasuredFrames);
         }
-        const std::string& name = line.args[0];
         if (const auto ms = laps.Lap()) {
             Figures()[name].push_back(*ms);
             if (!acted)
-                Figures()[name + ".allocs"].push_back(
-                    static_cast<double>(quorbit::bench::AllocationCount() - allocationsBefore));
+                Figures()[allocsKey].push_back(static_cast<double>(
+                    quorbit::bench::ThreadAllocationCount() - allocationsBefore));
         }
         acted = false;
         const int mode = std::stoi(line.args[1]);
@@ -139,7 +146,7 @@ void RegisterCommands(engine::ScriptRunner& script) {
                 view->OnReloadCellData(SixtyFourRows());
             acted = true;
         }
-        allocationsBefore = quorbit::bench::AllocationCount();
+        allocationsBefore = quorbit::bench::ThreadAllocationCount();
         return frame >= kMeasuredFrames ? Status::Done : Status::Continue;
     });
 }

@@ -66,24 +66,39 @@ void RegisterCommands(engine::ScriptRunner& script) {
     // measure NAME MODE: times kMeasuredFrames frames, each from this command's call to
     // the next. MODE: 0 still; 1 a mascot tap every 0.2 s; 2 the collection turning a
     // page every 0.4 s; 3 the detail turning a page every 0.4 s with an attack on each.
-    // The paging modes also count the allocations of every frame after the first two
-    // turns (the pages met once): steady paging allocates nothing.
+    // The paging modes also count the allocations of every frame once each page has been
+    // turned to (the collection's first two turns; the detail's whole list, whose avatar
+    // page comes last): steady paging allocates nothing.
     script.Register("measure", 2, [](const Line& line, int frame) {
         static quorbit::bench::FrameLaps laps;
         static std::int64_t allocationsBefore = 0;
-        if (frame == 0)
-            laps = {};
+        static int steadyFrom = 0;
         const int mode = std::stoi(line.args[1]);
+        // The benchmark's own records are made before the counted frames: they allocate
+        // nothing while they are counted.
+        static std::string allocsKey;
+        if (frame == 0) {
+            laps = {};
+            allocsKey.assign(line.args[0]).append(".allocs");
+            Figures()[line.args[0]].reserve(kMeasuredFrames);
+            Figures()[allocsKey].reserve(kMeasuredFrames);
+            steadyFrom = 49;
+            if (mode == 3) {
+                if (auto* model = quorbit::bench::LoadedComponent<
+                        quorbit::MonsterDetailScene::MonsterDetailModel>())
+                    steadyFrom = static_cast<int>(model->MonsterIdList().size()) * 24 + 1;
+            }
+        }
         // QUORBIT_BENCH_TRACE_ALLOCATIONS=N: where the first N allocations of the steady
         // frames of detail paging come from.
-        if (mode == 3 && frame == 49) {
+        if (mode == 3 && frame == steadyFrom) {
             if (const char* traces = std::getenv("QUORBIT_BENCH_TRACE_ALLOCATIONS"))
                 quorbit::bench::TraceAllocations(std::atoi(traces));
         }
         if (const auto ms = laps.Lap()) {
             Figures()[line.args[0]].push_back(*ms);
-            if (mode >= 2 && frame > 48)
-                Figures()[line.args[0] + ".allocs"].push_back(
+            if (mode >= 2 && frame >= steadyFrom)
+                Figures()[allocsKey].push_back(
                     static_cast<double>(quorbit::bench::AllocationCount() - allocationsBefore));
         }
         // A turn's own work counts in the frame it starts.
