@@ -174,6 +174,8 @@ void MonsterFigureCell::NameAfter(std::string_view prefix, std::int32_t monsterI
 void MonsterFigureCell::Init(std::int32_t monsterId) {
     // The page may be a recycled one caught mid-attack: its motion belongs to the monster
     // it showed, so it stops here and the figure stands at the wait point again.
+    if (!_monsterFigure)
+        throw engine::InvalidOperationException("A detail page whose making failed");
     TweenExtension::Kill(_monsterFigure->GetObject());
     if (_avatarFigure)
         TweenExtension::Kill(_avatarFigure->GetObject());
