@@ -190,7 +190,10 @@ void SdlAudioDevice::BeginClose() {
         return;
     Mix_HaltChannel(-1);
     _closing = true;
-    CloseThread() = std::thread([] { Mix_CloseAudio(); });
+    CloseThread() = std::thread([] {
+        Mix_CloseAudio();
+        SDL_TLSCleanup();  // what SDL keeps for this thread, which SDL did not start
+    });
 }
 
 void SdlAudioDevice::FinishClosing() {

@@ -63,6 +63,8 @@ std::unique_ptr<SdlTextEngine> SdlTextEngine::CreateSearching(SDL_Renderer* rend
         raw->_path = search(&raw->_fontError);
         if (!raw->_path.empty())
             raw->OpenFont();
+        // SDL keeps an error text per thread; a thread SDL did not start frees it here.
+        SDL_TLSCleanup();
     });
     return engine;
 }
