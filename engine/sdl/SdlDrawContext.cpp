@@ -259,29 +259,8 @@ const TexelPicture* SdlDrawContext::StretchedOnce(SDL_Texture* source, const SDL
         _scratchHeight = h;
     }
     // Stretched as the copies are (StretchedCopy), into the scratch's top left corner.
-    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
-    const SDL_bool clipped = SDL_RenderIsClipEnabled(_renderer);
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(_renderer, &clip);
-    SDL_BlendMode sourceBlend = SDL_BLENDMODE_BLEND;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(source, &sourceBlend);
-    SDL_GetTextureColorMod(source, &r, &g, &b);
-    SDL_GetTextureAlphaMod(source, &a);
     const SDL_Rect part{0, 0, width, height};
-    bool made = SDL_SetRenderTarget(_renderer, _scratch) == 0;
-    if (made) {
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        made = SDL_RenderCopy(_renderer, source, &src, &part) == 0;
-    }
-    SDL_SetRenderTarget(_renderer, target);
-    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
-    SDL_SetTextureBlendMode(source, sourceBlend);
-    SDL_SetTextureColorMod(source, r, g, b);
-    SDL_SetTextureAlphaMod(source, a);
+    const bool made = SdlTexture::CopyPlainly(_renderer, source, &src, _scratch, &part);
     if (!made || !ReadTargetPixels(_scratch, _scratchPixels, _scratchPicture, width, height))
         return nullptr;
     return &_scratchPicture;

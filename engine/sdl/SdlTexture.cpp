@@ -74,6 +74,34 @@ SDL_Texture* SdlTexture::TintedCopy(SDL_Renderer* renderer, Uint8 r, Uint8 g, Ui
     return _tinted;
 }
 
+bool SdlTexture::CopyPlainly(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* from,
+                             SDL_Texture* into, const SDL_Rect* to,
+                             const std::function<bool()>& whileSet) {
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    const SDL_bool clipped = SDL_RenderIsClipEnabled(renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    bool copied = SDL_SetRenderTarget(renderer, into) == 0;
+    if (copied) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        copied = SDL_RenderCopy(renderer, texture, from, to) == 0 && (!whileSet || whileSet());
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    return copied;
+}
+
 const TexelPicture* SdlTexture::PixelsInMemory(SDL_Renderer* renderer) const {
     if (!_memoryPixels.empty())
         return &_memoryPicture;
@@ -92,31 +120,11 @@ const TexelPicture* SdlTexture::PixelsInMemory(SDL_Renderer* renderer) const {
         SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!copy)
         return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    const SDL_bool clipped = SDL_RenderIsClipEnabled(renderer);
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(renderer, &clip);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(_texture, &blend);
-    SDL_GetTextureColorMod(_texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(_texture, &a);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
                                       static_cast<std::size_t>(height));
-    bool read = SDL_SetRenderTarget(renderer, copy) == 0;
-    if (read) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(_texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(_texture, 255);
-        read = SDL_RenderCopy(renderer, _texture, nullptr, nullptr) == 0 &&
-               SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
-    }
-    SDL_SetRenderTarget(renderer, target);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    SDL_SetTextureBlendMode(_texture, blend);
-    SDL_SetTextureColorMod(_texture, r, g, b);
-    SDL_SetTextureAlphaMod(_texture, a);
+    const bool read = CopyPlainly(renderer, _texture, nullptr, copy, nullptr, [&] {
+        return SDL_RenderReadPixels(renderer, nullptr, format, pixels.data(), width * 4) == 0;
+    });
     SDL_DestroyTexture(copy);
     if (!read)
         return nullptr;

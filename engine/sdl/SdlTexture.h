@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -69,6 +70,13 @@ public:
     static std::vector<std::pair<std::string, std::int64_t>> LiveAtlasPages();
 
     // Makes a texture from an RGBA surface (any format is converted).
+    // Copies `from` of a texture into `to` of a target texture as its pixels are: no blending,
+    // no colour or alpha modulation. `whileSet`, when given, runs with the target still set
+    // (to read it back) and its answer is the copy's. The renderer's target and clip and the
+    // texture's modes are put back as they were.
+    static bool CopyPlainly(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* from,
+                            SDL_Texture* into, const SDL_Rect* to,
+                            const std::function<bool()>& whileSet = {});
     static std::shared_ptr<SdlTexture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
                                                    bool keepAlpha = false);
     // Makes a texture of `format` from 32-bit pixels already in that format's layout, rows
