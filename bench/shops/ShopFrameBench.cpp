@@ -106,6 +106,10 @@ void RegisterCommands(engine::ScriptRunner& script) {
         static Clock::time_point last;
         static std::int64_t allocationsBefore = 0;
         const Clock::time_point now = Clock::now();
+        // The record's room is made first, so that the count below holds the game's own
+        // allocations and not the record growing.
+        if (frame == 0)
+            Figures()["fling"].reserve(static_cast<std::size_t>(kMeasuredFrames) + 1);
         if (frame > 0)
             Figures()["fling"].push_back(
                 std::chrono::duration<double, std::milli>(now - last).count());
