@@ -289,7 +289,8 @@ void Build(engine::Scene& scene) {
     engine::Object* underlay = UiFactory::Stretched(*canvas, "_underlayImage");
     // The dim takes every touch, so nothing below reacts while the machine runs.
     view->_underlayImage = UiFactory::AddRect(*underlay, engine::Color(0, 0, 0, 0), true);
-    view->_animationSkeleton = Figure(*canvas, "_animationSkeleton", {0, -60}, 1.6f, "gacha_draw");
+    view->_animationSkeleton = Figure(*canvas, "_animationSkeleton", {0, -60}, 1.6f,
+                                     GachaAnimationView::DrawSkeletonName);
     view->_resultUi = BuildResultUi(*canvas, art);
     if (AudioManager* audio = AudioManager::Instance()) {
         view->_beginAudioClip = audio->FindClip("gacha_begin_se");

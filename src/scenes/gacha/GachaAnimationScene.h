@@ -89,6 +89,8 @@ private:
 class GachaAnimationView : public View {
 public:
     static constexpr const char* AnimationNamePrefix = "gacha_";
+    // The skeleton of the machine the draw plays on.
+    static constexpr const char* DrawSkeletonName = "gacha_draw";
     static constexpr const char* EventNameCrowd = "formula";
     static constexpr const char* EventNameBubble = "bubble";
     static constexpr float UnderlayAlpha = 0.9f;

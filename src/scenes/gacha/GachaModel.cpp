@@ -1,5 +1,7 @@
 #include "scenes/gacha/GachaModel.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "data/master/MasterData.h"
@@ -15,6 +17,7 @@
 #include "services_ui/ads/AdManager.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/reward/RewardIconUi.h"
+#include "ui/skeleton/SkeletonAssetCache.h"
 
 namespace quorbit::GachaScene {
 namespace {
@@ -50,6 +53,15 @@ void GachaModel::InitInfo(std::int32_t gachaEventId) {
     for (const auto& row : _rewardSettingList)
         rewards.emplace_back(static_cast<GlobalRewardType>(row.reward_type), row.reward_id);
     _rewardIconsAhead = RewardIconUi::LoadIconsAhead(rewards);
+    // The draw animation is shown again at every draw: its atlases stay open meanwhile.
+    try {
+        _drawAnimationAtlases = SkeletonAssetCache::HoldAtlases(
+            GachaAnimationScene::GachaAnimationView::DrawSkeletonName);
+    } catch (const std::exception& e) {
+        // The animation reports it again when it is shown; the gacha works without it.
+        engine::Log::Warning(std::string("the draw animation's atlases did not open: ") +
+                             e.what());
+    }
 }
 
 const GachaEventSettingData& GachaModel::EventSetting() const {

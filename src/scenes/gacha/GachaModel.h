@@ -68,6 +68,8 @@ private:
     std::optional<GachaDrawOutcome> _pendingAnimation;
     // Keeps the reward icons' pages loaded ahead for the rate list.
     std::shared_ptr<const void> _rewardIconsAhead;
+    // Keeps the draw animation's atlases open between draws.
+    std::shared_ptr<const void> _drawAnimationAtlases;
 };
 
 }  // namespace quorbit::GachaScene

@@ -82,6 +82,22 @@ void SkeletonAssetCache::Setup(engine::SkeletonGraphic& graphic, const std::stri
     graphic.SetSkeletonData(std::move(data));
 }
 
+std::shared_ptr<const void> SkeletonAssetCache::HoldAtlases(const std::string& name) {
+    auto data = Data(name);
+    auto held = std::make_shared<std::vector<std::shared_ptr<engine::SpriteAtlas>>>();
+    for (const std::string& atlasName : data->Atlases()) {
+        if (!IsPlainName(atlasName))
+            continue;
+        if (auto atlas = Atlas(atlasName)) {
+            atlas->LoadAllPages();
+            held->push_back(std::move(atlas));
+        }
+    }
+    if (held->empty())
+        return nullptr;
+    return held;
+}
+
 void SkeletonAssetCache::Clear() {
     Store().skeletons.clear();
     Store().atlases.clear();

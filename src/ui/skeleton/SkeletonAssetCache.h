@@ -22,6 +22,11 @@ public:
     static engine::SkeletonGraphic::RegionResolver ResolverFor(const engine::SkeletonData& data);
     // Gives a graphic a skeleton's data and its resolver.
     static void Setup(engine::SkeletonGraphic& graphic, const std::string& name);
+    // Opens a skeleton's atlases with their pages and keeps them while the returned handle
+    // lives, for a screen that shows it again and again (the gacha's draw animation):
+    // without it they would go with each showing and be read again for the next. Null when
+    // none can be opened.
+    static std::shared_ptr<const void> HoldAtlases(const std::string& name);
     // Forgets everything (scene tests, shutdown before the renderer goes).
     static void Clear();
 };
