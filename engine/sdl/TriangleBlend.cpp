@@ -263,6 +263,19 @@ void BlendTriangleRowAnyLayout(const TexelPicture& picture, TriangleRow& span, b
             std::uint32_t ma) { return BlendPixel(s, d, sc, dc, mr, mg, mb, ma); });
 }
 
+// The row of the picture under row `row` of `rect`, for a picture drawn at (x, y) from the
+// corner of `from`; and the target's row under it.
+inline const std::uint32_t* PictureRow(const TexelPicture& picture, const SDL_Rect& from, int x,
+                                       int y, const SDL_Rect& rect, int row) {
+    return picture.pixels +
+           static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) * picture.pitch +
+           (from.x + rect.x - x);
+}
+inline std::uint32_t* TargetRow(TargetPixels& target, const SDL_Rect& rect, int row) {
+    return target.pixels + static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
+           (rect.x - target.x0);
+}
+
 // BlendPicture's rows for an opaque picture whose channels sit where the target's do, both
 // with alpha (see there); false when the tint differs per channel and the row is too wide
 // for the lane pattern kept on the stack.
@@ -287,13 +300,9 @@ bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_Rect& from, TargetP
     }
     const std::size_t bytes = static_cast<std::size_t>(rect.w) * 4;
     for (int row = 0; row < rect.h; ++row) {
-        const auto* in = reinterpret_cast<const std::uint8_t*>(
-            picture.pixels +
-            static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) * picture.pitch +
-            (from.x + rect.x - x));
-        auto* out = reinterpret_cast<std::uint8_t*>(
-            target.pixels + static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
-            (rect.x - target.x0));
+        const auto* in =
+            reinterpret_cast<const std::uint8_t*>(PictureRow(picture, from, x, y, rect, row));
+        auto* out = reinterpret_cast<std::uint8_t*>(TargetRow(target, rect, row));
         if (tinted) {
             for (std::size_t i = 0; i < bytes; ++i) {
                 const auto s = static_cast<std::uint16_t>(
@@ -335,13 +344,8 @@ void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
         pattern[i] = lane[i & 3];
     std::uint32_t source[kRun], weight[kRun];
     for (int row = 0; row < rect.h; ++row) {
-        const std::uint32_t* in = picture.pixels +
-                                  static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) *
-                                      picture.pitch +
-                                  (from.x + rect.x - x);
-        std::uint32_t* out = target.pixels +
-                             static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
-                             (rect.x - target.x0);
+        const std::uint32_t* in = PictureRow(picture, from, x, y, rect, row);
+        std::uint32_t* out = TargetRow(target, rect, row);
         for (int first = 0; first < rect.w; first += kRun) {
             const int n = std::min(kRun, rect.w - first);
             for (int i = 0; i < n; ++i) {
@@ -568,13 +572,8 @@ void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixel
             kept[v] = static_cast<std::uint8_t>(Div255(keep * v));
         }
         for (int row = 0; row < rect.h; ++row) {
-            const std::uint32_t* in = picture.pixels +
-                                      static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) *
-                                          picture.pitch +
-                                      (from.x + rect.x - x);
-            std::uint32_t* out = target.pixels +
-                                 static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
-                                 (rect.x - target.x0);
+            const std::uint32_t* in = PictureRow(picture, from, x, y, rect, row);
+            std::uint32_t* out = TargetRow(target, rect, row);
             for (int i = 0; i < rect.w; ++i) {
                 const std::uint32_t s = in[i], d = out[i];
                 std::uint32_t pixel =
@@ -592,12 +591,8 @@ void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixel
         return;
     }
     for (int row = 0; row < rect.h; ++row) {
-        const std::uint32_t* in =
-            picture.pixels + static_cast<std::ptrdiff_t>(from.y + rect.y - y + row) * picture.pitch +
-            (from.x + rect.x - x);
-        std::uint32_t* out = target.pixels +
-                             static_cast<std::ptrdiff_t>(rect.y + row - target.y0) * target.width +
-                             (rect.x - target.x0);
+        const std::uint32_t* in = PictureRow(picture, from, x, y, rect, row);
+        std::uint32_t* out = TargetRow(target, rect, row);
         if (rgba) {
             for (int i = 0; i < rect.w; ++i) out[i] = BlendRgbaPixel(in[i], out[i], mr, mg, mb, ma);
         } else if (sc == kArgb && dc == kArgb) {
