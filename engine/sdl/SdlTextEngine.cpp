@@ -182,7 +182,11 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
                 const SDL_Rect dst{page.x, page.y, w, h};
                 SDL_UpdateTexture(page.texture->Get(), &dst, rgba->pixels, rgba->pitch);
                 SDL_FreeSurface(rgba);
-                page.texture->NoteContentChanged();
+                // Only the glyph's place changed: texts drawn from the page's other glyphs
+                // are not drawn again for it.
+                page.texture->NoteContentChangedWithin(
+                    {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(w),
+                     static_cast<float>(h)});
                 glyph.page = static_cast<int>(_pages.size()) - 1;
                 glyph.uv = {static_cast<float>(dst.x), static_cast<float>(dst.y),
                             static_cast<float>(w), static_cast<float>(h)};

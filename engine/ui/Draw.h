@@ -2,6 +2,7 @@
 // in-memory software renderer; tests can implement it to record draws.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,15 +25,77 @@ public:
     // number too). Two draws of the same texture with the same number read the same pixels.
     std::uint64_t ContentGeneration() const { return _generation; }
     // Its pixels changed (updated, or rendered into).
-    void NoteContentChanged() { _generation = ++_contentChanges; }
+    void NoteContentChanged() {
+        _generation = ++_contentChanges;
+        if (_areas)
+            _areas->Forget(_generation);
+    }
+    // Its pixels changed only within `area` (texture pixels from the top-left), as a glyph
+    // page's do when a glyph is added: draws that read elsewhere read what they read
+    // before (GenerationWithin).
+    void NoteContentChangedWithin(const Rect& area) {
+        if (!_areas)
+            _areas = std::make_unique<ChangedAreas>(_generation);
+        _generation = ++_contentChanges;
+        _areas->Add(_generation, area);
+    }
+    // The state of the pixels within `area`: two draws that read only there with the same
+    // number read the same pixels. It is ContentGeneration for a texture whose changes are
+    // not told by area, and no more than it for one whose are.
+    std::uint64_t GenerationWithin(const Rect& area) const {
+        return _areas ? _areas->GenerationWithin(area) : _generation;
+    }
+    // Whether GenerationWithin may be below ContentGeneration.
+    bool KnowsChangedAreas() const { return _areas != nullptr; }
     // Counts every change of any texture's pixels, and every texture made.
     static std::uint64_t ContentChanges() { return _contentChanges; }
     // Something changed pixels no single texture stands for: counted all the same.
     static void NoteSomeContentChanged() { ++_contentChanges; }
 
 private:
+    // The last changes told by area. A change no longer kept is stood for by `floor`: every
+    // pixel is taken to have changed then.
+    class ChangedAreas {
+    public:
+        explicit ChangedAreas(std::uint64_t floor) : _floor(floor) {}
+        void Forget(std::uint64_t generation) {
+            _floor = generation;
+            _count = 0;
+        }
+        void Add(std::uint64_t generation, const Rect& area) {
+            if (_count == kKept) {
+                _floor = std::max(_floor, _changes[_next].generation);
+                --_count;
+            }
+            _changes[_next] = {generation, area};
+            _next = (_next + 1) % kKept;
+            ++_count;
+        }
+        std::uint64_t GenerationWithin(const Rect& area) const {
+            std::uint64_t generation = _floor;
+            for (std::size_t i = 0; i < _count; ++i) {
+                const Change& c = _changes[(_next + kKept - 1 - i) % kKept];
+                if (c.generation > generation && c.area.x < area.XMax() && area.x < c.area.XMax() &&
+                    c.area.y < area.YMax() && area.y < c.area.YMax())
+                    generation = c.generation;
+            }
+            return generation;
+        }
+
+    private:
+        static constexpr std::size_t kKept = 32;
+        struct Change {
+            std::uint64_t generation = 0;
+            Rect area;
+        };
+        std::array<Change, kKept> _changes{};
+        std::size_t _next = 0, _count = 0;
+        std::uint64_t _floor;
+    };
+
     static inline std::uint64_t _contentChanges = 0;
     std::uint64_t _generation = ++_contentChanges;
+    std::unique_ptr<ChangedAreas> _areas;
 };
 
 struct Vertex {

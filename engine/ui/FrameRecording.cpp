@@ -424,6 +424,65 @@ void FrameRecording::PopClip() {
     Put(Op::PopClip);
 }
 
+namespace {
+
+// The state of the pixels a call reads of its texture (`call` points past the texture's
+// generation in the call's bytes). A texture that tells where it changed is read, quad by
+// quad or triangle by triangle, where the call's source lies, with a pixel to spare on each
+// side for the renderer's rounding and filtering: a glyph added to a page leaves the texts
+// drawn from its other glyphs as they were.
+std::uint64_t GenerationRead(const Texture* texture, Op op, const std::uint8_t* call) {
+    if (!texture)
+        return 0;
+    if (!texture->KnowsChangedAreas())
+        return texture->ContentGeneration();
+    const auto around = [](float x0, float y0, float x1, float y1) {
+        return Rect{std::floor(x0) - 1, std::floor(y0) - 1, std::ceil(x1) - std::floor(x0) + 2,
+                    std::ceil(y1) - std::floor(y0) + 2};
+    };
+    if (op == Op::Quad) {
+        QuadRecord q;
+        std::memcpy(&q, call, sizeof(q));
+        return texture->GenerationWithin(
+            around(std::min(q.uv[0], q.uv[0] + q.uv[2]), std::min(q.uv[1], q.uv[1] + q.uv[3]),
+                   std::max(q.uv[0], q.uv[0] + q.uv[2]), std::max(q.uv[1], q.uv[1] + q.uv[3])));
+    }
+    std::uint64_t vertexCount = 0, indexCount = 0;
+    std::memcpy(&vertexCount, call, sizeof(vertexCount));
+    std::memcpy(&indexCount, call + sizeof(vertexCount), sizeof(indexCount));
+    const std::uint8_t* vertices = call + 2 * sizeof(std::uint64_t);
+    const std::uint8_t* indices = vertices + vertexCount * sizeof(Vertex);
+    const auto w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
+    const auto uvOf = [&](std::uint64_t v) {
+        Vertex vertex;
+        std::memcpy(&vertex, vertices + v * sizeof(Vertex), sizeof(Vertex));
+        return Vec2{vertex.uv.x * w, vertex.uv.y * h};
+    };
+    // Vertices without indices are drawn as they come, whatever they read.
+    if (indexCount == 0 && vertexCount > 0)
+        return texture->ContentGeneration();
+    std::uint64_t generation = 0;
+    for (std::uint64_t t = 0; t + 3 <= indexCount; t += 3) {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (std::uint64_t k = 0; k < 3; ++k) {
+            int index = 0;
+            std::memcpy(&index, indices + (t + k) * sizeof(int), sizeof(int));
+            // An index outside the vertices reads, for all one knows, anywhere.
+            if (index < 0 || static_cast<std::uint64_t>(index) >= vertexCount)
+                return texture->ContentGeneration();
+            const Vec2 p = uvOf(static_cast<std::uint64_t>(index));
+            x0 = k == 0 ? p.x : std::min(x0, p.x);
+            y0 = k == 0 ? p.y : std::min(y0, p.y);
+            x1 = k == 0 ? p.x : std::max(x1, p.x);
+            y1 = k == 0 ? p.y : std::max(y1, p.y);
+        }
+        generation = std::max(generation, texture->GenerationWithin(around(x0, y0, x1, y1)));
+    }
+    return generation;
+}
+
+}  // namespace
+
 template <class Visit>
 void FrameRecording::ForEachTexture(Visit&& visit) const {
     Reader in(_bytes);
@@ -433,7 +492,7 @@ void FrameRecording::ForEachTexture(Visit&& visit) const {
             case Op::Quad:
             case Op::Geometry: {
                 const auto* texture = in.Get<const Texture*>();
-                if (!visit(texture, in.At()))
+                if (!visit(texture, op, in.At()))
                     return;
                 in.Skip(sizeof(std::uint64_t));
                 if (op == Op::Quad) {
@@ -456,8 +515,9 @@ void FrameRecording::ForEachTexture(Visit&& visit) const {
 
 void FrameRecording::StampTextureGenerations() {
     _indexed = false;
-    ForEachTexture([this](const Texture* texture, std::size_t at) {
-        const std::uint64_t generation = texture ? texture->ContentGeneration() : 0;
+    ForEachTexture([this](const Texture* texture, Op op, std::size_t at) {
+        const std::uint64_t generation =
+            GenerationRead(texture, op, _bytes.data() + at + sizeof(std::uint64_t));
         std::memcpy(_bytes.data() + at, &generation, sizeof(generation));
         return true;
     });
@@ -465,10 +525,11 @@ void FrameRecording::StampTextureGenerations() {
 
 bool FrameRecording::TextureGenerationsCurrent() const {
     bool current = true;
-    ForEachTexture([this, &current](const Texture* texture, std::size_t at) {
+    ForEachTexture([this, &current](const Texture* texture, Op op, std::size_t at) {
         std::uint64_t generation = 0;
         std::memcpy(&generation, _bytes.data() + at, sizeof(generation));
-        current = generation == (texture ? texture->ContentGeneration() : 0);
+        current =
+            generation == GenerationRead(texture, op, _bytes.data() + at + sizeof(std::uint64_t));
         return current;
     });
     return current;

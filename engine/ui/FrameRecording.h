@@ -88,10 +88,10 @@ public:
     static void NoteTextureContentChanged() { Texture::NoteSomeContentChanged(); }
     static std::uint64_t TextureGeneration() { return Texture::ContentChanges(); }
 
-    // Writes into each call the state its texture's pixels are in now (recording writes it
-    // too, but a texture may change between recording and drawing): two calls then compare
-    // equal only when they would read the same pixels. Every texture recorded must still
-    // be alive.
+    // Writes into each call the state the pixels it reads of its texture are in now
+    // (recording writes the texture's, but a texture may change between recording and
+    // drawing, and one may tell where it changed): two calls then compare equal only when
+    // they would read the same pixels. Every texture recorded must still be alive.
     void StampTextureGenerations();
     // Whether every call's texture is still in the state written into it.
     bool TextureGenerationsCurrent() const;
@@ -117,8 +117,8 @@ private:
     void Index(int width, int height) const;
     // The first call at or after a byte offset.
     std::size_t CallAt(std::size_t byte) const;
-    // Calls visit(texture, offset of its generation) for each drawing call, in order,
-    // while visit returns true.
+    // Calls visit(texture, kind of call, offset of its generation) for each drawing call,
+    // in order, while visit returns true.
     template <class Visit>
     void ForEachTexture(Visit&& visit) const;
     bool SameCall(const Call& a, const FrameRecording& other, const Call& b) const;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -548,6 +549,111 @@ TEST_F(FramePainterTest, ATextureMadeAnewIsDrawnAgain) {
         MakeLive();
         DrawLive(round + 3);
         EXPECT_NE(live[0]->ContentGeneration(), before);
+    }
+}
+
+// A glyph page that grows (or has a glyph drawn anew) tells where it changed: only the
+// texts that read there are drawn again, pixel for pixel as the whole frame drawn.
+TEST_F(FramePainterTest, AGlyphAddedToAPageDrawsAgainOnlyTheTextsThatReadWhereItWent) {
+    constexpr int kPageW = 128, kPageH = 64, kCellW = 8, kCellH = 10;
+    std::array<std::shared_ptr<SdlTexture>, 2> pages;
+    for (auto& page : pages) {
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                                 SDL_TEXTUREACCESS_STATIC, kPageW, kPageH);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        page = std::make_shared<SdlTexture>(texture, kPageW, kPageH);
+    }
+    // Glyph `cell` sits in its row with a pixel to spare on each side, as glyphs are laid.
+    const auto cellAt = [](int cell) {
+        constexpr int kPerRow = kPageW / (kCellW + 1);
+        return Rect{static_cast<float>(cell % kPerRow * (kCellW + 1)),
+                    static_cast<float>(cell / kPerRow * (kCellH + 1)), kCellW, kCellH};
+    };
+    const auto putGlyph = [&](int cell, int look) {
+        std::vector<std::uint8_t> px(kCellW * kCellH * 4);
+        for (int i = 0; i < kCellW * kCellH; ++i) {
+            px[i * 4 + 0] = static_cast<std::uint8_t>(255 - look * 13);
+            px[i * 4 + 1] = static_cast<std::uint8_t>(i * 3 + look * 29);
+            px[i * 4 + 2] = static_cast<std::uint8_t>(look * 71);
+            px[i * 4 + 3] = static_cast<std::uint8_t>((i * 37 + look * 50) % 256);
+        }
+        const Rect r = cellAt(cell);
+        const SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y), kCellW, kCellH};
+        for (auto& page : pages) {
+            SDL_UpdateTexture(page->Get(), &dst, px.data(), kCellW * 4);
+            page->NoteContentChangedWithin(r);
+        }
+    };
+    // A text: one upright quad per glyph, from the page's cells, in one call.
+    struct Line {
+        Vec2 at;
+        std::vector<int> cells;
+        Color color = Color::White();
+    };
+    const auto record = [&](const std::vector<Line>& lines, int painter, FrameRecording& out) {
+        out.Clear();
+        out.DrawQuad(nullptr, {}, {Vec2{0, 0}, Vec2{0, kH}, Vec2{kW, kH}, Vec2{kW, 0}},
+                     Color(0.2f, 0.3f, 0.4f, 1));
+        for (const Line& line : lines) {
+            std::vector<Vertex> v;
+            std::vector<int> idx;
+            float x = line.at.x;
+            for (int cell : line.cells) {
+                const Rect uv = cellAt(cell);
+                const float u0 = uv.x / kPageW, u1 = uv.XMax() / kPageW;
+                const float v0 = uv.y / kPageH, v1 = uv.YMax() / kPageH;
+                const int base = static_cast<int>(v.size());
+                const float y0 = line.at.y, y1 = y0 + kCellH;
+                v.push_back({{x, y0}, line.color, {u0, v1}});
+                v.push_back({{x, y1}, line.color, {u0, v0}});
+                v.push_back({{x + kCellW, y1}, line.color, {u1, v0}});
+                v.push_back({{x + kCellW, y0}, line.color, {u1, v1}});
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    idx.push_back(base + k);
+                x += kCellW + 1;
+            }
+            out.DrawGeometry(pages[static_cast<std::size_t>(painter)].get(), v, idx);
+        }
+    };
+    for (int cell = 0; cell < 6; ++cell)
+        putGlyph(cell, cell);
+    std::vector<Line> lines = {
+        {{20, 30}, {0, 1, 2}}, {{100, 200}, {3, 4}, Color(1, 0.8f, 0.5f, 0.9f)}, {{150, 50}, {5}}};
+    const std::int64_t lastArea = static_cast<std::int64_t>(kCellW * 2 + 1 + 4) * (kCellH + 4);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        FramePainter::Outcome expected;
+        std::int64_t mostPixels;  // drawn in part over at most these
+    };
+    const std::vector<Step> steps = {
+        {"first", [] {}, FramePainter::Outcome::DrawnWhole, kW * kH},
+        {"a glyph added beside the last one, read by no text", [&] { putGlyph(6, 6); },
+         FramePainter::Outcome::Kept, 0},
+        {"the last text takes it", [&] { lines[2].cells.push_back(6); },
+         FramePainter::Outcome::DrawnInPart, lastArea},
+        {"a glyph drawn anew under the first text", [&] { putGlyph(1, 9); },
+         FramePainter::Outcome::DrawnInPart, (3 * (kCellW + 1) + 4) * (kCellH + 4)},
+        {"a glyph in the next row, read by no text", [&] { putGlyph(14, 3); },
+         FramePainter::Outcome::Kept, 0},
+        // More changes than the page remembers: every text is taken to have changed.
+        {"forty glyphs added",
+         [&] {
+             for (int cell = 20; cell < 60; ++cell)
+                 putGlyph(cell, cell);
+         },
+         FramePainter::Outcome::DrawnInPart, kW * kH},
+        {"nothing changed", [] {}, FramePainter::Outcome::Kept, 0},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        std::array<FrameRecording, 2> recordings;
+        for (int i = 0; i < 2; ++i)
+            record(lines, i, recordings[i]);
+        EXPECT_EQ(painters[0]->Paint(recordings[0]), step.expected) << step.name;
+        painters[1]->Paint(recordings[1]);
+        EXPECT_LE(painters[0]->LastDrawnPixels(), step.mostPixels) << step.name;
+        ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << step.name;
     }
 }
 
