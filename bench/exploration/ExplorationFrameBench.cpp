@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -145,6 +146,12 @@ void RegisterCommands(engine::ScriptRunner& script) {
                     quorbit::bench::LoadedComponent<quorbit::EditInteriorScene::EditInteriorView>())
                 view->OnReloadCellData(SixtyFourRows());
             acted = true;
+        }
+        // QUORBIT_BENCH_TRACE_ALLOCATIONS=N: where up to N allocations of each steady frame
+        // of the boosted exploration come from (on any thread).
+        if (name == "boosted") {
+            if (const char* traces = std::getenv("QUORBIT_BENCH_TRACE_ALLOCATIONS"))
+                quorbit::bench::TraceAllocations(acted ? 0 : std::atoi(traces));
         }
         allocationsBefore = quorbit::bench::ThreadAllocationCount();
         return frame >= kMeasuredFrames ? Status::Done : Status::Continue;

@@ -200,6 +200,14 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
     return _glyphs.emplace(key, glyph).first->second;
 }
 
+void SdlTextEngine::LayInGlyphs(std::string_view characters, float fontSize) {
+    RichText::DecodeUtf8Into(characters, _layIn);
+    // Sized as LayoutAt sizes a text's characters.
+    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize)));
+    for (const char32_t cp : _layIn)
+        GlyphFor(cp, pixels);
+}
+
 TextLayout SdlTextEngine::Layout(std::string_view text, const TextStyle& style, Vec2 box) {
     TextLayout layout;
     LayoutInto(text, style, box, layout);

@@ -42,6 +42,8 @@ public:
     void LayoutInto(std::string_view text, const TextStyle& style, Vec2 boxSize,
                     TextLayout& out) override;
 
+    void LayInGlyphs(std::string_view characters, float fontSize) override;
+
     std::size_t GlyphCount() const { return _glyphs.size(); }
     std::size_t PageCount() const { return _pages.size(); }
 
@@ -106,6 +108,7 @@ private:
     bool _texturesStartClear = false;
     // Scratch of the layouts, kept between them so that laying out allocates nothing.
     RichTextResult _rich;
+    std::u32string _layIn;
     std::vector<LineInfo> _lines;
     std::size_t _lineCount = 0;
 };

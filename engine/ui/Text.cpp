@@ -63,6 +63,24 @@ const TextLayout& Text::Layout() {
     return _layout;
 }
 
+void Text::LayInGlyphs(std::string_view characters) {
+    TextEngine* engine = TextEngine::Current();
+    if (!engine)
+        return;
+    if (!_style.autoSize || Layout().fontSize <= 0)
+        return engine->LayInGlyphs(characters, _style.fontSize);
+    // An auto-sized text is laid out at each size from its own down to one that fits: the
+    // glyphs of every size tried are made.
+    for (float size = _style.fontSize; size >= Layout().fontSize; size -= 1)
+        engine->LayInGlyphs(characters, size);
+}
+
+void Text::KeepRoomFor(std::size_t characters) {
+    _layout.glyphs.reserve(characters);
+    _vertices.reserve(characters * 4);
+    _indices.reserve(characters * 6);
+}
+
 std::string Text::FindLinkAt(Vec2 worldPoint) {
     const TextLayout& layout = Layout();
     if (layout.links.empty()) return {};

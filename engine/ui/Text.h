@@ -38,6 +38,14 @@ public:
                    : Vec2{0, 0};
     }
 
+    // Makes the glyphs of `characters` at the size this text is laid out in (an auto-sized
+    // one: at each size down to the one it fits in now), before it shows them: a label that
+    // counts lays in its digits.
+    void LayInGlyphs(std::string_view characters);
+    // Keeps room for a text of up to `characters` glyphs, so that showing one allocates
+    // nothing.
+    void KeepRoomFor(std::size_t characters);
+
     const TextLayout& Layout();
     // The id of the link whose characters lie under a world point; empty when none.
     std::string FindLinkAt(Vec2 worldPoint);

@@ -65,6 +65,13 @@ public:
         out = Layout(text, style, boxSize);
     }
 
+    // Makes the glyphs of `characters` (UTF-8) at a font size before a text first shows
+    // them: a count that runs then makes no glyph, and allocates nothing, frame by frame.
+    virtual void LayInGlyphs(std::string_view characters, float fontSize) {
+        (void)characters;
+        (void)fontSize;
+    }
+
     static TextEngine* Current() { return _current; }
     static void Install(TextEngine* engine) { _current = engine; }
 

@@ -417,6 +417,16 @@ engine::Text* Label(engine::Object& parent, const std::string& name, engine::Vec
     return ScreenParts::Label(parent, name, size, offset, fontSize, color);
 }
 
+// A remaining time ("12:34:56"), counting down by the tick: its digits are made with the
+// label, not one new glyph in each frame that first shows one.
+engine::Text* TimeLabel(engine::Object& parent, const std::string& name, engine::Vec2 size,
+                        engine::Vec2 offset, float fontSize, engine::Color color) {
+    engine::Text* label = Label(parent, name, size, offset, fontSize, color);
+    label->LayInGlyphs("0123456789:");
+    label->KeepRoomFor(9);  // "100:00:00"
+    return label;
+}
+
 engine::Image* Picture(engine::Object& parent, const std::string& name, engine::Vec2 size,
                        engine::Vec2 offset, std::shared_ptr<const engine::Sprite> sprite) {
     engine::Object* o = Box(parent, name, size, offset);
@@ -544,7 +554,7 @@ SlotButtonUi* BuildSlotButton(engine::Object& parent, std::int32_t index, engine
         Label(*ui->_exploringRoot, "Text", {100, 28}, {0, 16}, 16, ink)->GetObject(),
         "ep_slot_exploring");
     ui->_exploringRemainTimeText =
-        Label(*ui->_exploringRoot, "ExploringRemainTimeText", {104, 30}, {0, -14}, 18, ink);
+        TimeLabel(*ui->_exploringRoot, "ExploringRemainTimeText", {104, 30}, {0, -14}, 18, ink);
     ui->_finishedRoot = Box(*o, "FinishedRoot", {100, 70}, {22, 0});
     LocalizedText::Attach(
         Label(*ui->_finishedRoot, "Text", {100, 60}, {0, 0}, 18, UiPalette::NoticeText)
@@ -578,7 +588,7 @@ void BuildDetail(engine::Object& canvas, ExplorationView& view) {
     detail->_petNameText =
         Label(*detail->_petInfoTextRoot, "PetNameText", {220, 40}, {-10, 0}, 24, ink);
     Picture(*o, "ClockIcon", {28, 28}, {140, 150}, UiSprite("icon_clock"));
-    detail->_requiredTimeText = Label(*o, "RequiredTimeText", {110, 36}, {200, 150}, 20, ink);
+    detail->_requiredTimeText = TimeLabel(*o, "RequiredTimeText", {110, 36}, {200, 150}, 20, ink);
 
     detail->_expectedRewardUi = ExpectedRewardUi::Create(*o, {0, 32});
 
@@ -598,7 +608,7 @@ void BuildDetail(engine::Object& canvas, ExplorationView& view) {
     Label(*detail->_exploringRoot, "RemainLabel", {160, 34}, {-80, 36}, 18, ink)
         ->SetText(Text("ep_remain_time"));
     detail->_remainTimeText =
-        Label(*detail->_exploringRoot, "RemainTimeText", {160, 40}, {70, 36}, 28, ink);
+        TimeLabel(*detail->_exploringRoot, "RemainTimeText", {160, 40}, {70, 36}, 28, ink);
     detail->_cancelButton = ScreenParts::Button(*detail->_exploringRoot, "CancelButton", {140, 64},
                                                 {-172, -34}, "grey", "ep_cancel_button", 20);
     detail->_boostWithAdButton =

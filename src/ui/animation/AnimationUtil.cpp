@@ -1,5 +1,6 @@
 #include "ui/animation/AnimationUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Handle.h"
@@ -94,6 +95,13 @@ std::shared_ptr<engine::Sequence> AnimationUtil::DOCount(engine::Text& targetTex
     TweenExtension::Kill(targetText.GetObject());
     if (!textSetter)
         textSetter = [](std::int64_t v) { return std::to_string(v); };
+    // Every digit the count may show is made at the label's size now, not one new glyph
+    // per frame while it runs, and the label keeps room for the longer of its ends.
+    targetText.LayInGlyphs("0123456789");
+    const std::string first = textSetter(startValue), last = textSetter(endValue);
+    targetText.LayInGlyphs(first);
+    targetText.LayInGlyphs(last);
+    targetText.KeepRoomFor(std::max(first.size(), last.size()));
     auto sequence = TweenExtension::CreateSequenceWithAddTo(targetText.GetObject());
     const double diff = static_cast<double>(endValue) - static_cast<double>(startValue);
     engine::Handle<engine::Component> text(&targetText);

@@ -339,6 +339,49 @@ TEST_F(DrawingTest, ALabelLaidOutAgainIsTheSameAsAFreshLayoutAndKeepsItsRoom) {
     }
 }
 
+// A label that counts lays in its digits at its size (after its auto-size) when the count
+// starts: the numbers it then shows make no glyph.
+TEST_F(DrawingTest, ALabelsDigitsLaidInAheadMakeNoGlyphWhileItCounts) {
+    std::string error;
+    const std::string font = FontLocator::FindJapaneseFont(&error);
+    ASSERT_FALSE(font.empty()) << error;
+    text = SdlTextEngine::Create(renderer, font, &error);
+    ASSERT_NE(text, nullptr) << error;
+    TextEngine::Install(text.get());
+    struct Case {
+        const char* name;
+        float fontSize;
+        bool autoSize;
+        Vec2 box;
+    };
+    const Case cases[] = {
+        {"fixed size", 24, false, {160, 40}},
+        {"another size", 31, false, {200, 50}},
+        {"shrunk to fit its box", 40, true, {60, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = Object::Create("Count", canvas);
+        o->Transform().SetSizeDelta(c.box);
+        auto* label = o->AddComponent<Text>();
+        TextStyle style;
+        style.fontSize = c.fontSize;
+        style.autoSize = c.autoSize;
+        style.minFontSize = 8;
+        style.wrap = false;
+        label->SetStyle(style);
+        label->SetText("1200");
+        label->Layout();
+        label->LayInGlyphs("0123456789");
+        const std::size_t glyphs = text->GlyphCount();
+        for (int value = 1200; value >= 1100; value -= 7) {
+            label->SetText(std::to_string(value));
+            EXPECT_GT(label->Layout().glyphs.size(), 0u);
+        }
+        EXPECT_EQ(text->GlyphCount(), glyphs) << "shown at size " << label->Layout().fontSize;
+    }
+}
+
 // Glyphs go straight from their own pictures onto the page, and one face serves every
 // size: the page holds every glyph's pixels exactly as a face opened at its size gives them
 // (sizes taken in turn and again), and is transparent everywhere else.
