@@ -37,11 +37,16 @@ public:
         const std::size_t c = ClassOf(size);
         if (c < kClasses) {
             const std::lock_guard lock(_mutex);
-            if (!_free[c].empty()) {
-                void* block = _free[c].back();
-                _free[c].pop_back();
+            auto& list = _free[c];
+            if (!list.empty()) {
+                void* block = list.back();
+                list.pop_back();
                 return block;
             }
+            // The room for the class's kept blocks is made with its first block (a frame
+            // that makes a tween allocates anyway), not when the first one goes back.
+            if (list.capacity() == 0)
+                list.reserve(kKept);
             return ::operator new((c + 1) * kGrain);
         }
         return ::operator new(size);
