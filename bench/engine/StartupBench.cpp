@@ -22,6 +22,7 @@
 #include "engine/sdl/SpriteAtlas.h"
 #include "engine/ui/QoiPicture.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/progression/title/TitleScene.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         engine::AppHooks hooks;
         hooks.beforeFirstScene = [&] {
             t1 = Clock::now();
+            // As the game starts (GameMain).
+            quorbit::TitleScene::DecodePagesAhead();
             quorbit::SceneCatalog::RegisterAll();
             quorbit::AppDelegate::OnInitializeBeforeSceneLoad();
             t2 = Clock::now();

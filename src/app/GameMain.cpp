@@ -17,6 +17,7 @@
 #include "engine/core/Task.h"
 #include "engine/sdl/Application.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/progression/title/TitleScene.h"
 #include "services_ui/ServicesStartup.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/util/SpriteUtil.h"
@@ -76,6 +77,9 @@ int GameMain(int argc, const char* const* argv, const GameMainExtras& extras) {
     options.appVersion = QUORBIT_APP_VERSION;
     engine::AppHooks hooks;
     hooks.beforeFirstScene = [&extras] {
+        // The title's pictures decode while the master data loads.
+        if (extras.firstScene.empty())
+            TitleScene::DecodePagesAhead();
         SceneCatalog::RegisterAll();
 #if QUORBIT_DEVELOPMENT_BUILD
         // F12 and the developer scenes.

@@ -7,6 +7,7 @@
 #include "data/network/HttpRequestUtil.h"
 #include "data/network/UrlManager.h"
 #include "data/text/LocalizedString.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Platform.h"
@@ -374,7 +375,35 @@ std::shared_ptr<const engine::Sprite> SpriteOf(engine::SpriteAtlas* atlas, const
     return atlas ? atlas->GetSprite(name) : nullptr;
 }
 
+std::unique_ptr<engine::SpriteAtlas> OpenAtlas(engine::Application& app) {
+    return engine::AtlasLoader(app.Renderer(), AssetPaths::Root() + "/art").Load("title");
+}
+
+// The atlas opened ahead of the next Build, with its pages decoding.
+struct Ahead {
+    std::unique_ptr<engine::SpriteAtlas> atlas;
+    std::shared_ptr<engine::SpriteAtlas::PagesAhead> pages;
+};
+Ahead& OpenedAhead() {
+    static Ahead ahead;
+    return ahead;
+}
+
 }  // namespace
+
+void DecodePagesAhead() {
+    engine::Application* app = engine::Application::Current();
+    if (!app || !app->Renderer() || OpenedAhead().atlas)
+        return;
+    try {
+        Ahead ahead;
+        ahead.atlas = OpenAtlas(*app);
+        ahead.pages = ahead.atlas->DecodeAhead({"title_bg", "logo_ja", "logo_en"});
+        OpenedAhead() = std::move(ahead);
+    } catch (const engine::Exception&) {
+        // Build opens the atlas again, and reports what is wrong with it as always.
+    }
+}
 
 void Build(engine::Scene& scene) {
     engine::Object* root = engine::Object::CreateRoot("TitleScene", scene);
@@ -383,10 +412,11 @@ void Build(engine::Scene& scene) {
     root->AddComponent<BackKeyActionRegister>();
     root->AddComponent<TitlePresenter>();
 
-    if (engine::Application* app = engine::Application::Current(); app && app->Renderer()) {
-        view->Atlas =
-            engine::AtlasLoader(app->Renderer(), AssetPaths::Root() + "/art").Load("title");
-    }
+    // Its pages decoded ahead (a decode that failed throws here, as a load would).
+    Ahead ahead = std::move(OpenedAhead());
+    OpenedAhead() = {};
+    if (engine::Application* app = engine::Application::Current(); app && app->Renderer())
+        view->Atlas = ahead.atlas ? std::move(ahead.atlas) : OpenAtlas(*app);
     engine::SpriteAtlas* atlas = view->Atlas.get();
     view->LogoJpSprite = SpriteOf(atlas, "logo_ja");
     view->LogoEnSprite = SpriteOf(atlas, "logo_en");

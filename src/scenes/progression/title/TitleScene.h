@@ -124,5 +124,10 @@ protected:
 
 // Builds the scene's objects.
 void Build(engine::Scene& scene);
+// Opens the title's atlas and decodes its pages on threads of their own while the game goes
+// on starting (the master data loads meanwhile); the next Build takes the atlas, and makes
+// the pages' textures from what was decoded. Main thread, once the application's renderer
+// exists; without one it does nothing.
+void DecodePagesAhead();
 
 }  // namespace quorbit::TitleScene
