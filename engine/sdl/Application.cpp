@@ -436,8 +436,10 @@ SDL_Surface* Application::CaptureFrame() {
 }
 
 std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSettings& settings) {
-    // The frame is read straight into the image the blur takes (rows without padding).
-    RgbaImage image;
+    // The frame is read straight into the image the blur takes (rows without padding),
+    // kept for the next popup: a fresh frame-sized buffer costs its pages' first touches
+    // every time, more than the read itself.
+    static RgbaImage image;
     image.width = _options.logicalWidth;
     image.height = _options.logicalHeight;
     image.pixels.resize(static_cast<std::size_t>(image.width) *
@@ -447,19 +449,29 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
                                         image.pixels.data(), image.width * 4);
     SDL_SetRenderTarget(_renderer, nullptr);
     if (rc != 0) return nullptr;
-    RgbaImage blurred = BoxBlur::Apply(image, settings);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        blurred.pixels.data(), blurred.width, blurred.height, 32, blurred.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    auto texture = SdlTexture::FromSurface(_renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
+    // The blur is written straight into the texture's own pixels, in the frame's format:
+    // no copy of it is made on the way. (Popups draw it untinted, so none is kept for a
+    // tinted copy either.)
+    SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+    if (!made)
+        return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(made, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    BoxBlur::ApplyInto(image, settings, static_cast<std::uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(made);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    auto texture = std::make_shared<SdlTexture>(made, image.width, image.height);
+    texture->SetPixelsFixed(true);
     texture->SetOpaque(true);
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "frame_blur";
     sprite->texture = std::move(texture);
-    sprite->rect = {0, 0, static_cast<float>(blurred.width), static_cast<float>(blurred.height)};
+    sprite->rect = {0, 0, static_cast<float>(image.width), static_cast<float>(image.height)};
     sprite->pixelsPerUnit = 1;
     sprite->opaque = true;  // a frame read back: every pixel is opaque
     return sprite;

@@ -35,8 +35,15 @@ public:
     static void Blur(RgbaImage& image, int radius);
     // Bilinear resize to the given size (sample centres aligned).
     static RgbaImage Upscale(const RgbaImage& source, int width, int height);
+    // The same resize written into `out`, rows `pitch` bytes apart (a texture's locked
+    // pixels, say); with `opaque` every alpha byte is 255.
+    static void UpscaleInto(const RgbaImage& source, int width, int height, std::uint8_t* out,
+                            int pitch, bool opaque);
     // The whole blur, back at the source's size; every pixel is opaque.
     static RgbaImage Apply(const RgbaImage& source, const BlurSettings& settings);
+    // The same blur written into `out`, the source's size, rows `pitch` bytes apart.
+    static void ApplyInto(const RgbaImage& source, const BlurSettings& settings, std::uint8_t* out,
+                          int pitch);
 };
 
 }  // namespace engine

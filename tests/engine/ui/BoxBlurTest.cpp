@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -176,6 +177,31 @@ TEST(BoxBlurTest, BlurIsTheRoundedMeanOfItsWindowWithTheEdgesRepeated) {
         RgbaImage out = image;
         BoxBlur::Blur(out, radius);
         EXPECT_EQ(out.pixels, expected.pixels) << "radius " << radius;
+    }
+}
+
+// The blur written into rows of a wider pitch (a texture's locked pixels) is the image
+// Apply makes, row for row, and the bytes past each row are left as they were.
+TEST(BoxBlurTest, ApplyIntoAWiderPitchWritesApplysRowsAndNothingBeyondThem) {
+    std::mt19937 random(17);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{61, 45}}) {
+        RgbaImage image = Filled(w, h, 0, 0, 0);
+        for (auto& byte : image.pixels)
+            byte = static_cast<std::uint8_t>(random() & 0xFF);
+        const RgbaImage expected = BoxBlur::Apply(image, {});
+        const int pitch = w * 4 + 12;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(pitch) * h, 0xA5);
+        BoxBlur::ApplyInto(image, {}, out.data(), pitch);
+        int wrong = 0, spoiled = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * pitch;
+            for (int i = 0; i < w * 4; ++i)
+                wrong += row[i] != expected.At(0, y)[i];
+            for (int i = w * 4; i < pitch; ++i)
+                spoiled += row[i] != 0xA5;
+        }
+        EXPECT_EQ(wrong, 0) << w << "x" << h;
+        EXPECT_EQ(spoiled, 0) << w << "x" << h;
     }
 }
 
