@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -51,10 +52,14 @@ struct SteppedQuotient {
 
     void Start(std::int64_t n, std::int64_t step, std::int64_t divisor) {
         d = divisor;
-        q = FloorDiv(n, d);
-        r = n - q * d;
         stepQ = FloorDiv(step, d);
         stepR = step - stepQ * d;
+        StartAt(n);
+    }
+    // From n, with the divisor and the step as they were set.
+    void StartAt(std::int64_t n) {
+        q = FloorDiv(n, d);
+        r = n - q * d;
     }
     // Without a branch: where the carry falls follows the picture's scale, which the
     // processor cannot guess.
@@ -119,11 +124,13 @@ constexpr PixelChannels kArgb{16, 8, 0, 24};
 // SDL modulates only when some corner is not white (or not opaque): a channel of a
 // modulating corner colour of 255 leaves it as it is all the same.
 template <typename Blend>
-inline void ForEachPixel(const TexelPicture& picture, TriangleRow& span, bool uniform,
-                         bool modulateColor, bool modulateAlpha, SDL_Color color, Blend blend) {
+inline void ForEachPixel(const TexelPicture& picture, TriangleRow& span,
+                         const std::int32_t* columns, bool uniform, bool modulateColor,
+                         bool modulateAlpha, SDL_Color color, Blend blend) {
     for (int i = 0; i < span.count; ++i) {
+        const std::int64_t u = columns ? columns[i] : span.u.q;
         const std::uint32_t s =
-            picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
+            picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + u];
         std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
         if (!uniform) {
             mr = static_cast<std::uint32_t>(span.r.q);
@@ -179,12 +186,33 @@ inline void BlendLanes(const std::uint8_t* source, const std::uint8_t* lane,
     }
 }
 
+// A row's texels, `n` of them from the span's current one on: from the columns' texels
+// worked out once (`columns`, when the triangle has them) or stepped, along one texel row
+// when the row keeps to one.
+inline void GatherTexels(const TexelPicture& picture, TriangleRow& span,
+                         const std::int32_t* columns, std::uint32_t* out, int n) {
+    if (span.v.stepQ == 0 && span.v.stepR == 0) {
+        const std::uint32_t* texels =
+            picture.pixels + static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch;
+        if (columns) {
+            for (int i = 0; i < n; ++i)
+                out[i] = texels[columns[i]];
+            return;
+        }
+        for (int i = 0; i < n; ++i, span.u.Step())
+            out[i] = texels[span.u.q];
+        return;
+    }
+    for (int i = 0; i < n; ++i, span.u.Step(), span.v.Step())
+        out[i] = picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
+}
+
 // BlendPixelAt over a row's run, the same arithmetic taken byte by byte: the texels and
 // modulations are gathered a stretch at a time, then blended as bytes, which the compiler
-// runs many at a time.
+// runs many at a time. `columns`: see GatherTexels.
 template <int R, int G, int B>
-void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, bool uniform,
-                       bool modulateColor, bool modulateAlpha, SDL_Color color) {
+void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, const std::int32_t* columns,
+                       bool uniform, bool modulateColor, bool modulateAlpha, SDL_Color color) {
     constexpr int kRun = 128;
     std::uint32_t source[kRun], lane[kRun], weight[kRun];
     const auto lanesOf = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -193,13 +221,18 @@ void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, bool unif
     const std::uint32_t fixedLane =
         modulateColor ? lanesOf(color.r, color.g, color.b) : 0xFFFFFFFFu;
     const std::uint32_t fixedAlpha = modulateAlpha ? color.a : 255;
+    if (uniform) {
+        for (int i = 0; i < kRun; ++i)
+            lane[i] = fixedLane;
+    }
     for (int first = 0; first < span.count; first += kRun) {
         const int n = std::min(kRun, span.count - first);
+        GatherTexels(picture, span, columns ? columns + first : nullptr, source, n);
         for (int i = 0; i < n; ++i) {
-            const std::uint32_t s =
-                picture.pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
-            std::uint32_t m = fixedLane, ma = fixedAlpha;
+            const std::uint32_t s = source[i];
+            std::uint32_t ma = fixedAlpha;
             if (!uniform) {
+                std::uint32_t m = fixedLane;
                 if (modulateColor)
                     m = lanesOf(static_cast<std::uint32_t>(span.r.q),
                                 static_cast<std::uint32_t>(span.g.q),
@@ -210,12 +243,10 @@ void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, bool unif
                 span.g.Step();
                 span.b.Step();
                 span.a.Step();
+                lane[i] = m;
             }
             source[i] = s | 0xFF000000u;
-            lane[i] = m;
             weight[i] = Div255((s >> 24) * ma) * 0x01010101u;
-            span.u.Step();
-            span.v.Step();
         }
         BlendLanes(reinterpret_cast<const std::uint8_t*>(source),
                    reinterpret_cast<const std::uint8_t*>(lane),
@@ -225,40 +256,35 @@ void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, bool unif
 }
 
 template <int R, int G, int B>
-void BlendTriangleRow(const TexelPicture& picture, TriangleRow& span, bool uniform,
-                      bool modulateColor, bool modulateAlpha, SDL_Color color) {
-    if (!modulateColor && !modulateAlpha) {
+void BlendTriangleRow(const TexelPicture& picture, TriangleRow& span, const std::int32_t* columns,
+                      bool uniform, bool modulateColor, bool modulateAlpha, SDL_Color color) {
+    if (!modulateColor && !modulateAlpha && picture.opaque) {
         // Unmodulated, the modulation by 255 leaves each channel as it is; and an opaque
         // texel so blended comes out as it is, so it is copied (a run of texels side by
         // side at once).
-        if (picture.opaque) {
-            if (span.u.stepQ == 1 && span.u.stepR == 0 && span.v.stepQ == 0 && span.v.stepR == 0) {
-                std::memcpy(span.out,
-                            picture.pixels + static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch +
-                                span.u.q,
-                            static_cast<std::size_t>(span.count) * 4);
-                return;
-            }
-            for (int i = 0; i < span.count; ++i) {
-                span.out[i] =
-                    picture
-                        .pixels[static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q];
-                span.u.Step();
-                span.v.Step();
-            }
+        if (!columns && span.u.stepQ == 1 && span.u.stepR == 0 && span.v.stepQ == 0 &&
+            span.v.stepR == 0) {
+            std::memcpy(
+                span.out,
+                picture.pixels + static_cast<std::ptrdiff_t>(span.v.q) * picture.pitch + span.u.q,
+                static_cast<std::size_t>(span.count) * 4);
             return;
         }
-        // Translucent texels: the modulation by 255 leaves each channel as it is, so the
-        // modulated rows' byte by byte blend gives SDL's pixels for them too.
+        GatherTexels(picture, span, columns, span.out, span.count);
+        return;
     }
-    BlendModulatedRow<R, G, B>(picture, span, uniform, modulateColor, modulateAlpha, color);
+    // Translucent texels unmodulated: the modulation by 255 leaves each channel as it is,
+    // so the modulated rows' byte by byte blend gives SDL's pixels for them too.
+    BlendModulatedRow<R, G, B>(picture, span, columns, uniform, modulateColor, modulateAlpha,
+                               color);
 }
 
-void BlendTriangleRowAnyLayout(const TexelPicture& picture, TriangleRow& span, bool uniform,
-                               bool modulateColor, bool modulateAlpha, SDL_Color color,
-                               const PixelChannels& sc, const PixelChannels& dc) {
+void BlendTriangleRowAnyLayout(const TexelPicture& picture, TriangleRow& span,
+                               const std::int32_t* columns, bool uniform, bool modulateColor,
+                               bool modulateAlpha, SDL_Color color, const PixelChannels& sc,
+                               const PixelChannels& dc) {
     ForEachPixel(
-        picture, span, uniform, modulateColor, modulateAlpha, color,
+        picture, span, columns, uniform, modulateColor, modulateAlpha, color,
         [&](std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
             std::uint32_t ma) { return BlendPixel(s, d, sc, dc, mr, mg, mb, ma); });
 }
@@ -358,6 +384,82 @@ void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
                        reinterpret_cast<std::uint8_t*>(out + first), 4 * n);
         }
     }
+}
+
+// The most texels modulated once for a triangle. Their copy is kept from triangle to
+// triangle, so that drawing allocates nothing once it has grown.
+constexpr std::int64_t kMostModulatedTexels = 256 * 256;
+
+// For a large triangle of one colour stretched from a small part of its picture (a curtain
+// sliced over the screen), which takes each texel many times: the picture to blend it from
+// unmodulated, into `out`, when the triangle covers well over twice as many pixels
+// (`pixels`) as its corners' texels span.
+// - Unmodulated: the picture itself, known to be opaque when every texel of that part is
+//   (an opaque texel blended so comes out as it is).
+// - Modulated: that part modulated by the colour, as SDL modulates a texel before it blends
+//   it, in a copy whose top left texel is the corners' smallest. A texel so modulated and
+//   then blended unmodulated gives the bytes the texel blended modulated does: its alpha
+//   modulated is the weight either way, and each colour channel modulated by 255 stays as
+//   it is.
+// `copied` tells which. False when it is not worth it (or the corners' texels lie outside).
+bool TexelsOnce(const TexelPicture& picture, const TriangleCorner& c0, const TriangleCorner& c1,
+                const TriangleCorner& c2, bool modulated, std::int64_t pixels, TexelPicture& out,
+                bool& copied) {
+    const PixelChannels& sc = picture.channels;
+    const SDL_Color m = c0.color;
+    if (modulated && sc.a < 0 && m.a != 255)
+        return false;  // a modulated alpha needs a channel of its own
+    if (!modulated && (picture.opaque || sc.a < 0))
+        return false;  // nothing to find out
+    const int u0 = std::min({c0.u, c1.u, c2.u}), u1 = std::max({c0.u, c1.u, c2.u});
+    const int v0 = std::min({c0.v, c1.v, c2.v}), v1 = std::max({c0.v, c1.v, c2.v});
+    const int w = u1 - u0 + 1, h = v1 - v0 + 1;
+    const std::int64_t texels = std::int64_t{w} * h;
+    if (texels > kMostModulatedTexels || texels * 2 > pixels || u0 < 0 || v0 < 0 ||
+        u1 >= picture.width || v1 >= picture.height)
+        return false;
+    const auto rowOf = [&](int y) {
+        return picture.pixels + static_cast<std::ptrdiff_t>(v0 + y) * picture.pitch + u0;
+    };
+    if (!modulated) {
+        const std::uint32_t alpha = std::uint32_t{255} << sc.a;
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* in = rowOf(y);
+            std::uint32_t all = alpha;
+            for (int x = 0; x < w; ++x)
+                all &= in[x];
+            if (all != alpha)
+                return false;
+        }
+        out = picture;
+        out.opaque = true;
+        copied = false;
+        return true;
+    }
+    thread_local std::vector<std::uint32_t> copy;
+    if (copy.size() < static_cast<std::size_t>(texels))
+        copy.resize(static_cast<std::size_t>(texels));
+    const std::uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
+    std::uint32_t alphas = 255;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* in = rowOf(y);
+        std::uint32_t* row = copy.data() + static_cast<std::ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t s = in[x];
+            std::uint32_t t = Div255(((s >> sc.r) & 255) * mr) << sc.r |
+                              Div255(((s >> sc.g) & 255) * mg) << sc.g |
+                              Div255(((s >> sc.b) & 255) * mb) << sc.b;
+            if (sc.a >= 0) {
+                const std::uint32_t a = Div255(((s >> sc.a) & 255) * ma);
+                alphas &= a;
+                t |= a << sc.a;
+            }
+            row[x] = t;
+        }
+    }
+    out = {copy.data(), w, h, w, sc, alphas == 255};
+    copied = true;
+    return true;
 }
 
 int Shift(Uint32 mask) {
@@ -464,70 +566,189 @@ void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_
     // in 64 bits: SDL keeps s2 * area in an int, which a large triangle of a wide page
     // overflows (SdlOverflowsTriangle); its pixels are then the ones SDL means.
     const std::int64_t u02 = c0.u - c2.u, u12 = c1.u - c2.u, v02 = c0.v - c2.v, v12 = c1.v - c2.v;
-    const std::int64_t uBase = static_cast<std::int64_t>(c2.u) * area,
-                       vBase = static_cast<std::int64_t>(c2.v) * area;
     const std::int64_t uStep = w0x * u02 + w1x * u12, vStep = w0x * v02 + w1x * v12;
 
     const bool uniform = c0.color.r == c1.color.r && c0.color.r == c2.color.r &&
                          c0.color.g == c1.color.g && c0.color.g == c2.color.g &&
                          c0.color.b == c1.color.b && c0.color.b == c2.color.b &&
                          c0.color.a == c1.color.a && c0.color.a == c2.color.a;
-    const bool modulateColor = c0.color.r != 255 || c1.color.r != 255 || c2.color.r != 255 ||
-                               c0.color.g != 255 || c1.color.g != 255 || c2.color.g != 255 ||
-                               c0.color.b != 255 || c1.color.b != 255 || c2.color.b != 255;
-    const bool modulateAlpha = c0.color.a != 255 || c1.color.a != 255 || c2.color.a != 255;
+    bool modulateColor = c0.color.r != 255 || c1.color.r != 255 || c2.color.r != 255 ||
+                         c0.color.g != 255 || c1.color.g != 255 || c2.color.g != 255 ||
+                         c0.color.b != 255 || c1.color.b != 255 || c2.color.b != 255;
+    bool modulateAlpha = c0.color.a != 255 || c1.color.a != 255 || c2.color.a != 255;
+
+    // A large triangle of one colour stretched from a small part of its picture: see
+    // TexelsOnce.
+    const TexelPicture* source = &picture;
+    TexelPicture once;
+    bool copied = false;
+    std::int64_t uBase = static_cast<std::int64_t>(c2.u) * area,
+                 vBase = static_cast<std::int64_t>(c2.v) * area;
+    if (uniform && TexelsOnce(picture, c0, c1, c2, modulateColor || modulateAlpha,
+                              std::min<std::int64_t>(area / 8 + 1, std::int64_t{rect.w} * rect.h),
+                              once, copied)) {
+        source = &once;
+        if (copied) {
+            // The texels, worked out from the corners' ones less the copy's corner, are the
+            // copy's: the corners' weights add up to the area.
+            uBase = static_cast<std::int64_t>(c2.u - std::min({c0.u, c1.u, c2.u})) * area;
+            vBase = static_cast<std::int64_t>(c2.v - std::min({c0.v, c1.v, c2.v})) * area;
+            modulateColor = modulateAlpha = false;
+        }
+    }
 
     const PixelChannels& sc = picture.channels;
     const PixelChannels& dc = target.channels;
+    // Each row's run lies where w + bias >= 0 for each edge, with w growing by its step
+    // along the row: from the first column past the edges whose values grow, up to the last
+    // one before those whose values shrink. The bounds are quotients of the edge values,
+    // stepped row by row.
+    struct EdgeBound {
+        SteppedQuotient q;
+        int along = 0;  // the edge value's step along a row
+        int value = 0;  // for an edge along the rows: its value with the bias
+    };
+    EdgeBound edges[3];
+    {
+        const int rowValues[3] = {w0Row + bias0, w1Row + bias1, w2Row + bias2};
+        const int along[3] = {w0x, w1x, w2x}, down[3] = {w0y, w1y, w2y};
+        for (int e = 0; e < 3; ++e) {
+            edges[e].along = along[e];
+            edges[e].value = rowValues[e];
+            if (along[e] != 0)
+                edges[e].q.Start(rowValues[e], down[e], std::abs(along[e]));
+        }
+    }
+    const int downs[3] = {w0y, w1y, w2y};
+    // The texel steps along a row, and the colour channels', worked out once.
+    SteppedQuotient uAlong, vAlong;
+    uAlong.Start(0, uStep, area);
+    vAlong.Start(0, vStep, area);
+    // On a piece of an upright picture the texel row is the same along each row of the
+    // triangle, and steps row by row; when the texel column is the same down each column
+    // too, the columns' texels are worked out once. Opaque texels unmodulated are then
+    // copied as they are (see BlendTriangleRow), and a row reading the texel row of a row
+    // drawn before it, inside that one's run, is a copy of it.
+    const bool copies = !modulateColor && !modulateAlpha && source->opaque && sc == dc &&
+                        (sc == kRgba || sc == kArgb);
+    const bool texelRowPerRow = vStep == 0;
+    SteppedQuotient vDown;
+    if (texelRowPerRow)
+        vDown.Start(w0Row * v02 + w1Row * v12 + vBase, std::int64_t{w0y} * v02 + w1y * v12, area);
+    const bool texelColumnPerColumn =
+        texelRowPerRow && std::int64_t{w0y} * u02 + std::int64_t{w1y} * u12 == 0;
+    thread_local std::vector<std::int32_t> columns;
+    if (texelColumnPerColumn) {
+        if (columns.size() < static_cast<std::size_t>(rect.w))
+            columns.resize(static_cast<std::size_t>(rect.w));
+        SteppedQuotient u = uAlong;
+        u.StartAt(w0Row * u02 + w1Row * u12 + uBase);
+        for (int x = 0; x < rect.w; ++x, u.Step())
+            columns[static_cast<std::size_t>(x)] = static_cast<std::int32_t>(u.q);
+    }
+    // A channel of one value at every corner has it everywhere (the edge values add up to
+    // the area); the others are each corner's weighted by its edge value, over the area, as
+    // SDL works it out for every pixel: the pixels inside have edge values of 0 or more, so
+    // the quotients, stepped along the row, are SDL's (which cut towards zero).
+    struct Channel {
+        Uint8 k0, k1, k2;
+        bool still;
+        SteppedQuotient along;
+    };
+    Channel channels[4] = {{c0.color.r, c1.color.r, c2.color.r, false, {}},
+                           {c0.color.g, c1.color.g, c2.color.g, false, {}},
+                           {c0.color.b, c1.color.b, c2.color.b, false, {}},
+                           {c0.color.a, c1.color.a, c2.color.a, false, {}}};
+    for (Channel& c : channels) {
+        c.still = c.k0 == c.k1 && c.k0 == c.k2;
+        if (c.still) {
+            c.along.q = c.k0;
+            c.along.d = area;
+        } else {
+            c.along.Start(
+                0, std::int64_t{w0x} * c.k0 + std::int64_t{w1x} * c.k1 + std::int64_t{w2x} * c.k2,
+                area);
+        }
+    }
+    std::int64_t copiedV = -1;
+    int copiedFirst = 0, copiedEnd = 0;
+    const std::uint32_t* copiedRow = nullptr;
     for (int y = 0; y < rect.h; ++y, w0Row += w0y, w1Row += w1y, w2Row += w2y) {
-        // The pixels of the row inside all three edges: w + bias >= 0 for each edge, with w
-        // growing by its step along the row.
         std::int64_t first = 0, last = rect.w;  // columns first .. last-1
-        for (const auto& [value, step] :
-             {std::pair{w0Row + bias0, w0x}, std::pair{w1Row + bias1, w1x},
-              std::pair{w2Row + bias2, w2x}}) {
-            if (step > 0)
-                first = std::max<std::int64_t>(first, -FloorDiv(value, step));
-            else if (step < 0)
-                last = std::min<std::int64_t>(last, FloorDiv(value, -step) + 1);
-            else if (value < 0)
+        for (int e = 0; e < 3; ++e) {
+            EdgeBound& edge = edges[e];
+            if (edge.along > 0)
+                first = std::max<std::int64_t>(first, -edge.q.q);
+            else if (edge.along < 0)
+                last = std::min<std::int64_t>(last, edge.q.q + 1);
+            else if (edge.value < 0)
                 last = 0;
+            if (edge.along != 0)
+                edge.q.Step();
+            else
+                edge.value += downs[e];
+        }
+        SteppedQuotient v = vAlong;
+        if (texelRowPerRow) {
+            v.q = vDown.q;
+            vDown.Step();
         }
         if (first >= last)
             continue;
         const int x0 = static_cast<int>(first);
         const int w0 = w0Row + x0 * w0x, w1 = w1Row + x0 * w1x, w2 = w2Row + x0 * w2x;
         TriangleRow span;
-        span.u.Start(w0 * u02 + w1 * u12 + uBase, uStep, area);
-        span.v.Start(w0 * v02 + w1 * v12 + vBase, vStep, area);
+        span.v = v;
+        if (!texelRowPerRow)
+            span.v.StartAt(w0 * v02 + w1 * v12 + vBase);
+        span.u = uAlong;
+        if (!texelColumnPerColumn)
+            span.u.StartAt(w0 * u02 + w1 * u12 + uBase);
+        bool rowUniform = uniform;
+        SDL_Color rowColor = c0.color;
         if (!uniform) {
-            // Each corner colour weighted by its edge value, over the area, as SDL works it
-            // out for every pixel: the pixels inside have edge values of 0 or more, so the
-            // quotients, stepped along the row, are SDL's (which cut towards zero).
-            const auto start = [&](SteppedQuotient& q, Uint8 k0, Uint8 k1, Uint8 k2) {
-                q.Start(std::int64_t{w0} * k0 + std::int64_t{w1} * k1 + std::int64_t{w2} * k2,
-                        std::int64_t{w0x} * k0 + std::int64_t{w1x} * k1 + std::int64_t{w2x} * k2,
-                        area);
-            };
-            start(span.r, c0.color.r, c1.color.r, c2.color.r);
-            start(span.g, c0.color.g, c1.color.g, c2.color.g);
-            start(span.b, c0.color.b, c1.color.b, c2.color.b);
-            start(span.a, c0.color.a, c1.color.a, c2.color.a);
+            SteppedQuotient* rowChannels[4] = {&span.r, &span.g, &span.b, &span.a};
+            bool still = true;
+            for (int k = 0; k < 4; ++k) {
+                const Channel& c = channels[k];
+                *rowChannels[k] = c.along;
+                if (!c.still)
+                    rowChannels[k]->StartAt(std::int64_t{w0} * c.k0 + std::int64_t{w1} * c.k1 +
+                                            std::int64_t{w2} * c.k2);
+                still = still && rowChannels[k]->stepQ == 0 && rowChannels[k]->stepR == 0;
+            }
+            // A row along which no channel changes (a fade across the rows) is of one colour.
+            if (still) {
+                rowUniform = true;
+                rowColor = {static_cast<Uint8>(span.r.q), static_cast<Uint8>(span.g.q),
+                            static_cast<Uint8>(span.b.q), static_cast<Uint8>(span.a.q)};
+            }
         }
         std::uint32_t* row = target.pixels +
                              static_cast<std::ptrdiff_t>(rect.y + y - target.y0) * target.width +
                              (rect.x - target.x0);
         span.out = row + x0;
         span.count = static_cast<int>(last) - x0;
+        const std::int32_t* rowColumns = texelColumnPerColumn ? columns.data() + x0 : nullptr;
+        if (copies && texelColumnPerColumn) {
+            if (span.v.q == copiedV && x0 >= copiedFirst && last <= copiedEnd) {
+                std::memcpy(span.out, copiedRow + x0, static_cast<std::size_t>(span.count) * 4);
+                continue;
+            }
+            copiedV = span.v.q;
+            copiedFirst = x0;
+            copiedEnd = static_cast<int>(last);
+            copiedRow = row;
+        }
         if (sc == dc && sc == kRgba)
-            BlendTriangleRow<0, 8, 16>(picture, span, uniform, modulateColor, modulateAlpha,
-                                       c0.color);
+            BlendTriangleRow<0, 8, 16>(*source, span, rowColumns, rowUniform, modulateColor,
+                                       modulateAlpha, rowColor);
         else if (sc == dc && sc == kArgb)
-            BlendTriangleRow<16, 8, 0>(picture, span, uniform, modulateColor, modulateAlpha,
-                                       c0.color);
+            BlendTriangleRow<16, 8, 0>(*source, span, rowColumns, rowUniform, modulateColor,
+                                       modulateAlpha, rowColor);
         else
-            BlendTriangleRowAnyLayout(picture, span, uniform, modulateColor, modulateAlpha,
-                                      c0.color, sc, dc);
+            BlendTriangleRowAnyLayout(*source, span, rowColumns, rowUniform, modulateColor,
+                                      modulateAlpha, rowColor, sc, dc);
     }
 }
 

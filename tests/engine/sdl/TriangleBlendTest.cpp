@@ -404,6 +404,98 @@ TEST_F(TriangleBlendTest, PiecesOfASoftEdgedMaskGiveThePixelsSdlDraws) {
     EXPECT_GT(blended, 0);
 }
 
+TEST_F(TriangleBlendTest, LargePiecesStretchedFromAFewTexelsGiveThePixelsSdlDraws) {
+    // A curtain: a few texels of a page stretched over the frame through a wipe's soft
+    // edge, untinted, tinted and faded, upright and turned. Each piece takes every texel
+    // many times. Pages in both layouts, translucent but for the block the curtain is cut
+    // from; one part straddles the block's edge.
+    struct Layout {
+        Uint32 format;
+        int r, g, b;
+    };
+    const Layout layouts[] = {{SDL_PIXELFORMAT_RGBA32, 0, 8, 16},
+                              {SDL_PIXELFORMAT_ARGB8888, 16, 8, 0}};
+    struct Part {
+        Rect uv;
+        float angle;
+        Vec2 at, size;
+    };
+    const Part parts[] = {
+        {{22, 12, 6, 5}, 0, {110, 90}, {240, 200}},     // upright, inside the block
+        {{21, 11, 9, 7}, 0, {100, 80}, {170, 130}},     // upright, smaller
+        {{22, 12, 6, 5}, 0.3f, {110, 90}, {200, 160}},  // turned
+        {{17, 8, 7, 6}, 0, {110, 90}, {230, 190}},      // across the block's edge
+    };
+    const Color colors[] = {Color::White(), Color(0.18f, 0.16f, 0.31f, 1),
+                            Color(0.9f, 0.6f, 0.3f, 0.75f)};
+    struct Mask {
+        Rect rect;
+        Vec2 softness;
+    };
+    const Mask masks[] = {
+        {{0, -40, 220, 150}, {0, 120}},  // a wipe's band coming down
+        {{0, 60, 220, 200}, {0, 300}},   // going up, its band wider than the frame's half
+        {{-30, 0, 150, 180}, {200, 0}},  // across
+    };
+    int blended = 0;
+    for (const Layout& layout : layouts) {
+        std::vector<std::uint32_t> texels(60 * 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool block = x >= 20 && x < 40 && y >= 10 && y < 30;
+                const auto alpha = static_cast<std::uint32_t>(block ? 255 : (x * 11 + y * 7) % 256);
+                texels[static_cast<std::size_t>(y * 60 + x)] =
+                    alpha << 24 | static_cast<std::uint32_t>(x * 4) << layout.r |
+                    static_cast<std::uint32_t>(y * 6) << layout.g |
+                    static_cast<std::uint32_t>((x * y) & 255) << layout.b;
+            }
+        const auto page =
+            SdlTexture::FromPixels(renderer, texels.data(), 60, 40, layout.format, 24);
+        ASSERT_NE(page, nullptr);
+        for (const auto& frameSet : {frames, pageFrames})
+            for (const Part& part : parts)
+                for (const Color& color : colors)
+                    for (const Mask& mask : masks) {
+                        const auto draw = [&](SdlDrawContext& context, SDL_Texture* frame) {
+                            SoftEdgeDrawContext soft(context, mask.rect, mask.softness);
+                            std::vector<Vertex> none;
+                            Draw(context, frame, *page, none, {0, 0, 0, 0});
+                            SDL_SetRenderTarget(renderer, frame);
+                            context.PushClip(mask.rect);
+                            const auto q =
+                                Turned(*page, part.uv, part.at, part.size, part.angle, color);
+                            if (part.angle == 0) {
+                                soft.DrawQuad(
+                                    page.get(), part.uv,
+                                    {q[0].position, q[1].position, q[2].position, q[3].position},
+                                    color);
+                            } else {
+                                const int indices[6] = {0, 1, 2, 0, 2, 3};
+                                soft.DrawGeometry(page.get(), q, indices);
+                            }
+                            context.PopClip();
+                            std::vector<std::uint8_t> out(kW * kH * 4);
+                            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                 out.data(), kW * 4);
+                            SDL_SetRenderTarget(renderer, nullptr);
+                            return out;
+                        };
+                        SdlDrawContext bySdl(renderer, static_cast<float>(kH));
+                        SdlDrawContext blending(renderer, static_cast<float>(kH));
+                        blending.SetBlendRotatedQuads(true);
+                        const auto expected = draw(bySdl, frameSet[0]);
+                        const auto drawn = draw(blending, frameSet[1]);
+                        ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                            << "page layout " << layout.format << ", frame layout "
+                            << (frameSet == pageFrames) << ", part at uv " << part.uv.x << ","
+                            << part.uv.y << " angle " << part.angle << ", colour " << color.r << ","
+                            << color.a << ", mask at " << mask.rect.x << "," << mask.rect.y;
+                        blended += blending.TrianglesBlended();
+                    }
+    }
+    EXPECT_GT(blended, 0);
+}
+
 // The pixels of a triangle as SDL's software renderer means them, worked out plainly for
 // each pixel of the frame in 64 bits: the corners at twice their size, pixel centres
 // inside all three edges (those on a top or left edge included), and the texel of each the
