@@ -222,7 +222,8 @@ void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, const std
         modulateColor ? lanesOf(color.r, color.g, color.b) : 0xFFFFFFFFu;
     const std::uint32_t fixedAlpha = modulateAlpha ? color.a : 255;
     if (uniform) {
-        for (int i = 0; i < kRun; ++i)
+        // As far as the row goes: most rows of a narrow piece are a few pixels long.
+        for (int i = 0, n = std::min(kRun, span.count); i < n; ++i)
             lane[i] = fixedLane;
     }
     for (int first = 0; first < span.count; first += kRun) {
