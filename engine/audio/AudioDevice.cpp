@@ -9,30 +9,33 @@ namespace engine {
 namespace {
 
 std::shared_ptr<AudioDevice>& Installed() {
-    static std::shared_ptr<AudioDevice> device = std::make_shared<RecordingAudioDevice>();
+    static std::shared_ptr<AudioDevice> device = std::make_shared<SilentAudioDevice>();
     return device;
 }
 
-class RecordingSource final : public AudioSource {
+// A source that plays nothing; with a log, every request is written to it.
+class QuietSource final : public AudioSource {
 public:
-    RecordingSource(RecordingAudioDevice& device, std::string group, bool loop)
-        : AudioSource(std::move(group), loop), _device(device) {}
+    QuietSource(std::vector<std::string>* log, std::string group, bool loop)
+        : AudioSource(std::move(group), loop), _log(log) {}
     void Play() override {
         _playing = Clip() != nullptr;
-        _device.events.push_back("play " + Group() + " " + (Clip() ? Clip()->Name() : "-"));
+        if (_log)
+            _log->push_back("play " + Group() + " " + (Clip() ? Clip()->Name() : "-"));
     }
     void Stop() override {
         _playing = false;
-        _device.events.push_back("stop " + Group() + " " + (Clip() ? Clip()->Name() : "-"));
+        if (_log)
+            _log->push_back("stop " + Group() + " " + (Clip() ? Clip()->Name() : "-"));
     }
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip) override {
-        if (clip)
-            _device.events.push_back("shot " + Group() + " " + clip->Name());
+        if (clip && _log)
+            _log->push_back("shot " + Group() + " " + clip->Name());
     }
     bool IsPlaying() const override { return _playing; }
 
 private:
-    RecordingAudioDevice& _device;
+    std::vector<std::string>* _log;
     bool _playing = false;
 };
 
@@ -47,19 +50,23 @@ AudioDevice& AudioDevice::Current() {
 }
 
 void AudioDevice::Install(std::shared_ptr<AudioDevice> device) {
-    Installed() = device ? std::move(device) : std::make_shared<RecordingAudioDevice>();
+    Installed() = device ? std::move(device) : std::make_shared<SilentAudioDevice>();
+}
+
+std::unique_ptr<AudioSource> SilentAudioDevice::CreateSource(const std::string& group, bool loop) {
+    return std::make_unique<QuietSource>(nullptr, group, loop);
+}
+
+std::shared_ptr<AudioClip> SilentAudioDevice::LoadClip(const std::string& path,
+                                                       const std::string& name,
+                                                       std::string* /*error*/) {
+    const float length = WavLengthSeconds(path);
+    return std::make_shared<AudioClip>(name, length < 0 ? 0.0f : length);
 }
 
 std::unique_ptr<AudioSource> RecordingAudioDevice::CreateSource(const std::string& group,
                                                                 bool loop) {
-    return std::make_unique<RecordingSource>(*this, group, loop);
-}
-
-std::shared_ptr<AudioClip> RecordingAudioDevice::LoadClip(const std::string& path,
-                                                          const std::string& name,
-                                                          std::string* /*error*/) {
-    const float length = WavLengthSeconds(path);
-    return std::make_shared<AudioClip>(name, length < 0 ? 0.0f : length);
+    return std::make_unique<QuietSource>(&events, group, loop);
 }
 
 namespace {

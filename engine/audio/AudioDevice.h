@@ -1,6 +1,6 @@
 // The sound output: makes sources and loads clips, and owns the mixer. The SDL layer
-// installs SDL2_mixer; without it (tests, or no sound device) the recording device
-// answers, which plays nothing and remembers what was asked.
+// installs SDL2_mixer; without it (tests, or no sound device) the silent device answers,
+// which plays nothing. Tests that check what was asked install the recording device.
 #pragma once
 
 #include <memory>
@@ -32,21 +32,28 @@ public:
     AudioMixer& Mixer() { return _mixer; }
 
     static AudioDevice& Current();
-    // nullptr goes back to the recording device.
+    // nullptr goes back to the silent device.
     static void Install(std::shared_ptr<AudioDevice> device);
 
 private:
     AudioMixer _mixer;
 };
 
-// Plays nothing; every request is written to Events ("play BGM title_bgm", "shot SE
-// tap_se", "stop BGM title_bgm", "volume BGM 0.50"). Clips take their length from the
-// WAV header when the file exists.
-class RecordingAudioDevice final : public AudioDevice {
+// Plays nothing and remembers nothing, so that a game without a sound device (or run
+// headless) keeps no record of its sounds, which would grow for as long as it runs. Clips
+// take their length from the WAV header when the file exists.
+class SilentAudioDevice : public AudioDevice {
 public:
     std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) override;
     std::shared_ptr<AudioClip> LoadClip(const std::string& path, const std::string& name,
                                         std::string* error) override;
+};
+
+// Plays nothing; every request is written to Events ("play BGM title_bgm", "shot SE
+// tap_se", "stop BGM title_bgm", "volume BGM 0.50").
+class RecordingAudioDevice final : public SilentAudioDevice {
+public:
+    std::unique_ptr<AudioSource> CreateSource(const std::string& group, bool loop) override;
 
     std::vector<std::string> events;
 };

@@ -265,6 +265,25 @@ TEST_F(AudioManagerTest, AnEngineButtonWithButtonSEPlaysTheTapOnClick) {
     EXPECT_EQ(device->events, (std::vector<std::string>{"shot SE tap_se"}));
 }
 
+TEST(NoSoundDevice, TheGamePlaysOnSilentlyAndKeepsNoRecordOfItsSounds) {
+    // What a run without a sound device (or a headless one) plays through: a record of
+    // every sound would grow for as long as the game runs.
+    engine::AudioDevice::Install(nullptr);
+    engine::AudioDevice& device = engine::AudioDevice::Current();
+    EXPECT_EQ(dynamic_cast<engine::RecordingAudioDevice*>(&device), nullptr);
+    auto clip = device.LoadClip(kAudio + "/se/tap_se.wav", "tap_se", nullptr);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->Length(), engine::WavLengthSeconds(kAudio + "/se/tap_se.wav"));
+    auto source = device.CreateSource("BGM", true);
+    EXPECT_FALSE(source->IsPlaying());
+    source->SetClip(clip);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    source->PlayOneShot(clip);
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 TEST(SynthesizedSounds, EveryClipTheGameNamesExistsAndHasALength) {
     auto& device = engine::AudioDevice::Current();
     for (const auto& [folder, names] : {std::pair{"bgm", &AudioManager::RequiredBgmNames()},
