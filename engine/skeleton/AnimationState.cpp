@@ -41,11 +41,6 @@ float TrackEntry::AnimationTime() const {
     return std::clamp(_trackTime, 0.0f, duration);
 }
 
-AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
-    _notices.reserve(16);
-    _tracks.reserve(1);
-}
-
 AnimationState::Track& AnimationState::TrackAt(int track) {
     if (track < 0 || track >= kMaxTracks) {
         throw ArgumentOutOfRangeException("track", std::to_string(track));
@@ -67,7 +62,10 @@ namespace {
 // Track entries are made whenever an animation is set (a monster going back to its idle
 // loop as its attack completes, every few frames of a battle). Their memory (the entry
 // with its shared count) is kept for the next one instead of going back to the heap, so a
-// steady frame allocates nothing. The blocks are all of one size.
+// steady frame allocates nothing. The blocks are all of one size. Each state alive has
+// room for a few entries of its own made with it (its current entry, the one it blends
+// from, the next being set and one a handler holds), so that a frame in which more states
+// than ever before set an animation at once does not go to the heap either.
 class EntryBlocks {
 public:
     ~EntryBlocks() {
@@ -86,6 +84,8 @@ public:
                 blocks._free.pop_back();
                 return block;
             }
+            if (size == blocks._size || blocks._size == 0)
+                ++blocks._made;
         }
         return ::operator new(size);
     }
@@ -103,8 +103,34 @@ public:
                 blocks._free.push_back(block);
                 return;
             }
+            if (size == blocks._size && blocks._made > 0)
+                --blocks._made;
         }
         ::operator delete(block);
+    }
+    // A state is made: room for its entries, once the size of one is known (the very
+    // first entries of a run come from the heap).
+    static void AddState() {
+        if (s_gone)
+            return;
+        EntryBlocks& blocks = Get();
+        const std::lock_guard lock(blocks._mutex);
+        ++blocks._states;
+        if (blocks._size == 0)
+            return;
+        const std::size_t wanted = std::min(blocks._states * kPerState, kKept);
+        while (blocks._made < wanted && blocks._free.size() < kKept) {
+            blocks._free.push_back(::operator new(blocks._size));
+            ++blocks._made;
+        }
+    }
+    static void RemoveState() {
+        if (s_gone)
+            return;
+        EntryBlocks& blocks = Get();
+        const std::lock_guard lock(blocks._mutex);
+        if (blocks._states > 0)
+            --blocks._states;
     }
 
 private:
@@ -113,9 +139,12 @@ private:
         return blocks;
     }
     static constexpr std::size_t kKept = 256;
+    static constexpr std::size_t kPerState = 4;
     static inline std::atomic<bool> s_gone{false};
     std::mutex _mutex;
     std::size_t _size = 0;
+    std::size_t _made = 0;    // blocks of the size alive, in use or kept
+    std::size_t _states = 0;  // states alive
     std::vector<void*> _free;
 };
 
@@ -136,6 +165,16 @@ struct EntryAllocator {
 static_assert(alignof(TrackEntry) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 }  // namespace
+
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : _data(std::move(data)) {
+    _notices.reserve(16);
+    _tracks.reserve(1);
+    EntryBlocks::AddState();
+}
+
+AnimationState::~AnimationState() {
+    EntryBlocks::RemoveState();
+}
 
 std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, const Animation& animation,
                                                      bool loop) {

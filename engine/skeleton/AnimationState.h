@@ -28,6 +28,9 @@ class Skeleton;
 class AnimationState {
 public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
 
     const SkeletonData& Data() const { return *_data; }
     float TimeScale() const { return _timeScale; }

@@ -51,6 +51,8 @@ public:
     // leaves only the default. A skin in use must not change: build a new one instead.
     void SetSkin(std::shared_ptr<const Skin> skin);
     const Skin* GetSkin() const { return _skin.get(); }
+    // The skin itself, to dress another skeleton of the same data with it.
+    const std::shared_ptr<const Skin>& SkinPointer() const { return _skin; }
     // Counts skin changes, so that caches of attachments know when to forget them.
     std::uint64_t SkinGeneration() const { return _skinGeneration; }
 

@@ -10,9 +10,19 @@ void SkeletonGraphic::SetSkeletonData(std::shared_ptr<const SkeletonData> data) 
     Initialize(true);
 }
 
+const Sprite* RegionSprites::Find(const std::string& region) {
+    auto it = _sprites.find(region);
+    if (it == _sprites.end())
+        it = _sprites.emplace(region, _resolver ? _resolver(region) : nullptr).first;
+    return it->second.get();
+}
+
 void SkeletonGraphic::SetRegionResolver(RegionResolver resolver) {
-    _resolver = std::move(resolver);
-    _sprites.clear();
+    SetRegionSprites(std::make_shared<RegionSprites>(std::move(resolver)));
+}
+
+void SkeletonGraphic::SetRegionSprites(std::shared_ptr<RegionSprites> sprites) {
+    _sprites = std::move(sprites);
     _slotSprites.assign(_slotSprites.size(), {});
 }
 
@@ -81,12 +91,7 @@ const Sprite* SkeletonGraphic::SpriteFor(std::size_t slotIndex,
     if (cached.attachment == &attachment)
         return cached.sprite;
     cached.attachment = &attachment;
-    auto it = _sprites.find(attachment.region);
-    if (it == _sprites.end()) {
-        it = _sprites.emplace(attachment.region, _resolver ? _resolver(attachment.region) : nullptr)
-                 .first;
-    }
-    cached.sprite = it->second.get();
+    cached.sprite = _sprites ? _sprites->Find(attachment.region) : nullptr;
     return cached.sprite;
 }
 

@@ -3,7 +3,8 @@
 // origin sits at the graphic's pivot, one drawing unit to one layout unit; a negative x
 // scale mirrors it, masks above clip it, and its colour tints every slot. Each run of
 // parts on one atlas page is one geometry call. Sprites come from a resolver that maps
-// region names to atlas sprites.
+// region names to atlas sprites; what it found is kept in a table that graphics drawing
+// from the same atlases may share.
 #pragma once
 
 #include <functional>
@@ -19,14 +20,36 @@
 
 namespace engine {
 
+// The sprites a resolver found, by region name, each asked for once. Graphics that share
+// one (the pages of a pager showing one monster after another) find a region any of them
+// drew before without asking again; the table holds the sprites (and with the resolver
+// the atlases) for as long as a graphic holds it.
+class RegionSprites {
+public:
+    using Resolver = std::function<std::shared_ptr<const Sprite>(const std::string& region)>;
+
+    explicit RegionSprites(Resolver resolver) : _resolver(std::move(resolver)) {}
+    // The region's sprite, asked of the resolver the first time; null when it has none.
+    const Sprite* Find(const std::string& region);
+    std::size_t Count() const { return _sprites.size(); }
+
+private:
+    Resolver _resolver;
+    std::unordered_map<std::string, std::shared_ptr<const Sprite>> _sprites;
+};
+
 class SkeletonGraphic : public Graphic {
 public:
-    using RegionResolver = std::function<std::shared_ptr<const Sprite>(const std::string& region)>;
+    using RegionResolver = RegionSprites::Resolver;
 
     // Sets the data and builds the skeleton and state afresh (overwriting them).
     void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
     const std::shared_ptr<const SkeletonData>& SkeletonDataPointer() const { return _data; }
+    // A table of the graphic's own for the resolver.
     void SetRegionResolver(RegionResolver resolver);
+    // A table shared with other graphics (null draws nothing).
+    void SetRegionSprites(std::shared_ptr<RegionSprites> sprites);
+    const std::shared_ptr<RegionSprites>& GetRegionSprites() const { return _sprites; }
 
     // What a fresh skeleton starts with.
     const std::string& InitialSkinName() const { return _initialSkinName; }
@@ -68,7 +91,6 @@ private:
     std::shared_ptr<const SkeletonData> _data;
     std::shared_ptr<Skeleton> _skeleton;
     std::shared_ptr<AnimationState> _state;
-    RegionResolver _resolver;
     std::string _initialSkinName;
     std::string _startingAnimation;
     bool _startingLoop = false;
@@ -81,7 +103,7 @@ private:
     };
     std::vector<SlotSprite> _slotSprites;
     std::uint64_t _spritesForSkin = 0;
-    std::unordered_map<std::string, std::shared_ptr<const Sprite>> _sprites;
+    std::shared_ptr<RegionSprites> _sprites;
     std::vector<Vertex> _vertices;
     std::vector<int> _indices;
 };

@@ -23,6 +23,13 @@ public:
     const RegionAttachment* GetAttachment(int slotIndex, const std::string& name) const;
     // How many attachments the skin holds.
     int AttachmentCount() const;
+    // Calls f(slotIndex, attachment) for every attachment.
+    template <class F>
+    void ForEachAttachment(F&& f) const {
+        for (std::size_t slot = 0; slot < _bySlot.size(); ++slot)
+            for (const RegionAttachment& a : _bySlot[slot])
+                f(static_cast<int>(slot), a);
+    }
     bool IsEmpty() const { return AttachmentCount() == 0; }
 
 private:

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "SkeletonFixture.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -254,6 +256,25 @@ TEST_F(AnimationStateTest, ANewAnimationBlendsInOverTheMix) {
     blink->SetTrackTime(0.6f);
     state.Apply(skeleton);
     EXPECT_FLOAT_EQ(skeleton.Slots()[2].color.a, 0);
+}
+
+TEST_F(AnimationStateTest, EveryStateMadeHasRoomForItsEntriesSoAllBlendingAtOnceAllocatesNothing) {
+    // An entry made and dropped first: the kept room learns an entry's size.
+    state.SetAnimation(0, "wait", true);
+    state.ClearTracks();
+    std::vector<std::unique_ptr<AnimationState>> states;
+    for (int i = 0; i < 40; ++i)
+        states.push_back(std::make_unique<AnimationState>(data));
+    for (const auto& s : states)
+        s->SetAnimation(0, "wait", true);
+    // Each then blends into another (the old entry kept under the new one), in one frame:
+    // more entries alive at once than ever before.
+    AllocationCounter counter;
+    for (const auto& s : states) {
+        s->SetAnimation(0, "blink", false);
+        s->Update(0.05f);
+    }
+    EXPECT_EQ(counter.Count(), 0u);
 }
 
 TEST_F(AnimationStateTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {

@@ -177,5 +177,46 @@ TEST_F(SkeletonGraphicTest, AHandlerMayDestroyTheGraphicOrGiveItNewData) {
     Frames(2);
 }
 
+TEST_F(SkeletonGraphicTest, GraphicsSharingTheirSpritesAskForEachRegionOnceAndDrawTheSame) {
+    std::map<std::string, int> asked;
+    auto shared = std::make_shared<RegionSprites>(
+        [this, &asked](const std::string& region) -> std::shared_ptr<const Sprite> {
+            ++asked[region];
+            const auto it = sprites.find(region);
+            return it == sprites.end() ? nullptr : it->second;
+        });
+    SkeletonGraphic* a = MakeGraphic({100, 100});
+    SkeletonGraphic* b = MakeGraphic({300, 100});
+    Recorder alone;
+    UiTree::DrawAll(alone);
+    for (SkeletonGraphic* g : {a, b})
+        g->SetRegionSprites(shared);
+    // b wears the helm: its arm is a region a never drew.
+    auto skin = std::make_shared<Skin>("base_skin");
+    skin->AddSkin(*data->FindSkin("helm/helm_1"));
+    b->GetSkeleton()->SetSkin(skin);
+    b->GetSkeleton()->SetSlotsToSetupPose();
+    b->Update(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        Recorder r;
+        UiTree::DrawAll(r);
+        ASSERT_EQ(r.calls.size(), 4u);  // a's page p; b's p, q, p
+        EXPECT_EQ(r.calls[0].vertices[0].position, alone.calls[0].vertices[0].position);
+        EXPECT_EQ(r.calls[2].texture, pageQ.get());
+    }
+    EXPECT_EQ(asked, (std::map<std::string, int>{{"p/body", 1}, {"p/eyes", 1}, {"q/arm", 1}}));
+    EXPECT_EQ(shared->Count(), 3u);
+    // A region the resolver has no sprite for is asked once too, and draws nothing.
+    EXPECT_EQ(shared->Find("p/none"), nullptr);
+    EXPECT_EQ(shared->Find("p/none"), nullptr);
+    EXPECT_EQ(asked["p/none"], 1);
+    // Without a table a graphic draws nothing, and says so by no call.
+    a->SetRegionSprites(nullptr);
+    b->SetRegionSprites(nullptr);
+    Recorder none;
+    UiTree::DrawAll(none);
+    EXPECT_TRUE(none.calls.empty());
+}
+
 }  // namespace
 }  // namespace engine::testing
