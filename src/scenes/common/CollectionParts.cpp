@@ -6,6 +6,7 @@
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "engine/list/Scroller.h"
+#include "engine/skeleton/SkeletonDataException.h"
 #include "engine/skeleton/Skin.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
@@ -171,6 +172,17 @@ void MonsterFigureCell::NameAfter(std::string_view prefix, std::int32_t monsterI
     GetObject().SetName(std::string_view(_name));
 }
 
+void MonsterFigureCell::ShareFigures(const std::shared_ptr<DetailFigures>& figures) {
+    if (!figures || figures == _figures)
+        return;
+    _figures = figures;
+    if (_monsterFigure && figures->monsterParts)
+        _monsterFigure->SetRegionSprites(figures->monsterParts);
+    if (_avatarFigure && figures->avatarParts)
+        _avatarFigure->SetRegionSprites(figures->avatarParts);
+    _avatarDressed = false;
+}
+
 void MonsterFigureCell::Init(std::int32_t monsterId) {
     // The page may be a recycled one caught mid-attack: its motion belongs to the monster
     // it showed, so it stops here and the figure stands at the wait point again.
@@ -183,17 +195,18 @@ void MonsterFigureCell::Init(std::int32_t monsterId) {
     const auto* row = MasterData::Instance().Monster().ByID(monsterId);
     if (!row)
         throw engine::InvalidOperationException("No monster " + std::to_string(monsterId));
-    // The avatar's parts come from other atlases than the monsters': it has a figure of
-    // its own, dressed once (the player's look does not change while the popup is open).
+    if (!_figures) {
+        _figures = std::make_shared<DetailFigures>();
+        _figures->monsterParts = _monsterFigure->GetRegionSprites();
+    }
     const bool avatar = row->is_player_spine == 1;
+    if (!_avatarFigure && (avatar || _figures->avatarData))
+        MakeAvatarFigure();
     ShowFigure(avatar);
     engine::RectTransform& figure = _monsterSkeleton->Transform();
     if (avatar) {
-        if (!_avatarDressed) {
-            SkeletonExtension::ReloadAvatar(
-                *_monsterSkeleton, AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
-            _avatarDressed = true;
-        }
+        if (!_avatarDressed)
+            DressAvatar();
         figure.SetLocalScale({-PlayerSkeletonScale, PlayerSkeletonScale});
     } else {
         DressMonster(monsterId);
@@ -205,31 +218,49 @@ void MonsterFigureCell::Init(std::int32_t monsterId) {
     }
 }
 
-void MonsterFigureCell::ShowFigure(bool avatar) {
-    if (avatar && !_avatarFigure) {
-        engine::Object* o =
-            engine::Object::Create("AvatarSkeleton", &_monsterSkeletonRoot->Owner());
-        o->Transform().SetSizeDelta({0, 0});
-        _avatarFigure = o->AddComponent<engine::SkeletonGraphic>();
-        _avatarFigure->SetRaycastTarget(false);
-        _avatarFigure->SetInitialSkinName("");
+void MonsterFigureCell::MakeAvatarFigure() {
+    engine::Object* o = engine::Object::Create("AvatarSkeleton", &_monsterSkeletonRoot->Owner());
+    o->Transform().SetSizeDelta({0, 0});
+    _avatarFigure = o->AddComponent<engine::SkeletonGraphic>();
+    _avatarFigure->SetRaycastTarget(false);
+    _avatarFigure->SetInitialSkinName("");
+    if (_figures->avatarData && _figures->avatarParts) {
+        _avatarFigure->SetRegionSprites(_figures->avatarParts);
+        _avatarFigure->SetSkeletonData(_figures->avatarData);
+    } else {
         SkeletonAssetCache::Setup(*_avatarFigure, "avatar");
     }
+}
+
+void MonsterFigureCell::ShowFigure(bool avatar) {
     Show(&_monsterFigure->GetObject(), !avatar);
     if (_avatarFigure)
         Show(&_avatarFigure->GetObject(), avatar);
     _monsterSkeleton = avatar ? _avatarFigure : _monsterFigure;
 }
 
+void MonsterFigureCell::DressAvatar() {
+    if (_figures->avatarSkin) {
+        SkeletonExtension::ChangeSkin(*_avatarFigure, _figures->avatarSkin);
+    } else {
+        SkeletonExtension::ReloadAvatar(*_avatarFigure,
+                                        AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
+        if (const engine::Skeleton* skeleton = _avatarFigure->GetSkeleton())
+            _figures->avatarSkin = skeleton->SkinPointer();
+    }
+    _avatarDressed = true;
+}
+
 void MonsterFigureCell::DressMonster(std::int32_t monsterId) {
-    const auto kept = std::find_if(_skins.begin(), _skins.end(),
-                                   [&](const KeptSkin& k) { return k.monsterId == monsterId; });
-    if (kept != _skins.end()) {
+    auto& skins = _figures->monsterSkins;
+    const auto kept = std::find_if(skins.begin(), skins.end(),
+                                   [&](const auto& k) { return k.monsterId == monsterId; });
+    if (kept != skins.end()) {
         SkeletonExtension::ChangeSkin(*_monsterSkeleton, kept->skin);
         return;
     }
     // The monster's skin over the base one, as SkeletonExtension::ReloadMonsterSkin makes
-    // it, kept for the next time.
+    // it, kept for the next page turned to it.
     const auto& data = _monsterSkeleton->SkeletonDataPointer();
     if (!data)
         return;
@@ -237,8 +268,7 @@ void MonsterFigureCell::DressMonster(std::int32_t monsterId) {
     if (auto monster = data->FindSkin(SkeletonExtension::MonsterSkinName(monsterId)))
         skin->AddSkin(*monster);
     SkeletonExtension::ChangeSkin(*_monsterSkeleton, skin);
-    if (_skins.size() < kKeptSkins)
-        _skins.push_back({monsterId, std::move(skin)});
+    skins.push_back({monsterId, std::move(skin)});
 }
 
 void MonsterFigureCell::Attack() {
@@ -288,12 +318,29 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
     engine::Handle<DetailPagerView> self(this);
     const auto& ids = GetMonsterIdList();
     const auto& monsters = MasterData::Instance().Monster();
+    _figures = std::make_shared<DetailFigures>();
+    try {
+        const auto monsterData = SkeletonAssetCache::Data("monster");
+        _figures->monsterParts =
+            std::make_shared<engine::RegionSprites>(SkeletonAssetCache::ResolverFor(*monsterData));
+    } catch (const engine::SkeletonDataException&) {
+        // The pages could not make their figures either: each refuses on its own.
+    }
     if (std::any_of(ids.begin(), ids.end(), [&](std::int32_t id) {
             const auto* row = monsters.ByID(id);
             return row && row->is_player_spine == 1;
         })) {
-        _avatarData = SkeletonAssetCache::Data("avatar");
-        _avatarParts = SkeletonAssetCache::ResolverFor(*_avatarData);
+        const auto avatarData = SkeletonAssetCache::Data("avatar");
+        _figures->avatarData = avatarData;
+        _figures->avatarParts =
+            std::make_shared<engine::RegionSprites>(SkeletonAssetCache::ResolverFor(*avatarData));
+        // The avatar's look is dressed once, for every page that shows it; a look that
+        // cannot be dressed is left to the page showing it.
+        try {
+            _figures->avatarSkin = SkeletonExtension::AvatarSkin(
+                *avatarData, AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
+        } catch (const engine::NotFoundException&) {
+        }
     }
     _monsterScroller->Init(
         defaultSelectedIndex, static_cast<std::int32_t>(ids.size()),
@@ -317,6 +364,7 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
                 return;
             const auto& list = v->GetMonsterIdList();
             cell.GetObject().SetActive(true);
+            page->ShareFigures(v->_figures);
             page->Init(list.at(static_cast<std::size_t>(dataIndex)));
         });
 }

@@ -87,6 +87,23 @@ private:
     std::optional<std::int32_t> _currentPageIndex;
 };
 
+// What the pages of one detail popup share, so that a recycled page turned to a monster
+// another page showed before makes nothing: the monsters' parts as found in their atlases,
+// each monster's skin, and the avatar's skeleton, parts and skin (dressed once: the
+// player's look does not change while the popup is open).
+struct DetailFigures {
+    std::shared_ptr<engine::RegionSprites> monsterParts;
+    struct MonsterSkin {
+        std::int32_t monsterId = 0;
+        std::shared_ptr<const engine::Skin> skin;
+    };
+    std::vector<MonsterSkin> monsterSkins;
+    // Set when a page of the popup shows the avatar.
+    std::shared_ptr<const engine::SkeletonData> avatarData;
+    std::shared_ptr<engine::RegionSprites> avatarParts;
+    std::shared_ptr<const engine::Skin> avatarSkin;
+};
+
 // A detail page: the monster (or the player's avatar, for a monster drawn with the
 // player's look, mirrored at half size) standing at its wait point, attacking when tapped.
 class MonsterFigureCell : public engine::ScrollerCell {
@@ -97,6 +114,9 @@ public:
 
     // Makes the page's parts under it; the attack button is named attackButtonName.
     void Build(engine::Vec2 pageSize, const std::string& attackButtonName);
+    // The popup's shared figures, handed to the page before each Init (the same again
+    // changes nothing). A page given none keeps what it makes for itself.
+    void ShareFigures(const std::shared_ptr<DetailFigures>& figures);
     // A page for the monster. A recycled page may still be in its attack: the motion is
     // stopped and the figure put back at the wait point first.
     virtual void Init(std::int32_t monsterId);
@@ -117,21 +137,19 @@ protected:
     void NameAfter(std::string_view prefix, std::int32_t monsterId);
 
 private:
-    // A recycled page shows one monster after another: its figures and the skins it made
-    // are kept, so a page turned to a monster met before loads and makes nothing.
-    // _monsterSkeleton is whichever of the two figures is shown.
+    // A page has a figure for the monsters and one for the avatar, made at its first Init
+    // in a popup that lists the avatar (its parts come from other atlases than the
+    // monsters'), so that no page makes one later. _monsterSkeleton is whichever of the
+    // two is shown.
+    void MakeAvatarFigure();
     void ShowFigure(bool avatar);
     void DressMonster(std::int32_t monsterId);
+    void DressAvatar();
 
-    struct KeptSkin {
-        std::int32_t monsterId = 0;
-        std::shared_ptr<const engine::Skin> skin;
-    };
-    static constexpr std::size_t kKeptSkins = 32;
     engine::SkeletonGraphic* _monsterFigure = nullptr;  // the monsters' skeleton
-    engine::SkeletonGraphic* _avatarFigure = nullptr;   // the avatar's, made when first shown
+    engine::SkeletonGraphic* _avatarFigure = nullptr;   // the avatar's
     bool _avatarDressed = false;
-    std::vector<KeptSkin> _skins;
+    std::shared_ptr<DetailFigures> _figures;
     std::string _name;
 };
 
@@ -157,10 +175,9 @@ protected:
     virtual void UpdateMonsterId(std::int32_t monsterId) = 0;
 
 private:
-    // The avatar's skeleton and atlases, held while the popup lives when one of its pages
-    // shows the avatar: a page turned to it then reads them instead of loading them.
-    std::shared_ptr<const engine::SkeletonData> _avatarData;
-    engine::SkeletonGraphic::RegionResolver _avatarParts;
+    // Shared by the popup's pages; with the avatar's skeleton and atlases, held while the
+    // popup lives when one of its pages shows the avatar.
+    std::shared_ptr<DetailFigures> _figures;
 };
 
 namespace CollectionParts {

@@ -18,6 +18,16 @@ engine::AnimationState* StateOf(const engine::SkeletonGraphic& graphic) {
     return graphic.GetAnimationState();
 }
 
+const PersonalitySettingData& PersonalityOf(const AvatarData& avatarData) {
+    const auto* personality = MasterData::Instance().Personality().ByID(avatarData.PersonalityId());
+    if (!personality) {
+        throw engine::NotFoundException("No Personality row with id " +
+                                        std::to_string(avatarData.PersonalityId()) +
+                                        " for the avatar");
+    }
+    return *personality;
+}
+
 }  // namespace
 
 SkeletonExtension::Entry SkeletonExtension::GetCurrentTrackEntry(
@@ -249,32 +259,34 @@ std::string SkeletonExtension::MonsterSkinName(std::int32_t monsterId) {
 
 void SkeletonExtension::ReloadAvatar(engine::SkeletonGraphic& graphic,
                                      const AvatarData& avatarData) {
-    const auto* personality = MasterData::Instance().Personality().ByID(avatarData.PersonalityId());
-    if (!personality) {
-        throw engine::NotFoundException("No Personality row with id " +
-                                        std::to_string(avatarData.PersonalityId()) +
-                                        " for the avatar");
-    }
     const auto& data = graphic.SkeletonDataPointer();
-    if (!data)
+    if (!data) {
+        PersonalityOf(avatarData);  // an unknown look throws all the same
         return;
+    }
+    ChangeSkin(graphic, AvatarSkin(*data, avatarData));
+}
+
+std::shared_ptr<const engine::Skin> SkeletonExtension::AvatarSkin(const engine::SkeletonData& data,
+                                                                  const AvatarData& avatarData) {
+    const PersonalitySettingData& personality = PersonalityOf(avatarData);
     auto skin = std::make_shared<engine::Skin>(BaseSkinName);
-    const std::int32_t suffix = personality->equipment_desired_suffix;
+    const std::int32_t suffix = personality.equipment_desired_suffix;
     for (const EquipmentPosition position : {EquipmentPosition::Helm, EquipmentPosition::Weapon,
                                              EquipmentPosition::Shield, EquipmentPosition::Armor}) {
         const std::int32_t id = DataUtil::GetOrDefault(avatarData.EquipmentIds(), position, 0);
         const std::string name = EquipmentSkinName(position, id);
         std::shared_ptr<const engine::Skin> part;
         if (suffix != 0)
-            part = data->FindSkin(VariantSkinName(name, suffix));
+            part = data.FindSkin(VariantSkinName(name, suffix));
         if (!part)
-            part = data->FindSkin(name);
+            part = data.FindSkin(name);
         if (part)
             skin->AddSkin(*part);
     }
-    if (auto head = data->FindSkin(HeadSkinName(personality->spine_head_id)))
+    if (auto head = data.FindSkin(HeadSkinName(personality.spine_head_id)))
         skin->AddSkin(*head);
-    ChangeSkin(graphic, std::move(skin));
+    return skin;
 }
 
 void SkeletonExtension::ReloadMonsterSkin(engine::SkeletonGraphic& graphic,

@@ -78,6 +78,9 @@ public:
     // Dresses the player's avatar; an unknown personality throws NotFoundException naming
     // its id.
     static void ReloadAvatar(engine::SkeletonGraphic& graphic, const AvatarData& avatarData);
+    // The skin ReloadAvatar dresses the avatar of this data in; throws as it does.
+    static std::shared_ptr<const engine::Skin> AvatarSkin(const engine::SkeletonData& data,
+                                                          const AvatarData& avatarData);
     static void ReloadMonsterSkin(engine::SkeletonGraphic& graphic, std::int32_t monsterId);
 
     // ---- geometry

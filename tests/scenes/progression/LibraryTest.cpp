@@ -19,6 +19,7 @@
 #include "data/random/SeededRandomGenerator.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Runtime.h"
+#include "engine/skeleton/Skin.h"
 #include "player/UserData.h"
 #include "scenes/common/CollectionParts.h"
 #include "scenes/pet/PetCollectionScene.h"
@@ -394,6 +395,72 @@ TEST_F(LibraryTest, APageTurnedBackShowsItsMonsterAgainAndACountChangedMeanwhile
     world->Tap((*shown)->_attackButton->Transform().WorldRect().Center());
     world->Frames(2);
     EXPECT_TRUE((*shown)->IsAttacking());
+    EXPECT_TRUE(world->exceptions.empty()) << world->exceptions.front();
+}
+
+TEST_F(LibraryTest, TheDetailsPagesShareTheSkinsTheyMakeAndEachHasTheAvatarFromItsFirstFill) {
+    const auto pagesOf = [](MonsterDetailView& view) {
+        return view.UiCanvas()
+            ->GetObject()
+            .GetComponentsInChildren<MonsterDetailScene::MonsterDetailScrollerCell>();
+    };
+    const auto avatarOf = [](MonsterDetailScene::MonsterDetailScrollerCell& page) {
+        engine::Object* o = page._monsterSkeletonRoot->Owner().Find("AvatarSkeleton");
+        return o ? o->GetComponent<engine::SkeletonGraphic>() : nullptr;
+    };
+    const auto skinOf = [](const engine::SkeletonGraphic* g) -> const engine::Skin* {
+        return g && g->GetSkeleton() ? g->GetSkeleton()->GetSkin() : nullptr;
+    };
+    // One monster, held twice: both pages wear the one skin made for it.
+    OpenWorld(R"({"1001002": 1})");
+    ASSERT_NE(OpenCollection(MonsterCollectionType::Normal), nullptr);
+    Top<MonsterCollectionModel>()->ShowMonsterDetail(0, 1);
+    world->Seconds(0.8f);
+    auto* view = Top<MonsterDetailView>();
+    ASSERT_NE(view, nullptr);
+    std::set<const engine::Skin*> skins;
+    std::set<const void*> shown;
+    for (int turn = 0; turn < 4; ++turn) {
+        for (auto* page : pagesOf(*view)) {
+            if (!page->GetObject().ActiveInHierarchy())
+                continue;
+            shown.insert(page);
+            EXPECT_EQ(avatarOf(*page), nullptr) << "no avatar listed: no avatar figure";
+            skins.insert(skinOf(page->_monsterSkeleton));
+        }
+        view->_monsterScroller->ShowNextIndex();
+        world->Seconds(0.8f);
+    }
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_EQ(skins.size(), 1u);
+    EXPECT_NE(*skins.begin(), nullptr);
+
+    // With the avatar listed every page has its figure from its first fill, and every page
+    // that shows it wears the one skin it was dressed in.
+    OpenWorld(R"({"1001001": 12, "1001002": 1, "3001011": 1})");
+    ASSERT_NE(OpenCollection(MonsterCollectionType::Normal), nullptr);
+    Top<MonsterCollectionModel>()->ShowMonsterDetail(0, 0);
+    world->Seconds(0.8f);
+    view = Top<MonsterDetailView>();
+    ASSERT_NE(view, nullptr);
+    std::set<const engine::Skin*> avatarSkins;
+    std::set<const void*> avatarPages;
+    for (int turn = 0; turn < 7; ++turn) {
+        for (auto* page : pagesOf(*view)) {
+            if (!page->GetObject().ActiveInHierarchy())
+                continue;
+            EXPECT_NE(avatarOf(*page), nullptr) << page->GetObject().Name();
+            if (page->GetObject().Name() == "MonsterPage_3001011") {
+                avatarPages.insert(page);
+                avatarSkins.insert(skinOf(avatarOf(*page)));
+            }
+        }
+        view->_monsterScroller->ShowNextIndex();
+        world->Seconds(0.8f);
+    }
+    EXPECT_GE(avatarPages.size(), 2u);
+    EXPECT_EQ(avatarSkins.size(), 1u);
+    EXPECT_NE(*avatarSkins.begin(), nullptr);
     EXPECT_TRUE(world->exceptions.empty()) << world->exceptions.front();
 }
 
