@@ -136,6 +136,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
     ChoosePageFormat();
     std::vector<std::weak_ptr<PagesAhead>> tickets;
+    std::vector<std::string> names;
     std::vector<std::uint32_t> pixels;
     const auto ahead = std::find_if(_decoding.begin(), _decoding.end(),
                                     [page](const Decoding& d) { return d.page == page; });
@@ -144,6 +145,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
         Decoding decoding = std::move(*ahead);
         _decoding.erase(ahead);
         tickets = std::move(decoding.tickets);
+        names = std::move(decoding.names);
         pixels = decoding.pixels.get();
     } else {
         pixels = DecodePage(page, _pageLayout);
@@ -160,6 +162,10 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
         if (const auto ticket = waiting.lock())
             ticket->pages.push_back(slot);
     }
+    // The sprites asked for ahead are made with their page, so that their first showing
+    // makes nothing.
+    for (const std::string& name : names)
+        GetSprite(name);
     return slot;
 }
 
@@ -173,15 +179,29 @@ std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(
             std::find(pages.begin(), pages.end(), it->second.page) == pages.end())
             pages.push_back(it->second.page);
     }
+    // The names of one page, whose sprites are made with it.
+    const auto namesOf = [&](int page) {
+        std::vector<std::string> names;
+        for (const std::string& name : spriteNames) {
+            const auto it = _index.sprites.find(name);
+            if (it != _index.sprites.end() && it->second.page == page)
+                names.push_back(name);
+        }
+        return names;
+    };
     for (const int page : pages) {
         if (const auto& slot = _pages[static_cast<std::size_t>(page)]) {
             ticket->pages.push_back(slot);
+            for (const std::string& name : namesOf(page))
+                GetSprite(name);
             continue;
         }
         const auto ahead = std::find_if(_decoding.begin(), _decoding.end(),
                                         [page](const Decoding& d) { return d.page == page; });
         if (ahead != _decoding.end()) {
             ahead->tickets.push_back(ticket);
+            for (std::string& name : namesOf(page))
+                ahead->names.push_back(std::move(name));
             continue;
         }
         // The layout is the renderer's, chosen here on the main thread; the decode reads
@@ -190,6 +210,7 @@ std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(
         Decoding decoding;
         decoding.page = page;
         decoding.tickets.push_back(ticket);
+        decoding.names = namesOf(page);
         try {
             decoding.pixels = std::async(std::launch::async, [this, page, layout = _pageLayout] {
                 return DecodePage(page, layout);
@@ -220,9 +241,12 @@ std::shared_ptr<const Sprite> SpriteAtlas::GetSprite(const std::string& spriteNa
     const auto it = _index.sprites.find(spriteName);
     if (it == _index.sprites.end()) return nullptr;
     const AtlasIndexData::SpriteEntry& e = it->second;
+    const std::shared_ptr<SdlTexture>& page = Page(e.page);
+    // A page decoded ahead makes the sprites asked for with it, this one among them.
+    if (const auto made = _sprites.find(spriteName); made != _sprites.end()) return made->second;
     auto sprite = std::make_shared<Sprite>();
     sprite->name = spriteName;
-    sprite->texture = Page(e.page);
+    sprite->texture = page;
     sprite->rect = Rect{static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.width),
                         static_cast<float>(e.height)};
     sprite->border = e.border;

@@ -82,7 +82,8 @@ public:
     struct PagesAhead {
         std::vector<std::shared_ptr<SdlTexture>> pages;
     };
-    // Names the atlas lacks are skipped; pages already loaded go on the ticket at once.
+    // Names the atlas lacks are skipped; pages already loaded go on the ticket at once. The
+    // sprites named are made with their page.
     std::shared_ptr<PagesAhead> DecodeAhead(const std::vector<std::string>& spriteNames);
     // Makes the textures of the pages decoded ahead whose pixels are ready (main thread,
     // once a frame); gives how many were made. Throws as GetSprite for a page that could
@@ -129,6 +130,7 @@ private:
         int page = 0;
         std::future<std::vector<std::uint32_t>> pixels;
         std::vector<std::weak_ptr<PagesAhead>> tickets;
+        std::vector<std::string> names;  // the sprites asked for, made with the page
     };
     std::vector<Decoding> _decoding;
 };

@@ -36,10 +36,20 @@ constexpr float DotPitch = 28;
 
 std::string CollectionParts::MonsterIconName(const MonsterSettingData& row,
                                              std::int32_t personality) {
-    std::string name = "monster_icon_" + std::to_string(row.id);
-    if (row.is_player_spine == 1)
-        name += "_" + std::to_string(personality);
+    std::string name;
+    WriteMonsterIconName(row, personality, name);
     return name;
+}
+
+void CollectionParts::WriteMonsterIconName(const MonsterSettingData& row, std::int32_t personality,
+                                           std::string& name) {
+    char text[48];
+    const int n =
+        row.is_player_spine == 1
+            ? std::snprintf(text, sizeof text, "monster_icon_%d_%d", static_cast<int>(row.id),
+                            static_cast<int>(personality))
+            : std::snprintf(text, sizeof text, "monster_icon_%d", static_cast<int>(row.id));
+    name.assign(text, static_cast<std::size_t>(n > 0 ? n : 0));
 }
 
 // ---- icon slot
@@ -59,6 +69,7 @@ void CollectionIconUi::Build(const std::string& frameName) {
     _frame->SetRaycastTarget(true);
     _selectButton = frame->AddComponent<VnButton>();
     _selectButton->SetTargetGraphic(_frame);
+    _iconName.reserve(32);  // room for any picture's name, made with the slot
 }
 
 void CollectionIconUi::Dress(std::int32_t monsterId, bool known) {
@@ -73,9 +84,8 @@ void CollectionIconUi::Dress(std::int32_t monsterId, bool known) {
     if (!known || !row)
         return;
     SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance();
-    _icon->SetSprite(holder ? holder->Find(SpriteAtlasHolder::Sheet::MonsterIcon,
-                                           CollectionParts::MonsterIconName(
-                                               *row, UserData::Instance().Personality()))
+    CollectionParts::WriteMonsterIconName(*row, UserData::Instance().Personality(), _iconName);
+    _icon->SetSprite(holder ? holder->Find(SpriteAtlasHolder::Sheet::MonsterIcon, _iconName)
                             : nullptr);
 }
 

@@ -35,6 +35,9 @@ namespace CollectionParts {
 // "monster_icon_{id}", or "monster_icon_{id}_{personality}" for a monster drawn with the
 // player's own look.
 std::string MonsterIconName(const MonsterSettingData& row, std::int32_t personality);
+// The same, written over name (which keeps its room).
+void WriteMonsterIconName(const MonsterSettingData& row, std::int32_t personality,
+                          std::string& name);
 
 }  // namespace CollectionParts
 
@@ -52,6 +55,9 @@ public:
     engine::Image* _icon = nullptr;
 
     std::string TypeName() const override { return "quorbit::CollectionIconUi"; }
+
+private:
+    std::string _iconName;  // the picture's name, kept from fill to fill
 };
 
 // A collection popup: a looping pager of pages, the arrows either side (which sway and are

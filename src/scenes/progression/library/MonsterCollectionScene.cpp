@@ -1,10 +1,16 @@
 #include "scenes/progression/library/MonsterCollectionScene.h"
 
+#include <cstdio>
+#include <string_view>
+
+#include "data/master/MasterData.h"
 #include "data/text/LocalizedString.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "player/UserData.h"
 #include "scenes/common/ScreenParts.h"
+#include "services/sprites/SpriteAtlasHolder.h"
 #include "ui/UiFactory.h"
 #include "ui/front/BackKeyActionRegister.h"
 #include "ui/popup/PopupFrame.h"
@@ -23,7 +29,11 @@ constexpr engine::Vec2 IconSlot{88, 112};
 void MonsterCollectionIconUi::Init(std::int32_t pageIndex, std::int32_t monsterIndexInPage,
                                    const MonsterCollectionIconData& iconData,
                                    const OnClick& onClickSelectButton) {
-    GetObject().SetName("MonsterIcon_" + std::to_string(iconData.MonsterId));
+    // Written in place: the slot's name keeps its room from one fill to the next.
+    char name[32];
+    const int n =
+        std::snprintf(name, sizeof name, "MonsterIcon_%d", static_cast<int>(iconData.MonsterId));
+    GetObject().SetName(std::string_view(name, static_cast<std::size_t>(n > 0 ? n : 0)));
     _pageIndex = pageIndex;
     _monsterIndexInPage = monsterIndexInPage;
     if (!_isWired) {
@@ -57,15 +67,35 @@ void MonsterCollectionListCell::Init(std::int32_t pageIndex,
 void MonsterCollectionView::InitPageScroller() {
     const auto& pages = GetPageCellDataList();
     BuildPageDots(pages.size());
+    // The known monsters' pictures on later pages are decoded while the popup opens, so
+    // that the turn to them does not decode their sheet's page.
+    if (SpriteAtlasHolder* holder = SpriteAtlasHolder::Instance()) {
+        const std::int32_t personality = UserData::Instance().Personality();
+        std::vector<std::string> names;
+        for (const auto& page : pages) {
+            for (const auto& icon : page.MonsterIconDataList) {
+                const auto* row = MasterData::Instance().Monster().ByID(icon.MonsterId);
+                if (icon.IsMonsterVisible && row)
+                    names.push_back(CollectionParts::MonsterIconName(*row, personality));
+            }
+        }
+        if (!names.empty())
+            _iconsAhead = holder->LoadAhead(SpriteAtlasHolder::Sheet::MonsterIcon, names);
+    }
     engine::Handle<MonsterCollectionView> self(this);
+    // Made once: every fill of a page hands the same handler to its slots.
+    MonsterCollectionIconUi::OnClick onClickMonsterCell = [self](std::int32_t p, std::int32_t i) {
+        if (MonsterCollectionView* owner = self.GetIfExists(); owner && owner->OnClickMonsterCell)
+            owner->OnClickMonsterCell(p, i);
+    };
     _scroller->Init(
         0, static_cast<std::int32_t>(pages.size()),
         [self](std::int32_t index) {
             if (MonsterCollectionView* v = self.GetIfExists())
                 v->OnChangePageIndex(index);
         },
-        [self](engine::ScrollerCell& cell, engine::Scroller&, std::int32_t dataIndex,
-               std::int32_t) {
+        [self, onClickMonsterCell](engine::ScrollerCell& cell, engine::Scroller&,
+                                   std::int32_t dataIndex, std::int32_t) {
             auto* page = dynamic_cast<MonsterCollectionListCell*>(&cell);
             if (!page)
                 throw engine::InvalidOperationException(
@@ -76,11 +106,7 @@ void MonsterCollectionView::InitPageScroller() {
             const auto& pages = v->GetPageCellDataList();
             cell.GetObject().SetActive(true);
             page->Init(dataIndex, pages.at(static_cast<std::size_t>(dataIndex)),
-                       [self](std::int32_t p, std::int32_t i) {
-                           if (MonsterCollectionView* owner = self.GetIfExists();
-                               owner && owner->OnClickMonsterCell)
-                               owner->OnClickMonsterCell(p, i);
-                       });
+                       onClickMonsterCell);
         });
 }
 

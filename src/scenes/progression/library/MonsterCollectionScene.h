@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -69,6 +71,10 @@ public:
     std::string TypeName() const override {
         return "quorbit::MonsterCollection::MonsterCollectionView";
     }
+
+private:
+    // The known monsters' picture pages, decoded ahead and held while the popup is up.
+    std::shared_ptr<const void> _iconsAhead;
 };
 
 class MonsterCollectionPresenter : public Presenter<MonsterCollectionModel, MonsterCollectionView> {
