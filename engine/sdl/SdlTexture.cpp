@@ -129,6 +129,11 @@ const TexelPicture* SdlTexture::PixelsInMemory(SDL_Renderer* renderer) const {
     if (!read)
         return nullptr;
     _memoryPixels = std::move(pixels);
+    PictureMemoryPixels(width, height, channels);
+    return &_memoryPicture;
+}
+
+void SdlTexture::PictureMemoryPixels(int width, int height, const PixelChannels& channels) const {
     bool opaque = true;
     if (channels.a >= 0) {
         const std::uint32_t alpha = std::uint32_t{255} << channels.a;
@@ -140,7 +145,21 @@ const TexelPicture* SdlTexture::PixelsInMemory(SDL_Renderer* renderer) const {
         }
     }
     _memoryPicture = {_memoryPixels.data(), width, height, width, channels, opaque};
-    return &_memoryPicture;
+}
+
+void SdlTexture::KeepPixelsInMemory(std::vector<std::uint32_t> pixels) {
+    if (!_pixelsFixed || !_texture || !_memoryPixels.empty())
+        return;
+    Uint32 format = 0;
+    int width = 0, height = 0;
+    PixelChannels channels;
+    if (SDL_QueryTexture(_texture, &format, nullptr, &width, &height) != 0 ||
+        !PixelChannels::Of(format, channels) || width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    _memoryPixels = std::move(pixels);
+    _memoryTried = true;
+    PictureMemoryPixels(width, height, channels);
 }
 
 float SdlTexture::AlphaAt(int x, int y) const {

@@ -53,6 +53,9 @@ public:
     // its pixels are not fixed or could not be read. Reading switches the render target
     // and back and keeps the clip as it was.
     const TexelPicture* PixelsInMemory(SDL_Renderer* renderer) const;
+    // Keeps pixels the texture was just made from (width x height, in its own format) as
+    // that copy, so that it is never read back; ignored for a texture they do not fit.
+    void KeepPixelsInMemory(std::vector<std::uint32_t> pixels);
 
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
@@ -109,6 +112,7 @@ private:
     mutable bool _memoryTried = false;
     mutable std::vector<std::uint32_t> _memoryPixels;
     mutable TexelPicture _memoryPicture;
+    void PictureMemoryPixels(int width, int height, const PixelChannels& channels) const;
     mutable SDL_Texture* _tinted = nullptr;
     mutable Uint32 _tintedColor = 0;
     mutable Uint32 _lastAskedTint = 0xFFFFFFFFu;

@@ -137,6 +137,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     ChoosePageFormat();
     std::vector<std::weak_ptr<PagesAhead>> tickets;
     std::vector<std::string> names;
+    bool keepPixels = false;
     std::vector<std::uint32_t> pixels;
     const auto ahead = std::find_if(_decoding.begin(), _decoding.end(),
                                     [page](const Decoding& d) { return d.page == page; });
@@ -146,6 +147,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
         _decoding.erase(ahead);
         tickets = std::move(decoding.tickets);
         names = std::move(decoding.names);
+        keepPixels = decoding.keepPixels;
         pixels = decoding.pixels.get();
     } else {
         pixels = DecodePage(page, _pageLayout);
@@ -158,6 +160,11 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     }
     slot->MarkAtlasPage(_index.name + "/" + info.file);
     PageLoadLog().push_back(_index.name + "/" + info.file);
+    // Only the software renderer blends from a page's pixels in memory.
+    SDL_RendererInfo renderer{};
+    if (keepPixels && SDL_GetRendererInfo(_renderer, &renderer) == 0 &&
+        (renderer.flags & SDL_RENDERER_SOFTWARE) != 0)
+        slot->KeepPixelsInMemory(std::move(pixels));
     for (const auto& waiting : tickets) {
         if (const auto ticket = waiting.lock())
             ticket->pages.push_back(slot);
@@ -170,7 +177,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
 }
 
 std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(
-    const std::vector<std::string>& spriteNames) {
+    const std::vector<std::string>& spriteNames, bool keepPixels) {
     auto ticket = std::make_shared<PagesAhead>();
     std::vector<int> pages;
     for (const std::string& name : spriteNames) {
@@ -202,6 +209,7 @@ std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(
             ahead->tickets.push_back(ticket);
             for (std::string& name : namesOf(page))
                 ahead->names.push_back(std::move(name));
+            ahead->keepPixels = ahead->keepPixels || keepPixels;
             continue;
         }
         // The layout is the renderer's, chosen here on the main thread; the decode reads
@@ -211,6 +219,7 @@ std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(
         decoding.page = page;
         decoding.tickets.push_back(ticket);
         decoding.names = namesOf(page);
+        decoding.keepPixels = keepPixels;
         try {
             decoding.pixels = std::async(std::launch::async, [this, page, layout = _pageLayout] {
                 return DecodePage(page, layout);

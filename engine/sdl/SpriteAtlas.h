@@ -84,7 +84,11 @@ public:
     };
     // Names the atlas lacks are skipped; pages already loaded go on the ticket at once. The
     // sprites named are made with their page.
-    std::shared_ptr<PagesAhead> DecodeAhead(const std::vector<std::string>& spriteNames);
+    // keepPixels: the pages' decoded pixels stay with their textures as their copy in
+    // memory (for pages the software renderer will blend by hand, skeleton parts: it
+    // would otherwise read each back on first use).
+    std::shared_ptr<PagesAhead> DecodeAhead(const std::vector<std::string>& spriteNames,
+                                            bool keepPixels = false);
     // Makes the textures of the pages decoded ahead whose pixels are ready (main thread,
     // once a frame); gives how many were made. Throws as GetSprite for a page that could
     // not be decoded.
@@ -131,6 +135,7 @@ private:
         std::future<std::vector<std::uint32_t>> pixels;
         std::vector<std::weak_ptr<PagesAhead>> tickets;
         std::vector<std::string> names;  // the sprites asked for, made with the page
+        bool keepPixels = false;
     };
     std::vector<Decoding> _decoding;
 };

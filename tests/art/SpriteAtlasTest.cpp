@@ -2,14 +2,17 @@
 // placeholder and one warning, and names that could leave the art folder are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "ArtTestSupport.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/AtlasLoader.h"
 #include "engine/sdl/SdlTexture.h"
+#include "engine/sdl/TriangleBlend.h"
 #include "src/AtlasBuilder.h"
 #include "src/AtlasRecipe.h"
 
@@ -219,6 +222,53 @@ TEST(SpriteAtlas, PagesDecodedAheadStayWhileTheirTicketLives) {
     EXPECT_FALSE(atlas->IsDecodingAhead());
     EXPECT_EQ(engine::SpriteAtlas::PageLoads(),
               (std::vector<std::string>{"two/two_0.qoi", "two/two_1.qoi"}));
+}
+
+// Skeleton parts are blended by hand from their pages' pixels in memory: pages decoded
+// ahead for them keep their decoded pixels, exactly what reading the texture back gives.
+TEST(SpriteAtlas, APageDecodedAheadForBlendingKeepsThePixelsItsTextureHolds) {
+    const auto dir = test::ScratchFolder("ahead_pixels");
+    test::WriteFile(dir / "src/a.svg",
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+                    "<rect width=\"20\" height=\"10\" fill=\"#ff0000\" fill-opacity=\"0.5\"/></svg>");
+    test::WriteFile(dir / "src/b.svg", test::SolidSvg(30, 12, "#2040ff"));
+    test::WriteFile(dir / "src/atlas.json", R"({"atlas":"two","sprites":[
+        {"name":"a","svg":"a.svg","group":"first"},{"name":"b","svg":"b.svg","group":"first"}]})");
+    AtlasBuilder::Build(AtlasRecipe::Read((dir / "src/atlas.json").string()), (dir / "art").string(), 2);
+
+    test::SoftwareRenderer renderer;
+    const engine::AtlasLoader loader(renderer.Get(), (dir / "art").string());
+    auto ahead = loader.Load("two");
+    auto plain = loader.Load("two");
+    auto ticket = ahead->DecodeAhead({"a"}, true);
+    for (int i = 0; i < 500 && ahead->IsDecodingAhead(); ++i) {
+        ahead->AdoptDecodedPages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(ticket->pages.size(), 1u);
+    const auto& page = ticket->pages[0];
+    const auto read =
+        std::dynamic_pointer_cast<const engine::SdlTexture>(plain->GetSprite("a")->texture);
+    ASSERT_TRUE(page && read);
+    const engine::TexelPicture* kept = page->PixelsInMemory(renderer.Get());
+    const engine::TexelPicture* readBack = read->PixelsInMemory(renderer.Get());
+    ASSERT_TRUE(kept && readBack);
+    ASSERT_EQ(kept->width, readBack->width);
+    ASSERT_EQ(kept->height, readBack->height);
+    EXPECT_EQ(kept->opaque, readBack->opaque);
+    EXPECT_FALSE(kept->opaque) << "a's alpha is half";
+    const std::size_t count = static_cast<std::size_t>(kept->width) * kept->height;
+    EXPECT_TRUE(std::equal(kept->pixels, kept->pixels + count, readBack->pixels));
+    EXPECT_EQ(ahead->GetSprite("b")->texture, ticket->pages[0]) << "b shares a's page";
+
+    // Pixels that do not fit a texture are not taken as its own.
+    auto other = engine::SdlTexture::FromPixels(renderer.Get(), kept->pixels, 4, 4,
+                                                SDL_PIXELFORMAT_RGBA32, 24);
+    ASSERT_TRUE(other);
+    other->KeepPixelsInMemory(std::vector<std::uint32_t>(3, 0u));
+    const engine::TexelPicture* own = other->PixelsInMemory(renderer.Get());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->width, 4);
 }
 
 TEST(AtlasLoader, RefusesNamesOutsideTheArtFolderAndMissingFiles) {

@@ -344,13 +344,22 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
         _figures->avatarData = avatarData;
         _figures->avatarParts =
             std::make_shared<engine::RegionSprites>(SkeletonAssetCache::ResolverFor(*avatarData));
-        // The avatar's look is dressed once, for every page that shows it; a look that
-        // cannot be dressed is left to the page showing it.
+        // The avatar's look is dressed once, and the pages of its parts decoded while the
+        // popup opens; a look that cannot be dressed is left to the page showing it.
         try {
             _figures->avatarSkin = SkeletonExtension::AvatarSkin(
                 *avatarData, AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
         } catch (const engine::NotFoundException&) {
         }
+        std::vector<std::string> regions;
+        const auto add = [&regions](int, const engine::RegionAttachment& a) {
+            regions.push_back(a.region);
+        };
+        if (_figures->avatarSkin)
+            _figures->avatarSkin->ForEachAttachment(add);
+        if (const engine::Skin* base = avatarData->DefaultSkin())
+            base->ForEachAttachment(add);
+        _avatarPagesAhead = SkeletonAssetCache::DecodeAhead(*avatarData, regions);
     }
     _monsterScroller->Init(
         defaultSelectedIndex, static_cast<std::int32_t>(ids.size()),
@@ -377,6 +386,11 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
             page->ShareFigures(v->_figures);
             page->Init(list.at(static_cast<std::size_t>(dataIndex)));
         });
+}
+
+void DetailPagerView::Update() {
+    if (_avatarPagesAhead)
+        SkeletonAssetCache::AdoptDecodedPages();
 }
 
 // ---- shared helpers

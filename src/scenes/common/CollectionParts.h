@@ -179,11 +179,14 @@ public:
 protected:
     virtual void InitPanel() = 0;
     virtual void UpdateMonsterId(std::int32_t monsterId) = 0;
+    // Makes the textures of the avatar's pages decoded ahead, as they come.
+    void Update() override;
 
 private:
     // Shared by the popup's pages; with the avatar's skeleton and atlases, held while the
-    // popup lives when one of its pages shows the avatar.
+    // popup lives when one of its pages shows the avatar, and its pages decoded ahead.
     std::shared_ptr<DetailFigures> _figures;
+    std::shared_ptr<const void> _avatarPagesAhead;
 };
 
 namespace CollectionParts {

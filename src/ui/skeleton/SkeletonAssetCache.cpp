@@ -98,6 +98,34 @@ std::shared_ptr<const void> SkeletonAssetCache::HoldAtlases(const std::string& n
     return held;
 }
 
+std::shared_ptr<const void> SkeletonAssetCache::DecodeAhead(
+    const engine::SkeletonData& data, const std::vector<std::string>& regions) {
+    struct Ticket {
+        std::vector<std::shared_ptr<engine::SpriteAtlas>> atlases;
+        std::vector<std::shared_ptr<engine::SpriteAtlas::PagesAhead>> pages;
+    };
+    auto ticket = std::make_shared<Ticket>();
+    for (const std::string& name : data.Atlases()) {
+        if (!IsPlainName(name))
+            continue;
+        if (auto atlas = Atlas(name)) {
+            // Parts are blended from their pages' pixels: those are kept as decoded.
+            ticket->pages.push_back(atlas->DecodeAhead(regions, true));
+            ticket->atlases.push_back(std::move(atlas));
+        }
+    }
+    return ticket;
+}
+
+int SkeletonAssetCache::AdoptDecodedPages() {
+    int made = 0;
+    for (const auto& [name, held] : Store().atlases) {
+        if (const auto atlas = held.lock(); atlas && atlas->IsDecodingAhead())
+            made += atlas->AdoptDecodedPages();
+    }
+    return made;
+}
+
 void SkeletonAssetCache::Clear() {
     Store().skeletons.clear();
     Store().atlases.clear();

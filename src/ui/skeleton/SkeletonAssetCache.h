@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonGraphic.h"
@@ -27,6 +28,16 @@ public:
     // without it they would go with each showing and be read again for the next. Null when
     // none can be opened.
     static std::shared_ptr<const void> HoldAtlases(const std::string& name);
+    // Starts decoding, on threads of their own, the atlas pages of a skeleton's regions that
+    // a screen will draw soon (a page showing the avatar a few turns later), so that the
+    // frame that first draws them does not decode them; the returned ticket holds the
+    // atlases, and the pages once made, while it lives. The main thread makes the pages'
+    // textures in AdoptDecodedPages (or the first draw of one waits for its decode).
+    static std::shared_ptr<const void> DecodeAhead(const engine::SkeletonData& data,
+                                                   const std::vector<std::string>& regions);
+    // Makes the textures of the pages decoded ahead that are ready (main thread, once a
+    // frame while a ticket is held); gives how many were made.
+    static int AdoptDecodedPages();
     // Forgets everything (scene tests, shutdown before the renderer goes).
     static void Clear();
 };
