@@ -89,20 +89,23 @@ void RegisterCommands(engine::ScriptRunner& script) {
                     steadyFrom = static_cast<int>(model->MonsterIdList().size()) * 24 + 1;
             }
         }
-        // QUORBIT_BENCH_TRACE_ALLOCATIONS=N: where the first N allocations of the steady
-        // frames of detail paging come from.
-        if (mode == 3 && frame == steadyFrom) {
-            if (const char* traces = std::getenv("QUORBIT_BENCH_TRACE_ALLOCATIONS"))
-                quorbit::bench::TraceAllocations(std::atoi(traces));
-        }
         if (const auto ms = laps.Lap()) {
             Figures()[line.args[0]].push_back(*ms);
             if (mode >= 2 && frame >= steadyFrom)
                 Figures()[allocsKey].push_back(
                     static_cast<double>(quorbit::bench::AllocationCount() - allocationsBefore));
         }
+        // QUORBIT_BENCH_TRACE_ALLOCATIONS=N: where the first N allocations of the steady
+        // frames of each paging come from (the collection's, then the detail's), from
+        // exactly what is counted.
+        if (mode >= 2 && frame == kMeasuredFrames)
+            quorbit::bench::TraceAllocations(0);
         // A turn's own work counts in the frame it starts.
         allocationsBefore = quorbit::bench::AllocationCount();
+        if (mode >= 2 && frame == steadyFrom - 1) {
+            if (const char* traces = std::getenv("QUORBIT_BENCH_TRACE_ALLOCATIONS"))
+                quorbit::bench::TraceAllocations(std::atoi(traces));
+        }
         if (mode == 1 && frame % 12 == 0) {
             if (auto* view = quorbit::bench::LoadedComponent<quorbit::Library::LibraryView>())
                 view->_charaUi->OnClickCharaButton();
