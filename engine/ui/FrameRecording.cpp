@@ -312,6 +312,10 @@ std::size_t FrameRecording::StableLead(const FrameRecording& reference, const Fr
 }
 
 void FrameRecording::AssignLead(const FrameRecording& other, std::size_t bytes) {
+    // Room for any lead of a frame the size of the other: a longer lead later (another
+    // page of a list under the layer) is copied without growing.
+    if (_bytes.capacity() < other._bytes.capacity())
+        _bytes.reserve(other._bytes.capacity());
     _bytes.assign(other._bytes.begin(), other._bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                    bytes, other._bytes.size())));
     _indexed = false;
