@@ -37,7 +37,8 @@ public:
     void Invalidate();
     // Drawing in part may be turned off (to compare, or to measure).
     void SetPartialDrawing(bool enabled) { _partial = enabled; }
-    // A changed texture is drawn again only where it is drawn (on unless
+    // A changed texture is drawn again only where it is drawn, and one that tells where it
+    // changed (a glyph page that grew) only where what is drawn of it changed (on unless
     // QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1); off, any changed texture draws the frame whole.
     void SetPerTextureDamage(bool enabled) { _perTextureDamage = enabled; }
     // Layers may be turned off (on unless QUORBIT_NO_LAYERS=1), to compare or to measure.
