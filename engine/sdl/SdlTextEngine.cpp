@@ -56,9 +56,8 @@ std::unique_ptr<SdlTextEngine> SdlTextEngine::CreateSearching(SDL_Renderer* rend
     std::unique_ptr<SdlTextEngine> engine(new SdlTextEngine(renderer, std::string()));
     engine->_searching = true;
     SdlTextEngine* raw = engine.get();
-    // The thread also opens the font and loads a glyph: the first glyph of a face makes
-    // FreeType's auto-hinter study the whole font (about a millisecond), which then
-    // serves every size.
+    // The thread also opens the font and loads its first glyphs (OpenFont), so that the
+    // auto-hinter's study of the font is off the main thread too.
     engine->_search = std::thread([raw, search = std::move(search)] {
         raw->_path = search(&raw->_fontError);
         if (!raw->_path.empty())
@@ -84,8 +83,12 @@ bool SdlTextEngine::OpenFont() {
     }
     TTF_SetFontHinting(_font, TTF_HINTING_LIGHT);
     _fontSize = kFirstSize;
+    // FreeType's auto-hinter studies the font once per script, on the script's first glyph:
+    // a Japanese and a Latin one (about 0.6 ms) are loaded here, so that the first texts'
+    // glyphs do not pay for it.
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     TTF_GlyphMetrics32(_font, U'\u3042', &minx, &maxx, &miny, &maxy, &advance);
+    TTF_GlyphMetrics32(_font, U'a', &minx, &maxx, &miny, &maxy, &advance);
     return true;
 }
 
