@@ -6,7 +6,6 @@
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
 #include "engine/list/Scroller.h"
-#include "engine/skeleton/SkeletonDataException.h"
 #include "engine/skeleton/Skin.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
@@ -186,7 +185,10 @@ void MonsterFigureCell::ShareFigures(const std::shared_ptr<DetailFigures>& figur
     if (!figures || figures == _figures)
         return;
     _figures = figures;
-    if (_monsterFigure && figures->monsterParts)
+    // The first page given them lends its table of the monsters' parts to the others.
+    if (_monsterFigure && !figures->monsterParts)
+        figures->monsterParts = _monsterFigure->GetRegionSprites();
+    else if (_monsterFigure)
         _monsterFigure->SetRegionSprites(figures->monsterParts);
     if (_avatarFigure && figures->avatarParts)
         _avatarFigure->SetRegionSprites(figures->avatarParts);
@@ -328,14 +330,8 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
     engine::Handle<DetailPagerView> self(this);
     const auto& ids = GetMonsterIdList();
     const auto& monsters = MasterData::Instance().Monster();
+    // The monsters' parts are the first page's (see ShareFigures).
     _figures = std::make_shared<DetailFigures>();
-    try {
-        const auto monsterData = SkeletonAssetCache::Data("monster");
-        _figures->monsterParts =
-            std::make_shared<engine::RegionSprites>(SkeletonAssetCache::ResolverFor(*monsterData));
-    } catch (const engine::SkeletonDataException&) {
-        // The pages could not make their figures either: each refuses on its own.
-    }
     if (std::any_of(ids.begin(), ids.end(), [&](std::int32_t id) {
             const auto* row = monsters.ByID(id);
             return row && row->is_player_spine == 1;
@@ -344,22 +340,21 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
         _figures->avatarData = avatarData;
         _figures->avatarParts =
             std::make_shared<engine::RegionSprites>(SkeletonAssetCache::ResolverFor(*avatarData));
-        // The avatar's look is dressed once, and the pages of its parts decoded while the
-        // popup opens; a look that cannot be dressed is left to the page showing it.
+        // The avatar's look is dressed once, and the pages of its parts decoded once the
+        // popup has opened; a look that cannot be dressed is left to the page showing it.
         try {
             _figures->avatarSkin = SkeletonExtension::AvatarSkin(
                 *avatarData, AvatarUtil::CreateAvatarFromUserData(UserData::Instance()));
         } catch (const engine::NotFoundException&) {
         }
-        std::vector<std::string> regions;
-        const auto add = [&regions](int, const engine::RegionAttachment& a) {
-            regions.push_back(a.region);
+        _avatarRegions.clear();
+        const auto add = [this](int, const engine::RegionAttachment& a) {
+            _avatarRegions.push_back(a.region);
         };
         if (_figures->avatarSkin)
             _figures->avatarSkin->ForEachAttachment(add);
         if (const engine::Skin* base = avatarData->DefaultSkin())
             base->ForEachAttachment(add);
-        _avatarPagesAhead = SkeletonAssetCache::DecodeAhead(*avatarData, regions);
     }
     _monsterScroller->Init(
         defaultSelectedIndex, static_cast<std::int32_t>(ids.size()),
@@ -389,6 +384,13 @@ void DetailPagerView::InitMonsterScroller(std::int32_t defaultSelectedIndex) {
 }
 
 void DetailPagerView::Update() {
+    // Not while the popup opens: that is the busiest stretch of its frames already, and
+    // the pages are wanted a turn later at the earliest (a page showing the avatar at once
+    // waits for its pages as it would without).
+    if (_avatarRegions.empty() || TweenExtension::IsTweening(GetObject()))
+        return;
+    if (!_avatarPagesAhead && _figures && _figures->avatarData)
+        _avatarPagesAhead = SkeletonAssetCache::DecodeAhead(*_figures->avatarData, _avatarRegions);
     if (_avatarPagesAhead)
         SkeletonAssetCache::AdoptDecodedPages();
 }

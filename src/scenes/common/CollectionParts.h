@@ -179,13 +179,16 @@ public:
 protected:
     virtual void InitPanel() = 0;
     virtual void UpdateMonsterId(std::int32_t monsterId) = 0;
-    // Makes the textures of the avatar's pages decoded ahead, as they come.
+    // Decodes the avatar's pages ahead once the popup has opened, and makes their
+    // textures as they come.
     void Update() override;
 
 private:
     // Shared by the popup's pages; with the avatar's skeleton and atlases, held while the
-    // popup lives when one of its pages shows the avatar, and its pages decoded ahead.
+    // popup lives when one of its pages shows the avatar, and its pages decoded ahead (the
+    // regions of its look, and the ticket).
     std::shared_ptr<DetailFigures> _figures;
+    std::vector<std::string> _avatarRegions;
     std::shared_ptr<const void> _avatarPagesAhead;
 };
 
