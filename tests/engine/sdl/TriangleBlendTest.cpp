@@ -111,6 +111,11 @@ protected:
         context.DrawGeometry(&picture, quads, indices);
         if (clip.width > 0)
             context.PopClip();
+        return ReadBackFrame();
+    }
+
+    // The frame drawn into, read back as RGBA bytes; the renderer draws to its window again.
+    std::vector<std::uint8_t> ReadBackFrame() const {
         std::vector<std::uint8_t> out(kW * kH * 4);
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
         SDL_SetRenderTarget(renderer, nullptr);
@@ -265,10 +270,7 @@ TEST_F(TriangleBlendTest, APictureAtItsOwnSizeTintedOrTranslucentGivesThePixelsS
                          color);
         if (clip.width > 0)
             context.PopClip();
-        std::vector<std::uint8_t> out(kW * kH * 4);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
-        SDL_SetRenderTarget(renderer, nullptr);
-        return out;
+        return ReadBackFrame();
     };
     // Inside the frame, and partly off each side of it.
     const Vec2 places[] = {{30, 40}, {-20, 60}, {190, 10}, {80, -15}, {100, 160}};
@@ -383,11 +385,7 @@ TEST_F(TriangleBlendTest, PiecesOfASoftEdgedMaskGiveThePixelsSdlDraws) {
                         context.PopClip();
                         if (clip.width > 0)
                             context.PopClip();
-                        std::vector<std::uint8_t> out(kW * kH * 4);
-                        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
-                                             kW * 4);
-                        SDL_SetRenderTarget(renderer, nullptr);
-                        return out;
+                        return ReadBackFrame();
                     };
                     SdlDrawContext bySdl(renderer, static_cast<float>(kH));
                     SdlDrawContext blending(renderer, static_cast<float>(kH));
@@ -474,11 +472,7 @@ TEST_F(TriangleBlendTest, LargePiecesStretchedFromAFewTexelsGiveThePixelsSdlDraw
                                 soft.DrawGeometry(page.get(), q, indices);
                             }
                             context.PopClip();
-                            std::vector<std::uint8_t> out(kW * kH * 4);
-                            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                                 out.data(), kW * 4);
-                            SDL_SetRenderTarget(renderer, nullptr);
-                            return out;
+                            return ReadBackFrame();
                         };
                         SdlDrawContext bySdl(renderer, static_cast<float>(kH));
                         SdlDrawContext blending(renderer, static_cast<float>(kH));
@@ -697,11 +691,7 @@ TEST_F(TriangleBlendTest, ListsOfTrianglesAreTakenInPairsAsSdlTakesThem) {
                             context.DrawGeometry(pictures[picture].get(), vertices, list);
                             if (clip.width > 0)
                                 context.PopClip();
-                            std::vector<std::uint8_t> out(kW * kH * 4);
-                            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                                 out.data(), kW * 4);
-                            SDL_SetRenderTarget(renderer, nullptr);
-                            return out;
+                            return ReadBackFrame();
                         };
                         SdlDrawContext bySdl(renderer, static_cast<float>(kH));
                         SdlDrawContext blending(renderer, static_cast<float>(kH));
