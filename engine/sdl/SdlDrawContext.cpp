@@ -98,6 +98,12 @@ void SdlDrawContext::SetBlendRotatedQuads(bool enabled) {
     _uprightQuadsToSdl = on("QUORBIT_SDL_UPRIGHT_QUADS");
 }
 
+SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer, float logicalHeight)
+    : _renderer(renderer), _height(logicalHeight) {
+    // Its room is made here, not in whatever frame first fills with a new colour.
+    _fillTextures.reserve(kFillTextureLimit);
+}
+
 SdlDrawContext::~SdlDrawContext() {
     if (_scratch)
         SDL_DestroyTexture(_scratch);

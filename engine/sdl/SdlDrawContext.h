@@ -15,8 +15,7 @@ namespace engine {
 
 class SdlDrawContext final : public DrawContext {
 public:
-    SdlDrawContext(SDL_Renderer* renderer, float logicalHeight)
-        : _renderer(renderer), _height(logicalHeight) {}
+    SdlDrawContext(SDL_Renderer* renderer, float logicalHeight);
     // Frees its own textures: destroy it before the renderer.
     ~SdlDrawContext() override;
     SdlDrawContext(const SdlDrawContext&) = delete;
