@@ -8,8 +8,11 @@ namespace {
 
 std::atomic<int> g_counting{0};
 std::atomic<std::size_t> g_count{0};
+// Every allocation of each thread, counted or not.
+thread_local std::size_t t_count = 0;
 
 void* Allocate(std::size_t size) {
+    ++t_count;
     if (g_counting.load(std::memory_order_relaxed) > 0)
         g_count.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size))
@@ -18,6 +21,7 @@ void* Allocate(std::size_t size) {
 }
 
 void* AllocateAligned(std::size_t size, std::size_t alignment) {
+    ++t_count;
     if (g_counting.load(std::memory_order_relaxed) > 0)
         g_count.fetch_add(1, std::memory_order_relaxed);
     const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
@@ -81,7 +85,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace engine::testing {
 
-AllocationCounter::AllocationCounter() {
+AllocationCounter::AllocationCounter() : _thisThreadAtStart(t_count) {
     g_count.store(0);
     g_counting.fetch_add(1);
 }
@@ -92,6 +96,10 @@ AllocationCounter::~AllocationCounter() {
 
 std::size_t AllocationCounter::Count() const {
     return g_count.load();
+}
+
+std::size_t AllocationCounter::OnThisThread() const {
+    return t_count - _thisThreadAtStart;
 }
 
 }  // namespace engine::testing

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -17,36 +17,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-
-// Counts the allocations this thread makes (the runtime's own threads left out).
-namespace {
-thread_local long allocationsOnThisThread = 0;
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocationsOnThisThread;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -164,20 +134,21 @@ protected:
 
 TEST_F(TweenAllocationTest, ATurnMadeAgainAllocatesNothingOnceTheFirstHasEnded) {
     int filled = 0, updates = 0;
-    const long first = allocationsOnThisThread;
+    // The runtime's own threads are left out.
+    const testing::AllocationCounter firstTurn;
     Turn(filled, updates);
-    ASSERT_GT(allocationsOnThisThread, first) << "the counting allocator counts";
+    ASSERT_GT(firstTurn.OnThisThread(), 0u) << "the counting allocator counts";
     for (int i = 0; i < 10; ++i)
         Runtime::Instance().Step(kFrame);
     ASSERT_EQ(filled, 1);
     ASSERT_GT(updates, 0);
     const int updatesBefore = updates;
 
-    const long before = allocationsOnThisThread;
+    const testing::AllocationCounter secondTurn;
     Turn(filled, updates);
     for (int i = 0; i < 10; ++i)
         Runtime::Instance().Step(kFrame);
-    EXPECT_EQ(allocationsOnThisThread - before, 0);
+    EXPECT_EQ(secondTurn.OnThisThread(), 0u);
     EXPECT_EQ(filled, 2);
     EXPECT_GT(updates, updatesBefore);
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f);
