@@ -51,6 +51,15 @@ protected:
         SDL_FreeSurface(surface);
         SDL_Quit();
     }
+    // Texts are laid out and drawn with the system's Japanese font.
+    void UseTheJapaneseFont() {
+        std::string error;
+        const std::string font = FontLocator::FindJapaneseFont(&error);
+        ASSERT_FALSE(font.empty()) << error;
+        text = SdlTextEngine::Create(renderer, font, &error);
+        ASSERT_NE(text, nullptr) << error;
+        TextEngine::Install(text.get());
+    }
     Object* Rect(Object* parent, Vec2 center, Vec2 size, Color color) {
         Object* o = Object::Create("Rect", parent);
         o->Transform().SetSizeDelta(size);
@@ -218,12 +227,7 @@ TEST_F(DrawingTest, APictureInsideTheUnfadedMiddleOfASoftEdgeIsDrawnAsWithoutIt)
 }
 
 TEST_F(DrawingTest, ASpaceTagAdvancesByItsEmsWithoutACharacter) {
-    std::string error;
-    const std::string font = FontLocator::FindJapaneseFont(&error);
-    ASSERT_FALSE(font.empty()) << error;
-    text = SdlTextEngine::Create(renderer, font, &error);
-    ASSERT_NE(text, nullptr) << error;
-    TextEngine::Install(text.get());
+    ASSERT_NO_FATAL_FAILURE(UseTheJapaneseFont());
     TextStyle style;
     style.align = TextAlign::MiddleLeft;
     style.wrap = false;
@@ -249,12 +253,7 @@ TEST_F(DrawingTest, ASpaceTagAdvancesByItsEmsWithoutACharacter) {
 }
 
 TEST_F(DrawingTest, ALinkIsFoundUnderItsCharacters) {
-    std::string error;
-    const std::string font = FontLocator::FindJapaneseFont(&error);
-    ASSERT_FALSE(font.empty()) << error;
-    text = SdlTextEngine::Create(renderer, font, &error);
-    ASSERT_NE(text, nullptr) << error;
-    TextEngine::Install(text.get());
+    ASSERT_NO_FATAL_FAILURE(UseTheJapaneseFont());
     Object* o = Object::Create("Label", canvas);
     o->Transform().SetSizeDelta({400, 60});
     o->Transform().SetWorldPosition({270, 480});
@@ -289,12 +288,7 @@ TEST_F(DrawingTest, ALinkIsFoundUnderItsCharacters) {
 // text before it left in the engine's lines, and a text no longer than the longest so far
 // keeps the room it had.
 TEST_F(DrawingTest, ALabelLaidOutAgainIsTheSameAsAFreshLayoutAndKeepsItsRoom) {
-    std::string error;
-    const std::string font = FontLocator::FindJapaneseFont(&error);
-    ASSERT_FALSE(font.empty()) << error;
-    text = SdlTextEngine::Create(renderer, font, &error);
-    ASSERT_NE(text, nullptr) << error;
-    TextEngine::Install(text.get());
+    ASSERT_NO_FATAL_FAILURE(UseTheJapaneseFont());
     Object* o = Object::Create("Label", canvas);
     o->Transform().SetSizeDelta({180, 300});
     auto* label = o->AddComponent<Text>();
@@ -342,12 +336,7 @@ TEST_F(DrawingTest, ALabelLaidOutAgainIsTheSameAsAFreshLayoutAndKeepsItsRoom) {
 // A label that counts lays in its digits at its size (after its auto-size) when the count
 // starts: the numbers it then shows make no glyph.
 TEST_F(DrawingTest, ALabelsDigitsLaidInAheadMakeNoGlyphWhileItCounts) {
-    std::string error;
-    const std::string font = FontLocator::FindJapaneseFont(&error);
-    ASSERT_FALSE(font.empty()) << error;
-    text = SdlTextEngine::Create(renderer, font, &error);
-    ASSERT_NE(text, nullptr) << error;
-    TextEngine::Install(text.get());
+    ASSERT_NO_FATAL_FAILURE(UseTheJapaneseFont());
     struct Case {
         const char* name;
         float fontSize;
