@@ -271,14 +271,11 @@ void MonsterFigureCell::DressMonster(std::int32_t monsterId) {
         SkeletonExtension::ChangeSkin(*_monsterSkeleton, kept->skin);
         return;
     }
-    // The monster's skin over the base one, as SkeletonExtension::ReloadMonsterSkin makes
-    // it, kept for the next page turned to it.
+    // Kept for the next page turned to it.
     const auto& data = _monsterSkeleton->SkeletonDataPointer();
     if (!data)
         return;
-    auto skin = std::make_shared<engine::Skin>(SkeletonExtension::BaseSkinName);
-    if (auto monster = data->FindSkin(SkeletonExtension::MonsterSkinName(monsterId)))
-        skin->AddSkin(*monster);
+    auto skin = SkeletonExtension::MonsterSkin(*data, monsterId);
     SkeletonExtension::ChangeSkin(*_monsterSkeleton, skin);
     skins.push_back({monsterId, std::move(skin)});
 }

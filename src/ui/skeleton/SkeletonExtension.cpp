@@ -294,10 +294,15 @@ void SkeletonExtension::ReloadMonsterSkin(engine::SkeletonGraphic& graphic,
     const auto& data = graphic.SkeletonDataPointer();
     if (!data)
         return;
+    ChangeSkin(graphic, MonsterSkin(*data, monsterId));
+}
+
+std::shared_ptr<const engine::Skin> SkeletonExtension::MonsterSkin(const engine::SkeletonData& data,
+                                                                   std::int32_t monsterId) {
     auto skin = std::make_shared<engine::Skin>(BaseSkinName);
-    if (auto monster = data->FindSkin(MonsterSkinName(monsterId)))
+    if (auto monster = data.FindSkin(MonsterSkinName(monsterId)))
         skin->AddSkin(*monster);
-    ChangeSkin(graphic, std::move(skin));
+    return skin;
 }
 
 engine::Rect SkeletonExtension::GetRect(const engine::SkeletonGraphic& graphic) {

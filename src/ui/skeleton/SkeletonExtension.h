@@ -82,6 +82,9 @@ public:
     static std::shared_ptr<const engine::Skin> AvatarSkin(const engine::SkeletonData& data,
                                                           const AvatarData& avatarData);
     static void ReloadMonsterSkin(engine::SkeletonGraphic& graphic, std::int32_t monsterId);
+    // The skin ReloadMonsterSkin dresses a monster in: the base skin with the monster's own.
+    static std::shared_ptr<const engine::Skin> MonsterSkin(const engine::SkeletonData& data,
+                                                           std::int32_t monsterId);
 
     // ---- geometry
     // The skeleton's current bounds (drawing units are layout units); a zero rectangle
