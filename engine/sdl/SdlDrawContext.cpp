@@ -102,6 +102,8 @@ SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer, float logicalHeight)
     : _renderer(renderer), _height(logicalHeight) {
     // Its room is made here, not in whatever frame first fills with a new colour.
     _fillTextures.reserve(kFillTextureLimit);
+    _stretched.reserve(kMostCopies + kMostRemembered);
+    _stretchedSlots.assign(kStretchedSlots, kEmptySlot);
 }
 
 SdlDrawContext::~SdlDrawContext() {
@@ -114,56 +116,136 @@ SdlDrawContext::~SdlDrawContext() {
     }
 }
 
+void SdlDrawContext::DropCopy(Stretched& entry) {
+    SDL_DestroyTexture(entry.copy);
+    entry.copy = nullptr;
+    entry.pixels = {};
+    entry.pixelsRead = false;
+    _stretchedPixels -= static_cast<std::int64_t>(entry.width) * entry.height;
+    --_copiesKept;
+}
+
+namespace {
+
+std::size_t StretchHash(const SDL_Texture* source, Uint32 bakedTint, const SDL_Rect& src, int width,
+                        int height) {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(source) * 0x9E3779B97F4A7C15ull;
+    for (const int v : {src.x, src.y, src.w, src.h, width, height, static_cast<int>(bakedTint)})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+std::int32_t SdlDrawContext::FindStretched(const SDL_Texture* source, Uint32 bakedTint,
+                                           const SDL_Rect& src, int width, int height) const {
+    const std::size_t mask = _stretchedSlots.size() - 1;
+    for (std::size_t at = StretchHash(source, bakedTint, src, width, height) & mask;;
+         at = (at + 1) & mask) {
+        const std::int32_t i = _stretchedSlots[at];
+        if (i == kEmptySlot)
+            return -1;
+        if (i < 0)
+            continue;
+        const Stretched& s = _stretched[static_cast<std::size_t>(i)];
+        if (s.source == source && s.bakedTint == bakedTint && s.width == width &&
+            s.height == height && s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
+            s.src.h == src.h)
+            return i;
+    }
+}
+
+std::size_t SdlDrawContext::SlotOf(std::int32_t index) const {
+    const Stretched& s = _stretched[static_cast<std::size_t>(index)];
+    const std::size_t mask = _stretchedSlots.size() - 1;
+    std::size_t at = StretchHash(s.source, s.bakedTint, s.src, s.width, s.height) & mask;
+    while (_stretchedSlots[at] != index)
+        at = (at + 1) & mask;
+    return at;
+}
+
+void SdlDrawContext::ListStretched(std::int32_t index) {
+    const Stretched& s = _stretched[static_cast<std::size_t>(index)];
+    const std::size_t mask = _stretchedSlots.size() - 1;
+    std::size_t at = StretchHash(s.source, s.bakedTint, s.src, s.width, s.height) & mask;
+    while (_stretchedSlots[at] >= 0)
+        at = (at + 1) & mask;
+    if (_stretchedSlots[at] == kGoneSlot)
+        --_goneSlots;
+    _stretchedSlots[at] = index;
+}
+
+void SdlDrawContext::UnlistStretched(std::int32_t index) {
+    _stretchedSlots[SlotOf(index)] = kGoneSlot;
+    // Slots of entries gone are walked past by every look-up that meets them: when they are
+    // many, the table is made again with only the listed ones.
+    if (++_goneSlots > _stretchedSlots.size() / 4) {
+        std::fill(_stretchedSlots.begin(), _stretchedSlots.end(), kEmptySlot);
+        _goneSlots = 0;
+        for (std::size_t i = 0; i < _stretched.size(); ++i) {
+            if (static_cast<std::int32_t>(i) != index)
+                ListStretched(static_cast<std::int32_t>(i));
+        }
+    }
+}
+
+void SdlDrawContext::RemoveStretched(std::size_t i) {
+    Stretched& s = _stretched[i];
+    if (s.copy)
+        DropCopy(s);
+    const auto index = static_cast<std::int32_t>(i);
+    UnlistStretched(index);
+    const auto last = static_cast<std::int32_t>(_stretched.size() - 1);
+    if (index != last) {
+        _stretchedSlots[SlotOf(last)] = index;
+        s = std::move(_stretched.back());
+    }
+    _stretched.pop_back();
+}
+
 SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
                                                          std::uint64_t generation, Uint32 bakedTint,
                                                          const SDL_Rect& src, int width, int height,
                                                          bool atOnce) {
     // A copy is of its texture's pixels in one state of them (`generation`, a number no
-    // other texture or state ever has). Copies of the same SDL texture in another state are
-    // of pixels it no longer holds, or of a freed texture whose place it took: they go.
-    Stretched* entry = nullptr;
-    for (std::size_t i = 0; i < _stretched.size();) {
-        Stretched& s = _stretched[i];
-        if (s.source == source && s.generation != generation) {
-            if (s.copy) {
-                SDL_DestroyTexture(s.copy);
-                _stretchedPixels -= static_cast<std::int64_t>(s.width) * s.height;
-            }
-            s = std::move(_stretched.back());
-            _stretched.pop_back();
-            continue;
+    // other texture or state ever has). Found in another state, the texture's pixels have
+    // changed, or a freed texture's place was taken: its entries of another state go. (Those
+    // of a texture none of whose stretches is asked for again go as the least recently
+    // asked for do.) The look-up takes the same time however many are listed: a busy screen
+    // asks for a couple of hundred in every frame.
+    std::int32_t found = FindStretched(source, bakedTint, src, width, height);
+    if (found >= 0 && _stretched[static_cast<std::size_t>(found)].generation != generation) {
+        for (std::size_t i = 0; i < _stretched.size();) {
+            if (_stretched[i].source == source && _stretched[i].generation != generation)
+                RemoveStretched(i);  // the last one takes its place
+            else
+                ++i;
         }
-        ++i;
-    }
-    for (Stretched& s : _stretched) {
-        if (s.source == source && s.bakedTint == bakedTint && s.width == width &&
-            s.height == height && s.src.x == src.x && s.src.y == src.y && s.src.w == src.w &&
-            s.src.h == src.h) {
-            entry = &s;
-            break;
-        }
+        found = -1;
     }
     const std::uint64_t use = ++_stretchedUses;
-    if (!entry) {
+    if (found < 0) {
         // Asked for once: perhaps a size passing by in an animation. Remember it only.
-        // A screen drawn whole asks for well over a hundred; when the list is full, the
-        // least recently asked for of those only remembered goes first, so that neither
-        // the stretches of a busy screen nor sizes passing by push out the kept copies.
-        constexpr std::size_t kMostEntries = 256;
-        if (_stretched.size() >= kMostEntries) {
-            auto oldest = std::min_element(
-                _stretched.begin(), _stretched.end(), [](const Stretched& a, const Stretched& b) {
-                    return (a.copy != nullptr) != (b.copy != nullptr) ? b.copy != nullptr
-                                                                      : a.lastUse < b.lastUse;
-                });
-            if (oldest->copy) {
-                SDL_DestroyTexture(oldest->copy);
-                _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;
+        // Kept copies and stretches only remembered have room of their own (a screen drawn
+        // whole asks for well over a hundred of each), so that sizes passing by push out
+        // only each other, and a stretch asked for in every frame of a screen whose kept
+        // copies fill their room is still remembered until it is asked for again.
+        if (_stretched.size() - _copiesKept >= kMostRemembered) {
+            // The new one takes the place of the least recently asked for.
+            Stretched* oldest = nullptr;
+            for (Stretched& e : _stretched) {
+                if (!e.copy && (!oldest || e.lastUse < oldest->lastUse))
+                    oldest = &e;
             }
-            *oldest = std::move(_stretched.back());
-            _stretched.pop_back();
+            found = static_cast<std::int32_t>(oldest - _stretched.data());
+            UnlistStretched(found);
+            oldest->pixelsRead = false;
+            oldest->pixels.clear();
+        } else {
+            found = static_cast<std::int32_t>(_stretched.size());
+            _stretched.emplace_back();
         }
-        Stretched added;
+        Stretched& added = _stretched[static_cast<std::size_t>(found)];
         added.source = source;
         added.generation = generation;
         added.bakedTint = bakedTint;
@@ -171,11 +253,11 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
         added.width = width;
         added.height = height;
         added.lastUse = use;
-        _stretched.push_back(std::move(added));
+        ListStretched(found);
         if (!atOnce)
             return nullptr;
-        entry = &_stretched.back();
     }
+    Stretched* entry = &_stretched[static_cast<std::size_t>(found)];
     entry->lastUse = use;
     if (entry->copy)
         return entry;
@@ -192,11 +274,21 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
         }
         if (!oldest)
             break;
-        SDL_DestroyTexture(oldest->copy);
-        oldest->copy = nullptr;
-        oldest->pixels = {};
-        oldest->pixelsRead = false;
-        _stretchedPixels -= static_cast<std::int64_t>(oldest->width) * oldest->height;
+        DropCopy(*oldest);
+    }
+    // And at most kMostCopies of them: the least recently drawn is only remembered again.
+    // When even that one was asked for among the last so many stretches as are listed, the
+    // screen draws more than there is room for: this one is drawn as it is, rather than
+    // every copy being made anew in every frame.
+    if (_copiesKept >= kMostCopies) {
+        Stretched* oldest = nullptr;
+        for (Stretched& s : _stretched) {
+            if (s.copy && (!oldest || s.lastUse < oldest->lastUse))
+                oldest = &s;
+        }
+        if (!oldest || use - oldest->lastUse <= _stretched.size())
+            return nullptr;
+        DropCopy(*oldest);
     }
     Uint32 format = 0;
     SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
@@ -240,6 +332,7 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
     ApplyClip();
     entry->copy = copy;
     _stretchedPixels += pixels;
+    ++_copiesKept;
     ++_stretchedMade;
     return entry;
 }

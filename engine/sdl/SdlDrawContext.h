@@ -165,7 +165,33 @@ private:
         std::vector<std::uint32_t> pixels;
         TexelPicture picture;
     };
+    // At most kMostCopies of them with their copy made and kMostRemembered only remembered;
+    // the list has room for both from the start.
+    static constexpr std::size_t kMostCopies = 384;
+    static constexpr std::size_t kMostRemembered = 512;
     std::vector<Stretched> _stretched;
+    std::size_t _copiesKept = 0;
+    // Destroys an entry's copy and forgets its pixels; the entry stays, remembered.
+    void DropCopy(Stretched& entry);
+    // The entries are found by what they stretch through a table of their places in the
+    // list, open-addressed: each slot holds an entry's place, or is empty, or held one that
+    // has gone (walked past by look-ups; kept below a quarter of the slots).
+    static constexpr std::size_t kStretchedSlots = 2048;  // over twice the most entries
+    static constexpr std::int32_t kEmptySlot = -1;
+    static constexpr std::int32_t kGoneSlot = -2;
+    std::vector<std::int32_t> _stretchedSlots;
+    std::size_t _goneSlots = 0;
+    // The place of the entry stretching so, or -1.
+    std::int32_t FindStretched(const SDL_Texture* source, Uint32 bakedTint, const SDL_Rect& src,
+                               int width, int height) const;
+    // The slot holding an entry's place.
+    std::size_t SlotOf(std::int32_t index) const;
+    // Lists the entry at `index` by what it stretches; unlists it before that changes.
+    void ListStretched(std::int32_t index);
+    void UnlistStretched(std::int32_t index);
+    // Takes the entry at `i` out of the list (its copy destroyed); the last one takes its
+    // place.
+    void RemoveStretched(std::size_t i);
     // Render targets' pixels, each of one state of its target (PictureOf).
     struct TargetPicture {
         std::uint64_t generation = 0;

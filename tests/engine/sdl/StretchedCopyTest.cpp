@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTexture.h"
 
@@ -197,6 +198,99 @@ TEST_F(StretchedCopyTest, KeptCopiesOutlastAWholeScreenOfStretchesAndSizesPassin
     screen();
     screen();
     EXPECT_EQ(context.StretchedCopiesMade(), 150);
+}
+
+TEST_F(StretchedCopyTest, CopiesKeepTheirOwnStretchWhileManyOthersComeAndGo) {
+    // A dozen stretches drawn twice in each round, each time against what SDL draws, and
+    // between them many more sizes passing by than are remembered; halfway, the picture's
+    // own pixels change, so that every entry of it goes at once.
+    SdlDrawContext plain(renderer, static_cast<float>(kH));
+    SdlDrawContext copying(renderer, static_cast<float>(kH));
+    copying.SetStretchedCopies(true);
+    const Rect uv{0, 0, 48, 36};
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            const Rect at{3, 4, static_cast<float>(20 + 7 * i), static_cast<float>(15 + 5 * i)};
+            for (int time = 0; time < 2; ++time) {
+                const auto expected = Draw(plain, frames[0], 1, uv, at, Color::White());
+                const auto drawn = Draw(copying, frames[1], 3, uv, at, Color::White());
+                ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                    << "round " << round << ", " << at.width << "x" << at.height;
+            }
+        }
+        for (int size = 0; size < 700; ++size)
+            Draw(copying, frames[1], 3, uv,
+                 {2, 2, static_cast<float>(100 + size % 90),
+                  static_cast<float>(50 + size / 90 + 8 * round)},
+                 Color::White());
+        if (round == 2) {
+            std::vector<std::uint32_t> pixels(48 * 36);
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = 0x80402010u + static_cast<std::uint32_t>(i * 2654435761u >> 8);
+            for (const auto& picture : {pictures[1], pictures[3]}) {
+                ASSERT_EQ(SDL_UpdateTexture(picture->Get(), nullptr, pixels.data(), 48 * 4), 0);
+                picture->NoteContentChanged();
+            }
+        }
+    }
+    // Made at the second draw of the first round, and again after the change.
+    EXPECT_EQ(copying.StretchedCopiesMade(), 24);
+}
+
+TEST_F(StretchedCopyTest, PicturesDrawnInEveryFrameOverAScreenOfKeptCopiesAreCopiedToo) {
+    // A busy screen whose stretched parts are all kept (a collection page of icon frames),
+    // then over it, in every frame, a notice's icon fading in and its mark: each of the two
+    // is copied at its second draw, and the frames after make and read nothing more. A
+    // screen of more parts than copies are kept for has as many kept as there is room for,
+    // and none made again.
+    struct Case {
+        int parts;
+        bool allKept;
+    };
+    for (const auto [parts, allKept] : {Case{255, true}, Case{300, true}, Case{450, false}}) {
+        SdlDrawContext context(renderer, static_cast<float>(kH));
+        context.SetStretchedCopies(true);
+        context.SetBlendRotatedQuads(true);
+        const auto quad = [&](const Rect& at, Color color) {
+            context.DrawQuad(pictures[1].get(), {0, 0, 48, 36},
+                             {Vec2{at.x, at.y}, Vec2{at.x, at.YMax()}, Vec2{at.XMax(), at.YMax()},
+                              Vec2{at.XMax(), at.y}},
+                             color);
+        };
+        const auto frame = [&](bool notice, float alpha) {
+            for (int i = 0; i < parts; ++i)
+                quad({2, 2, static_cast<float>(10 + i % 75), static_cast<float>(9 + i / 75)},
+                     Color::White());
+            if (notice) {
+                quad({120, 80, 64, 64}, Color(1, 1, 1, alpha));
+                quad({120, 20, 24, 24}, Color::White());
+            }
+        };
+        SDL_SetRenderTarget(renderer, frames[0]);
+        frame(false, 1);
+        frame(false, 1);
+        if (allKept) {
+            EXPECT_EQ(context.StretchedCopiesMade(), parts) << parts << " parts";
+        }
+        frame(true, 0.2f);
+        frame(true, 0.4f);
+        const int made = context.StretchedCopiesMade();
+        if (allKept) {
+            EXPECT_EQ(made, parts + 2) << parts << " parts";
+        }
+        const int blended = context.PicturesBlended();
+        std::size_t allocations = 0;
+        {
+            testing::AllocationCounter counter;
+            for (int i = 0; i < 4; ++i)
+                frame(true, 0.5f + 0.1f * static_cast<float>(i));
+            allocations = counter.OnThisThread();
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        EXPECT_EQ(context.StretchedCopiesMade(), made) << parts << " parts";
+        EXPECT_EQ(context.PicturesBlended(), blended + 4) << parts << " parts";
+        EXPECT_EQ(allocations, 0u) << parts << " parts";
+    }
 }
 
 TEST_F(StretchedCopyTest, ACopyLastsWhileItsOwnTextureKeepsItsPixels) {
