@@ -31,6 +31,8 @@ using Line = engine::ScriptRunner::Line;
 using Status = engine::ScriptRunner::Status;
 
 constexpr int kMeasuredFrames = 240;
+// The detail's opening: its load, its show animation, and the avatar page made after it.
+constexpr int kOpeningFrames = 60;
 
 std::map<std::string, std::vector<double>>& Figures() {
     static std::map<std::string, std::vector<double>> figures;
@@ -57,11 +59,20 @@ void RegisterCommands(engine::ScriptRunner& script) {
                 quorbit::MonsterCollection::MonsterCollectionType::Normal);
         return Status::Done;
     });
-    script.Register("open-detail", 0, [](const Line&, int) {
-        if (auto* model = quorbit::bench::LoadedComponent<
-                quorbit::MonsterCollection::MonsterCollectionModel>())
-            model->ShowMonsterDetail(0, 0);
-        return Status::Done;
+    // Opens the detail at the first monster and times the frames of its opening (the load,
+    // the blurred capture under it, the show animation).
+    script.Register("open-detail", 0, [](const Line&, int frame) {
+        static quorbit::bench::FrameLaps laps;
+        if (frame == 0) {
+            laps = {};
+            Figures()["detail_opening"].reserve(kOpeningFrames);
+            if (auto* model = quorbit::bench::LoadedComponent<
+                    quorbit::MonsterCollection::MonsterCollectionModel>())
+                model->ShowMonsterDetail(0, 0);
+        }
+        if (const auto ms = laps.Lap())
+            Figures()["detail_opening"].push_back(*ms);
+        return frame >= kOpeningFrames ? Status::Done : Status::Continue;
     });
     // measure NAME MODE: times kMeasuredFrames frames, each from this command's call to
     // the next. MODE: 0 still; 1 a mascot tap every 0.2 s; 2 the collection turning a
@@ -162,6 +173,12 @@ const bool figuresRegistered = [] {
                                              RunTheGameOnce();
                                              return Figures();
                                          });
+    // The opening's longest frame.
+    quorbit::bench::RegisterP99Figures({{"BM_MonsterDetailOpeningFrameMax", "detail_opening"}},
+                                       []() -> const quorbit::bench::FrameFigures& {
+                                           RunTheGameOnce();
+                                           return Figures();
+                                       });
     return true;
 }();
 
