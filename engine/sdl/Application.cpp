@@ -105,6 +105,14 @@ bool Application::Init(std::string* error, int* code) {
             return false;
         }
     }
+    // Hints are set before the sound output starts opening: SDL reads them there, on a
+    // thread of its own, and keeps them without a lock.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's drivers may take tens of milliseconds to find that there is no sound (they try
+    // a sound server, then the sound cards): the output opens while the game starts. What
+    // is asked of it meanwhile plays once it is open; without one the game goes on silently.
+    AudioDevice::Install(SdlAudioDevice::OpenInBackground());
+    _audioOpening = true;
     IMG_Init(IMG_INIT_PNG);
     Screen::SetLogicalSize(static_cast<float>(_options.logicalWidth),
                            static_cast<float>(_options.logicalHeight));
@@ -144,7 +152,6 @@ bool Application::Init(std::string* error, int* code) {
         float ddpi = 0;
         if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                _options.logicalWidth, _options.logicalHeight);
     if (!_frame) {
@@ -176,14 +183,6 @@ bool Application::Init(std::string* error, int* code) {
     }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));
-    // No sound device is no reason not to play: the game goes on silently.
-    std::string audioError;
-    if (auto audio = SdlAudioDevice::Open(&audioError)) {
-        AudioDevice::Install(std::move(audio));
-    } else {
-        // One line, whatever the sound libraries had to say.
-        Log::Warning("no audio device: sound off");
-    }
     if (_options.headless || IsScripted()) {
         // A fixed clock makes headless and scripted runs replay exactly.
         SystemClock system;
@@ -206,6 +205,7 @@ void Application::Shutdown() {
     // The sound output closes while the rest is taken down.
     if (auto* audio = dynamic_cast<SdlAudioDevice*>(&AudioDevice::Current()))
         audio->BeginClose();
+    _audioOpening = false;
     Runtime::Reset();
     EventSystem::InstallTextInputSwitch(nullptr);
     TextEngine::Install(nullptr);
@@ -561,6 +561,11 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
     while (!runtime.QuitRequested()) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         PumpEvents();
+        // Music asked for while the sound output opened starts as soon as it is open.
+        if (_audioOpening) {
+            auto* audio = dynamic_cast<SdlAudioDevice*>(&AudioDevice::Current());
+            _audioOpening = audio && audio->Settle();
+        }
         if (_script->IsLoaded() && !_script->IsFinished()) {
             try {
                 _script->Tick();

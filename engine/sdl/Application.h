@@ -120,6 +120,8 @@ private:
     std::unique_ptr<ScriptRunner> _script;
     std::shared_ptr<ManualClock> _fixedClock;
     bool _sdlStarted = false;
+    // The sound output is still opening (the frame loop settles it once it is open).
+    bool _audioOpening = false;
     int _exitCode = -1;
     std::string _exitMessage;
     std::int64_t _touchFinger = -1;

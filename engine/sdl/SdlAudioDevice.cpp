@@ -1,7 +1,6 @@
 #include "engine/sdl/SdlAudioDevice.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +50,8 @@ private:
 
 class SdlAudioSource final : public AudioSource {
 public:
+    using State = SdlAudioDevice::State;
+
     SdlAudioSource(SdlAudioDevice& device, std::string group, bool loop, int channel)
         : AudioSource(std::move(group), loop), _device(device), _channel(channel) {
         _device._owner[static_cast<std::size_t>(channel)] = this;
@@ -62,7 +63,14 @@ public:
     }
 
     void Play() override {
-        if (_device._closing)
+        _device.Settle();
+        _wanted = false;
+        if (_device._state == State::Opening) {
+            // Started once the output is open.
+            _wanted = Clip() != nullptr;
+            return;
+        }
+        if (_device._state != State::Open)
             return;
         Mix_HaltChannel(_channel);
         auto* clip = dynamic_cast<SdlAudioClip*>(Clip().get());
@@ -73,7 +81,10 @@ public:
         Mix_PlayChannel(_channel, chunk, Loop() ? -1 : 0);
     }
     void Stop() override {
-        const bool open = !_device._closing;
+        _device.Settle();
+        _wanted = false;
+        _device.ForgetShotsOf(this);
+        const bool open = _device._state == State::Open;
         if (open)
             Mix_HaltChannel(_channel);
         for (int c = 0; c < SdlAudioDevice::kChannels; ++c) {
@@ -86,7 +97,13 @@ public:
         }
     }
     void PlayOneShot(const std::shared_ptr<AudioClip>& shot) override {
-        if (_device._closing)
+        _device.Settle();
+        if (_device._state == State::Opening) {
+            if (shot)
+                _device.QueueShot(this, shot);
+            return;
+        }
+        if (_device._state != State::Open)
             return;
         auto* clip = dynamic_cast<SdlAudioClip*>(shot.get());
         Mix_Chunk* chunk = clip ? clip->Chunk() : nullptr;
@@ -99,7 +116,18 @@ public:
         _device._owner[static_cast<std::size_t>(channel)] = this;
         _device.ApplyVolume(channel);
     }
-    bool IsPlaying() const override { return !_device._closing && Mix_Playing(_channel) != 0; }
+    bool IsPlaying() const override {
+        _device.Settle();
+        if (_device._state == State::Opening)
+            return _wanted;
+        return _device._state == State::Open && Mix_Playing(_channel) != 0;
+    }
+
+    // The output has just opened: the clip played (and not stopped) meanwhile starts.
+    void PlayWhatWasAsked() {
+        if (_wanted)
+            Play();
+    }
 
 private:
     void OnVolumeChanged() override {
@@ -111,68 +139,167 @@ private:
 
     SdlAudioDevice& _device;
     int _channel;
+    // Played while the output opened, and neither stopped nor played again since.
+    bool _wanted = false;
 };
 
 namespace {
 
-// The sound libraries below SDL write their probing to stderr (a machine without sound
-// gets a dozen lines of it); while the device opens, stderr goes to /dev/null. What
-// went wrong still comes back as the error text.
-class QuietStderr {
+// ALSA writes each step of a failed probe to stderr (a machine without sound gets a
+// dozen lines of it). While the output opens, its messages go nowhere; what went wrong
+// still comes back as the error text. Only ALSA's own reporting is changed: the rest of
+// the game keeps writing to stderr meanwhile. The library is the one SDL loads (the same
+// file, so the same handler); without it there is nothing to quiet.
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
 public:
-    QuietStderr() {
-        std::fflush(stderr);
-        _saved = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (_saved >= 0 && null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        if (null >= 0)
-            ::close(null);
+    QuietAlsa() {
+        _library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (_library)
+            _setHandler = reinterpret_cast<SetHandler>(::dlsym(_library, "snd_lib_error_set_handler"));
+        if (_setHandler)
+            _setHandler(&IgnoreAlsaMessage);
     }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (_saved >= 0) {
-            ::dup2(_saved, STDERR_FILENO);
-            ::close(_saved);
-        }
+    ~QuietAlsa() {
+        if (_setHandler)
+            _setHandler(nullptr);  // ALSA's own reporting again
+        if (_library)
+            ::dlclose(_library);
     }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
 
 private:
-    int _saved = -1;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* _library = nullptr;
+    SetHandler _setHandler = nullptr;
 };
 
 }  // namespace
 
-std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
-    const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error)
-            *error = SDL_GetError();
-        return nullptr;
+void SdlAudioDevice::OpenOutput(Opening& opening) {
+    if (beforeOpeningForTesting)
+        beforeOpeningForTesting();
+    {
+        const QuietAlsa quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            opening.error = SDL_GetError();
+        } else if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
+            opening.error = Mix_GetError();
+            // Taking SDL's audio down again waits for its device watcher (up to a tenth of
+            // a second): here, not on the main thread.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            opening.sdlAudioStarted = true;
+            opening.mixerOpen = true;
+            Mix_AllocateChannels(kChannels);
+        }
     }
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, kBufferSamples) != 0) {
-        if (error)
-            *error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    Mix_AllocateChannels(kChannels);
+    SDL_TLSCleanup();  // what SDL keeps for this thread, which SDL did not start
+    opening.done.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::OpenInBackground() {
     auto device = std::shared_ptr<SdlAudioDevice>(new SdlAudioDevice());
     SdlAudioDevice* raw = device.get();
     device->Mixer().OnGroupChanged = [raw](const std::string& group) { raw->ApplyGroup(group); };
+    device->_opener = std::thread([opening = device->_opening] { OpenOutput(*opening); });
     return device;
 }
 
-SdlAudioDevice::~SdlAudioDevice() {
-    if (_closing) {
-        FinishClosing();
-    } else {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
+    auto device = OpenInBackground();
+    if (!device->WaitForOpen(error))
+        return nullptr;
+    return device;
+}
+
+bool SdlAudioDevice::Settle() {
+    if (_state != State::Opening)
+        return false;
+    if (!_opening->done.load(std::memory_order_acquire))
+        return true;
+    TakeOpening();
+    return false;
+}
+
+bool SdlAudioDevice::WaitForOpen(std::string* error) {
+    if (_state == State::Opening) {
+        if (_opener.joinable())
+            _opener.join();
+        TakeOpening();
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (_state == State::Open)
+        return true;
+    if (error)
+        *error = _state == State::Closing ? std::string("the sound output is closing")
+                                          : _opening->error;
+    return false;
+}
+
+void SdlAudioDevice::TakeOpening() {
+    if (_opener.joinable())
+        _opener.join();
+    if (!_opening->mixerOpen) {
+        _state = State::Silent;
+        _waitingShots.clear();
+        // One line, whatever the sound libraries had to say.
+        Log::Warning("no audio device: sound off");
+        return;
+    }
+    _state = State::Open;
+    Mix_ReserveChannels(_reserved);
+    for (int c = 0; c < kChannels; ++c)
+        ApplyVolume(c);
+    // The sources' own clips first, then the one-shots that would still be sounding.
+    for (int c = 0; c < kChannels; ++c) {
+        if (_dedicated[static_cast<std::size_t>(c)] && _owner[static_cast<std::size_t>(c)])
+            _owner[static_cast<std::size_t>(c)]->PlayWhatWasAsked();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<WaitingShot> shots;
+    shots.swap(_waitingShots);
+    for (const WaitingShot& shot : shots) {
+        if (shot.end > now)
+            shot.source->PlayOneShot(shot.clip);
+    }
+}
+
+void SdlAudioDevice::QueueShot(SdlAudioSource* source, const std::shared_ptr<AudioClip>& clip) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(_waitingShots, [now](const WaitingShot& shot) { return shot.end <= now; });
+    // No more than the channels could play at once; a further shot is dropped as it
+    // would be with every channel busy.
+    if (_waitingShots.size() >= static_cast<std::size_t>(kChannels))
+        return;
+    const auto length = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0f, clip->Length())));
+    _waitingShots.push_back({source, clip, now + length});
+}
+
+void SdlAudioDevice::ForgetShotsOf(const SdlAudioSource* source) {
+    std::erase_if(_waitingShots, [source](const WaitingShot& shot) { return shot.source == source; });
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    switch (_state) {
+        case State::Closing: FinishClosing(); break;
+        case State::Opening:
+            if (_opener.joinable())
+                _opener.join();
+            if (_opening->mixerOpen)
+                Mix_CloseAudio();
+            break;
+        case State::Open:
+            Mix_HaltChannel(-1);
+            Mix_CloseAudio();
+            break;
+        case State::Silent: break;
+    }
+    if (_opening->sdlAudioStarted)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::thread& SdlAudioDevice::CloseThread() {
@@ -186,13 +313,24 @@ std::vector<Mix_Chunk*>& SdlAudioDevice::ChunksFreedWhileClosing() {
 }
 
 void SdlAudioDevice::BeginClose() {
-    if (_closing)
+    if (_state == State::Closing)
         return;
-    Mix_HaltChannel(-1);
-    _closing = true;
-    CloseThread() = std::thread([] {
-        Mix_CloseAudio();
-        SDL_TLSCleanup();  // what SDL keeps for this thread, which SDL did not start
+    const State was = _state;
+    _state = State::Closing;
+    _waitingShots.clear();
+    if (was == State::Silent)
+        return;  // nothing is open
+    if (was == State::Open)
+        Mix_HaltChannel(-1);
+    // One close at a time: a close still running from an earlier output ends first.
+    FinishClosing();
+    // A close begun while the output opens waits for the open there, not here.
+    CloseThread() = std::thread([opener = std::move(_opener), opening = _opening]() mutable {
+        if (opener.joinable())
+            opener.join();
+        if (opening->mixerOpen)
+            Mix_CloseAudio();
+        SDL_TLSCleanup();
     });
 }
 
@@ -218,11 +356,11 @@ int SdlAudioDevice::TakeDedicatedChannel() {
     if (channel >= kChannels)
         return kChannels - 1;
     _dedicated[static_cast<std::size_t>(channel)] = true;
-    if (!_closing)
+    // While the output opens the channels are reserved once it is open.
+    if (_state == State::Open)
         Mix_ReserveChannels(_reserved);
     return channel;
 }
-
 std::unique_ptr<AudioSource> SdlAudioDevice::CreateSource(const std::string& group, bool loop) {
     return std::make_unique<SdlAudioSource>(*this, group, loop, TakeDedicatedChannel());
 }
@@ -251,7 +389,7 @@ std::shared_ptr<AudioClip> SdlAudioDevice::LoadClipFromMemory(std::string bytes,
 }
 
 void SdlAudioDevice::ApplyVolume(int channel) {
-    if (_closing)
+    if (_state != State::Open)
         return;
     const SdlAudioSource* owner = _owner[static_cast<std::size_t>(channel)];
     if (!owner)

@@ -3,12 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/sdl/Application.h"
 
 namespace engine {
 namespace {
@@ -102,6 +116,348 @@ TEST(SdlAudioDeviceTest, AClosingOutputIsSilentAndSdlQuitsAfterIt) {
         clip.reset();  // after the close: freed at once
     }
     SDL_Quit();
+    std::filesystem::remove(path);
+}
+
+using namespace std::chrono_literals;
+
+// Holds the sound output's open on its thread until released, so that a test asks for
+// sounds, or shuts down, while the output is still opening.
+class OpenGate {
+public:
+    OpenGate() {
+        std::lock_guard lock(Mutex());
+        Held() = true;
+        SdlAudioDevice::beforeOpeningForTesting = &Wait;
+    }
+    ~OpenGate() {
+        Release();
+        SdlAudioDevice::beforeOpeningForTesting = nullptr;
+    }
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+    static void Release() {
+        {
+            std::lock_guard lock(Mutex());
+            Held() = false;
+        }
+        Changed().notify_all();
+    }
+
+private:
+    static void Wait() {
+        std::unique_lock lock(Mutex());
+        Changed().wait(lock, [] { return !Held(); });
+    }
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::condition_variable& Changed() {
+        static std::condition_variable changed;
+        return changed;
+    }
+    static bool& Held() {
+        static bool held = false;
+        return held;
+    }
+};
+
+// Runs `body` and fails the test binary when it has not returned in time: a shutdown that
+// hangs must fail, not stall the suite until its time-out.
+void WithinSeconds(int seconds, const std::function<void()>& body) {
+    auto done = std::async(std::launch::async, body);
+    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "hung: not done after %d s\n", seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+// Counts the log's "no audio device" lines.
+class SoundOffLines {
+public:
+    SoundOffLines()
+        : _id(Log::Subscribe([this](const LogEntry& entry) {
+              if (entry.message.find("no audio device") != std::string::npos)
+                  ++count;
+          })) {}
+    ~SoundOffLines() { Log::Unsubscribe(_id); }
+    int count = 0;
+
+private:
+    Log::SubscriptionId _id;
+};
+
+// Music, a stopped source, one-shots long and short, and a source that went away, all
+// asked while the output opens: once it is open the music plays at the volume set
+// meanwhile, the long shot plays late, the short one (which would have ended by then)
+// and the gone source's shot do not, and nothing is kept waiting.
+TEST(SdlAudioDeviceTest, SoundsAskedWhileTheOutputOpensPlayOnceItIsOpen) {
+    const std::string longPath = WriteTone("quorbit-open-long", 2.0);
+    const std::string shortPath = WriteTone("quorbit-open-short", 0.02);
+    WithinSeconds(60, [&] {
+        OpenGate gate;
+        std::string error;
+        auto device = SdlAudioDevice::OpenInBackground();
+        device->Mixer().ExposeVolume("bgm_volume", "BGM");
+        auto music = device->CreateSource("BGM", true);
+        auto stopped = device->CreateSource("BGM", true);
+        auto effects = device->CreateSource("SE", false);
+        auto gone = device->CreateSource("SE", false);
+        auto longClip = device->LoadClip(longPath, "long", &error);
+        auto shortClip = device->LoadClip(shortPath, "short", &error);
+        ASSERT_NE(longClip, nullptr) << error;
+        ASSERT_NE(shortClip, nullptr) << error;
+
+        music->SetClip(longClip);
+        music->Play();
+        stopped->SetClip(longClip);
+        stopped->Play();
+        stopped->Stop();
+        effects->PlayOneShot(longClip);
+        effects->PlayOneShot(shortClip);
+        gone->PlayOneShot(longClip);
+        gone.reset();
+        EXPECT_TRUE(device->Mixer().SetFloat("bgm_volume", -20));
+        music->SetVolume(0.5f);
+
+        EXPECT_TRUE(device->Settle());
+        EXPECT_TRUE(device->IsOpening());
+        EXPECT_TRUE(music->IsPlaying());
+        EXPECT_FALSE(stopped->IsPlaying());
+        EXPECT_EQ(device->WaitingShots(), 2u);
+
+        std::this_thread::sleep_for(100ms);  // the short shot would have ended by now
+        OpenGate::Release();
+        ASSERT_TRUE(device->WaitForOpen(&error)) << error;
+        EXPECT_TRUE(device->IsOpen());
+        EXPECT_EQ(device->WaitingShots(), 0u);
+        EXPECT_TRUE(music->IsPlaying());
+        EXPECT_FALSE(stopped->IsPlaying());
+        EXPECT_EQ(Mix_Playing(-1), 2);  // the music and the long shot
+        // The music's own channel: its volume times its group's gain (-20 dB).
+        EXPECT_EQ(Mix_Volume(0, -1), static_cast<int>(std::lround(0.5 * 0.1 * MIX_MAX_VOLUME)));
+        // A shot asked now plays at once.
+        effects->PlayOneShot(shortClip);
+        EXPECT_EQ(Mix_Playing(-1), 3);
+
+        effects.reset();
+        stopped.reset();
+        music.reset();
+        device.reset();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    });
+    SDL_Quit();
+    std::filesystem::remove(longPath);
+    std::filesystem::remove(shortPath);
+}
+
+// No sound driver at all: whether the sounds were asked before the failure was known or
+// after, every source stays silent, nothing is kept waiting, SDL's audio is left quit and
+// one line says so.
+TEST(SdlAudioDeviceTest, WithoutAnyOutputEverySoundIsSilentAndNothingWaits) {
+    const std::string path = WriteTone("quorbit-none-tone", 0.5);
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "quorbit-no-such-driver", 1);
+    struct Case {
+        const char* name;
+        bool askedWhileOpening;
+    };
+    for (const Case& c : {Case{"asked while opening", true}, Case{"asked after", false}}) {
+        SCOPED_TRACE(c.name);
+        WithinSeconds(60, [&] {
+            const SoundOffLines lines;
+            std::string error;
+            std::optional<OpenGate> gate;
+            if (c.askedWhileOpening)
+                gate.emplace();
+            auto device = SdlAudioDevice::OpenInBackground();
+            auto music = device->CreateSource("BGM", true);
+            auto effects = device->CreateSource("SE", false);
+            auto clip = device->LoadClip(path, "tone", &error);
+            ASSERT_NE(clip, nullptr) << error;
+            if (!c.askedWhileOpening) {
+                EXPECT_FALSE(device->WaitForOpen(&error));
+            }
+            music->SetClip(clip);
+            music->Play();
+            effects->PlayOneShot(clip);
+            music->SetVolume(0.3f);
+            if (c.askedWhileOpening) {
+                EXPECT_TRUE(device->IsOpening());
+                EXPECT_EQ(device->WaitingShots(), 1u);
+                OpenGate::Release();
+            }
+            EXPECT_FALSE(device->WaitForOpen(&error));
+            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(device->IsOpen());
+            EXPECT_FALSE(music->IsPlaying());
+            EXPECT_EQ(device->WaitingShots(), 0u);
+            effects->PlayOneShot(clip);
+            EXPECT_EQ(device->WaitingShots(), 0u);
+            EXPECT_EQ(lines.count, 1);
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+            device->BeginClose();
+            effects.reset();
+            music.reset();
+            device.reset();
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        });
+    }
+    std::string error;
+    EXPECT_EQ(SdlAudioDevice::Open(&error), nullptr);
+    EXPECT_FALSE(error.empty());
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    SDL_Quit();
+    std::filesystem::remove(path);
+}
+
+// The shutdown begins while the output is still opening: the close waits for the open on
+// its own thread (the main thread goes on), and once both are over SDL's audio is quit.
+TEST(SdlAudioDeviceTest, AShutdownWhileTheOutputOpensWaitsForItOffTheMainThread) {
+    const std::string path = WriteTone("quorbit-shutdown-tone", 0.5);
+    WithinSeconds(60, [&] {
+        OpenGate gate;
+        std::string error;
+        auto device = SdlAudioDevice::OpenInBackground();
+        auto music = device->CreateSource("BGM", true);
+        auto clip = device->LoadClip(path, "tone", &error);
+        ASSERT_NE(clip, nullptr) << error;
+        music->SetClip(clip);
+        music->Play();
+        device->BeginClose();  // returns at once: the open is still held
+        EXPECT_FALSE(device->IsOpening());
+        EXPECT_FALSE(music->IsPlaying());
+        music->Play();
+        EXPECT_EQ(device->WaitingShots(), 0u);
+        std::thread release([] {
+            std::this_thread::sleep_for(50ms);
+            OpenGate::Release();
+        });
+        music.reset();
+        device.reset();  // waits for the close, which waited for the open
+        release.join();
+        SdlAudioDevice::FinishClosing();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        clip.reset();
+    });
+    SDL_Quit();
+    std::filesystem::remove(path);
+}
+
+// The game's own shell: music asked by the first scene while the output opens starts
+// from the frame loop once the output is open, with no other request; and a run that
+// ends while the output still opens shuts down and quits SDL.
+class OpeningOutputRun {
+public:
+    int Run(int frames, const std::string& script) {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(QUORBIT_TEST_OUTPUT) / "audio-open";
+        fs::create_directories(folder);
+        options.headless = true;
+        options.frames = frames;
+        options.dataFolder = (folder / "data").string();
+        if (!script.empty()) {
+            const fs::path file = folder / "run.script";
+            std::ofstream(file) << script;
+            options.scriptPath = file.string();
+        }
+        AppHooks hooks;
+        hooks.firstScene = "Quiet";
+        hooks.beforeFirstScene = [this] {
+            Runtime::Instance().Scenes().Register("Quiet", [this](Scene&) {
+                device = dynamic_cast<SdlAudioDevice*>(&AudioDevice::Current());
+                ASSERT_NE(device, nullptr);
+                openingWhenAsked = device->IsOpening();
+                std::string error;
+                clip = device->LoadClip(tone, "tone", &error);
+                music = device->CreateSource("BGM", true);
+                music->SetClip(clip);
+                music->Play();
+            });
+        };
+        hooks.registerScriptCommands = [this](ScriptRunner& runner) {
+            runner.Register("release-output", 0, [](const ScriptRunner::Line&, int) {
+                OpenGate::Release();
+                return ScriptRunner::Status::Done;
+            });
+            // Waits (in real time) for the frame loop to settle the open, then checks the
+            // music's channel without asking the source.
+            runner.Register("expect-music", 0, [this](const ScriptRunner::Line&, int) {
+                if (!device->IsOpen()) {
+                    if (std::chrono::steady_clock::now() - started > 30s)
+                        throw ScriptFailure("the output never opened");
+                    std::this_thread::sleep_for(1ms);
+                    return ScriptRunner::Status::Continue;
+                }
+                musicPlayedFromTheLoop = Mix_Playing(0) != 0;
+                return ScriptRunner::Status::Done;
+            });
+        };
+        hooks.beforeShutdown = [this] {
+            openingAtShutdown = device && device->IsOpening();
+            music.reset();
+            clip.reset();
+            if (releaseAtShutdown) {
+                releaser = std::thread([] {
+                    std::this_thread::sleep_for(50ms);
+                    OpenGate::Release();
+                });
+            }
+        };
+        started = std::chrono::steady_clock::now();
+        return app.Run(options, hooks);
+    }
+
+    std::string tone;
+    Application app;
+    AppOptions options;
+    SdlAudioDevice* device = nullptr;
+    std::shared_ptr<AudioClip> clip;
+    std::unique_ptr<AudioSource> music;
+    bool openingWhenAsked = false;
+    bool openingAtShutdown = false;
+    bool musicPlayedFromTheLoop = false;
+    bool releaseAtShutdown = false;
+    std::thread releaser;
+    std::chrono::steady_clock::time_point started;
+};
+
+TEST(SdlAudioDeviceTest, TheFrameLoopStartsMusicAskedWhileTheOutputOpened) {
+    const std::string path = WriteTone("quorbit-app-tone", 2.0);
+    WithinSeconds(120, [&] {
+        OpenGate gate;
+        OpeningOutputRun run;
+        run.tone = path;
+        EXPECT_EQ(run.Run(-1, "release-output\nexpect-music\n"), 0);
+        EXPECT_TRUE(run.openingWhenAsked);
+        EXPECT_TRUE(run.musicPlayedFromTheLoop);
+    });
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    std::filesystem::remove(path);
+}
+
+TEST(SdlAudioDeviceTest, AGameEndedWhileItsOutputStillOpensShutsDownAndQuitsSdl) {
+    const std::string path = WriteTone("quorbit-app-end-tone", 2.0);
+    WithinSeconds(120, [&] {
+        OpenGate gate;
+        OpeningOutputRun run;
+        run.tone = path;
+        // The open is let go only after the shutdown has begun.
+        run.releaseAtShutdown = true;
+        const int code = run.Run(3, "");
+        run.releaser.join();
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(run.openingWhenAsked);
+        EXPECT_TRUE(run.openingAtShutdown);
+    });
+    EXPECT_EQ(SDL_WasInit(0), 0u);
     std::filesystem::remove(path);
 }
 
