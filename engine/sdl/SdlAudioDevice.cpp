@@ -157,7 +157,8 @@ public:
     QuietAlsa() {
         _library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (_library)
-            _setHandler = reinterpret_cast<SetHandler>(::dlsym(_library, "snd_lib_error_set_handler"));
+            _setHandler =
+                reinterpret_cast<SetHandler>(::dlsym(_library, "snd_lib_error_set_handler"));
         if (_setHandler)
             _setHandler(&IgnoreAlsaMessage);
     }
@@ -234,8 +235,8 @@ bool SdlAudioDevice::WaitForOpen(std::string* error) {
     if (_state == State::Open)
         return true;
     if (error)
-        *error = _state == State::Closing ? std::string("the sound output is closing")
-                                          : _opening->error;
+        *error =
+            _state == State::Closing ? std::string("the sound output is closing") : _opening->error;
     return false;
 }
 
@@ -280,12 +281,15 @@ void SdlAudioDevice::QueueShot(SdlAudioSource* source, const std::shared_ptr<Aud
 }
 
 void SdlAudioDevice::ForgetShotsOf(const SdlAudioSource* source) {
-    std::erase_if(_waitingShots, [source](const WaitingShot& shot) { return shot.source == source; });
+    std::erase_if(_waitingShots,
+                  [source](const WaitingShot& shot) { return shot.source == source; });
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     switch (_state) {
-        case State::Closing: FinishClosing(); break;
+        case State::Closing:
+            FinishClosing();
+            break;
         case State::Opening:
             if (_opener.joinable())
                 _opener.join();
@@ -296,7 +300,8 @@ SdlAudioDevice::~SdlAudioDevice() {
             Mix_HaltChannel(-1);
             Mix_CloseAudio();
             break;
-        case State::Silent: break;
+        case State::Silent:
+            break;
     }
     if (_opening->sdlAudioStarted)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -163,16 +162,27 @@ private:
     }
 };
 
-// Runs `body` and fails the test binary when it has not returned in time: a shutdown that
-// hangs must fail, not stall the suite until its time-out.
+// Runs `body` here (SDL's video belongs to the main thread) while a watchdog waits: a
+// shutdown that hangs must fail the test binary, not stall the suite until its time-out.
 void WithinSeconds(int seconds, const std::function<void()>& body) {
-    auto done = std::async(std::launch::async, body);
-    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
-        std::fprintf(stderr, "hung: not done after %d s\n", seconds);
-        std::fflush(stderr);
-        std::_Exit(1);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) {
+            std::fprintf(stderr, "hung: not done after %d s\n", seconds);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+    body();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
     }
-    done.get();
+    finished.notify_all();
+    watchdog.join();
 }
 
 // Counts the log's "no audio device" lines.
