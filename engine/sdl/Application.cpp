@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/AppLifecycle.h"
@@ -86,6 +87,19 @@ std::string Application::ResolveDataFolder(const std::string& requested, std::st
 
 bool Application::Init(std::string* error, int* code) {
     *code = 1;
+    // Looking for the font (fontconfig reads its whole configuration: about 6 ms) needs
+    // nothing of SDL, so it starts before SDL does; the text engine's thread takes its
+    // answer and opens the font. A start that fails before then waits for it here.
+    struct FontSearchResult {
+        std::string path;
+        std::string error;
+    };
+    std::shared_future<FontSearchResult> fontSearch =
+        std::async(std::launch::async, [] {
+            FontSearchResult found;
+            found.path = FontLocator::FindJapaneseFont(&found.error);
+            return found;
+        }).share();
     const std::string dataFolder = ResolveDataFolder(_options.dataFolder, error);
     if (dataFolder.empty()) return false;
 
@@ -160,7 +174,11 @@ bool Application::Init(std::string* error, int* code) {
     }
 
     // The font is looked for while the game starts; the first scene waits for it.
-    _text = SdlTextEngine::CreateSearching(_renderer, &FontLocator::FindJapaneseFont);
+    _text = SdlTextEngine::CreateSearching(_renderer, [fontSearch](std::string* why) {
+        const FontSearchResult& found = fontSearch.get();
+        if (why) *why = found.error;
+        return found.path;
+    });
     TextEngine::Install(_text.get());
     Image::SetAlphaReader(&ReadSpriteAlpha);
     FrameCapture::Install([this](const BlurSettings& settings) { return CaptureBlurredFrame(settings); });
