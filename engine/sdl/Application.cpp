@@ -119,13 +119,12 @@ bool Application::Init(std::string* error, int* code) {
             return false;
         }
     }
-    // Hints are set before the sound output starts opening: SDL reads them there, on a
-    // thread of its own, and keeps them without a lock.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's drivers may take tens of milliseconds to find that there is no sound (they try
-    // a sound server, then the sound cards): the output opens while the game starts. What
-    // is asked of it meanwhile plays once it is open; without one the game goes on silently.
-    AudioDevice::Install(SdlAudioDevice::OpenInBackground());
+    // a sound server, then the sound cards), and their probing competes with the start for
+    // the processor: the output opens on a thread once the first frame is drawn (the frame
+    // loop begins it). What is asked of it before it is open plays once it is; without
+    // one the game goes on silently.
+    AudioDevice::Install(SdlAudioDevice::OpenLater());
     _audioOpening = true;
     IMG_Init(IMG_INIT_PNG);
     Screen::SetLogicalSize(static_cast<float>(_options.logicalWidth),
@@ -166,6 +165,7 @@ bool Application::Init(std::string* error, int* code) {
         float ddpi = 0;
         if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                _options.logicalWidth, _options.logicalHeight);
     if (!_frame) {
@@ -579,9 +579,12 @@ int Application::Run(const AppOptions& options, const AppHooks& hooks) {
     while (!runtime.QuitRequested()) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         PumpEvents();
-        // Music asked for while the sound output opened starts as soon as it is open.
-        if (_audioOpening) {
+        // The sound output opens once the first frame is drawn (SDL reads its hints and
+        // starts its audio there, on a thread: none is set or started here from then on),
+        // and music asked for before it was open starts as soon as it is.
+        if (_audioOpening && frames > 0) {
             auto* audio = dynamic_cast<SdlAudioDevice*>(&AudioDevice::Current());
+            if (audio) audio->BeginOpening();
             _audioOpening = audio && audio->Settle();
         }
         if (_script->IsLoaded() && !_script->IsFinished()) {

@@ -202,11 +202,23 @@ void SdlAudioDevice::OpenOutput(Opening& opening) {
     opening.done.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<SdlAudioDevice> SdlAudioDevice::OpenInBackground() {
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::OpenLater() {
     auto device = std::shared_ptr<SdlAudioDevice>(new SdlAudioDevice());
     SdlAudioDevice* raw = device.get();
     device->Mixer().OnGroupChanged = [raw](const std::string& group) { raw->ApplyGroup(group); };
-    device->_opener = std::thread([opening = device->_opening] { OpenOutput(*opening); });
+    return device;
+}
+
+void SdlAudioDevice::BeginOpening() {
+    if (_state != State::Opening || _openBegun)
+        return;
+    _openBegun = true;
+    _opener = std::thread([opening = _opening] { OpenOutput(*opening); });
+}
+
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::OpenInBackground() {
+    auto device = OpenLater();
+    device->BeginOpening();
     return device;
 }
 
@@ -220,7 +232,7 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
 bool SdlAudioDevice::Settle() {
     if (_state != State::Opening)
         return false;
-    if (!_opening->done.load(std::memory_order_acquire))
+    if (!_openBegun || !_opening->done.load(std::memory_order_acquire))
         return true;
     TakeOpening();
     return false;
@@ -228,6 +240,7 @@ bool SdlAudioDevice::Settle() {
 
 bool SdlAudioDevice::WaitForOpen(std::string* error) {
     if (_state == State::Opening) {
+        BeginOpening();
         if (_opener.joinable())
             _opener.join();
         TakeOpening();
@@ -323,8 +336,8 @@ void SdlAudioDevice::BeginClose() {
     const State was = _state;
     _state = State::Closing;
     _waitingShots.clear();
-    if (was == State::Silent)
-        return;  // nothing is open
+    if (was == State::Silent || (was == State::Opening && !_openBegun))
+        return;  // nothing is open, or ever will be
     if (was == State::Open)
         Mix_HaltChannel(-1);
     // One close at a time: a close still running from an earlier output ends first.

@@ -29,11 +29,16 @@ class SdlAudioSource;
 
 class SdlAudioDevice final : public AudioDevice {
 public:
-    // Starts opening the sound output on a thread and returns at once. SDL's video and
-    // events are started on the main thread before this, and no SDL subsystem is started
-    // or quit and no hint set on the main thread until the open is over (Settle, WaitForOpen,
-    // the close or the destructor): SDL2 counts its subsystems and keeps its hints without
-    // a lock.
+    // A device whose output opens only once BeginOpening is called; until then (and while
+    // it opens) it answers as an opening output does.
+    static std::shared_ptr<SdlAudioDevice> OpenLater();
+    // Starts opening the sound output on a thread and returns at once (nothing once it has
+    // begun or the device closes). SDL's video and events are started on the main thread
+    // before this, and no SDL subsystem is started or quit and no hint set on the main
+    // thread until the open is over (Settle, WaitForOpen, the close or the destructor):
+    // SDL2 counts its subsystems and keeps its hints without a lock.
+    void BeginOpening();
+    // OpenLater and BeginOpening at once.
     static std::shared_ptr<SdlAudioDevice> OpenInBackground();
     // Opens the sound output and waits for it; nullptr with a reason when there is none.
     static std::shared_ptr<SdlAudioDevice> Open(std::string* error);
@@ -43,10 +48,10 @@ public:
     // output plays what was asked meanwhile; a failed one logs one line and stays silent.
     // Every source does this itself before it plays; the frame loop calls it so that
     // music asked before the output opened starts without another request. True while
-    // the output is still opening.
+    // the output is still to open or opening.
     bool Settle();
-    // Waits for the open to be over and settles it; false with a reason when there is
-    // no output.
+    // Begins the open if it has not begun, waits for it to be over and settles it; false
+    // with a reason when there is no output.
     bool WaitForOpen(std::string* error = nullptr);
     bool IsOpening() const { return _state == State::Opening; }
     bool IsOpen() const { return _state == State::Open; }
@@ -109,6 +114,7 @@ private:
     void ApplyGroup(const std::string& group);
 
     State _state = State::Opening;
+    bool _openBegun = false;
     std::shared_ptr<Opening> _opening = std::make_shared<Opening>();
     std::thread _opener;
     std::vector<WaitingShot> _waitingShots;

@@ -143,10 +143,21 @@ public:
         Changed().notify_all();
     }
 
+    // How many opens reached the gate.
+    static int Reached() {
+        std::lock_guard lock(Mutex());
+        return Count();
+    }
+
 private:
     static void Wait() {
         std::unique_lock lock(Mutex());
+        ++Count();
         Changed().wait(lock, [] { return !Held(); });
+    }
+    static int& Count() {
+        static int count = 0;
+        return count;
     }
     static std::mutex& Mutex() {
         static std::mutex mutex;
@@ -453,21 +464,33 @@ TEST(SdlAudioDeviceTest, TheFrameLoopStartsMusicAskedWhileTheOutputOpened) {
     std::filesystem::remove(path);
 }
 
+// A run of one frame ends before its output began to open, and opens none; a run of three
+// ends while the open (begun after the first frame) still runs, and its shutdown waits
+// for it on the close's thread.
 TEST(SdlAudioDeviceTest, AGameEndedWhileItsOutputStillOpensShutsDownAndQuitsSdl) {
     const std::string path = WriteTone("quorbit-app-end-tone", 2.0);
-    WithinSeconds(120, [&] {
-        OpenGate gate;
-        OpeningOutputRun run;
-        run.tone = path;
-        // The open is let go only after the shutdown has begun.
-        run.releaseAtShutdown = true;
-        const int code = run.Run(3, "");
-        run.releaser.join();
-        EXPECT_EQ(code, 0);
-        EXPECT_TRUE(run.openingWhenAsked);
-        EXPECT_TRUE(run.openingAtShutdown);
-    });
-    EXPECT_EQ(SDL_WasInit(0), 0u);
+    struct Case {
+        int frames;
+        int opensBegun;
+    };
+    for (const Case& c : {Case{1, 0}, Case{3, 1}}) {
+        SCOPED_TRACE(c.frames);
+        WithinSeconds(120, [&] {
+            OpenGate gate;
+            const int before = OpenGate::Reached();
+            OpeningOutputRun run;
+            run.tone = path;
+            // The open is let go only after the shutdown has begun.
+            run.releaseAtShutdown = true;
+            const int code = run.Run(c.frames, "");
+            run.releaser.join();
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(run.openingWhenAsked);
+            EXPECT_TRUE(run.openingAtShutdown);
+            EXPECT_EQ(OpenGate::Reached() - before, c.opensBegun);
+        });
+        EXPECT_EQ(SDL_WasInit(0), 0u);
+    }
     std::filesystem::remove(path);
 }
 
