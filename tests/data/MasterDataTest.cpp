@@ -187,6 +187,44 @@ TEST(MasterDataValidatorTest, EachBrokenFileIsNamedWithRowAndColumn) {
     }
 }
 
+// Rows made straight from the parse's events give the report of rows read through a
+// document, for every broken file above and for files the tools would not write (columns
+// out of order, a row that is no object, nesting too deep for the one pass, a text that is
+// not UTF-8): a file whose rows do not read straight is read through a document.
+TEST(MasterDataValidatorTest, RowsFromTheParseEventsGiveTheDocumentReadingsReport) {
+    std::vector<BrokenCase> cases(std::begin(kBrokenCases), std::end(kBrokenCases));
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::pair<std::string, std::string> more[] = {
+        {R"("id": 10001, "display_order": 10001)", R"("display_order": 10001, "id": 10001)"},
+        {R"({"id": 10001, "display_order")", R"(7, {"id": 10001, "display_order")"},
+        {R"("price_sell": 25)", R"("price_sell": 25, "deep": )" + deep},
+        {R"("price_sell": 25)", "\"price_sell\": 25, \"bad\": \"\xE3\x81\""},
+        {R"("price_sell": 25)", R"("price_sell": 25, "price_sell": 26)"},
+    };
+    for (const auto& [from, to] : more)
+        cases.push_back(
+            {"a row the tools would not write", "master/Item.json", from.c_str(), to.c_str(), ""});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.to);
+        test::ContentCopy content;
+        content.Replace(c.file, c.from, c.to);
+        MasterDataFileSource events(content.Root(), MasterDataFileSource::Form::Plain);
+        ValidationReport fromEvents;
+        const auto straight =
+            MasterData::Load(events, fromEvents, MasterData::RowReading::ParseEvents);
+        MasterDataFileSource document(content.Root(), MasterDataFileSource::Form::Plain);
+        ValidationReport fromDocument;
+        MasterData::Load(document, fromDocument, MasterData::RowReading::Document);
+        EXPECT_EQ(fromEvents.Summary(1000), fromDocument.Summary(1000));
+        EXPECT_EQ(fromEvents.Ok(), fromDocument.Ok());
+        if (std::string(c.expected).empty()) {
+            EXPECT_GE(straight->FilesReadThroughDocument(), 1u);
+        } else {
+            EXPECT_FALSE(fromEvents.Ok());
+        }
+    }
+}
+
 // The same files read one after the other: the loader then reads and parses each file
 // itself when it comes to it.
 class OneAtATimeSource final : public IMasterDataSource {

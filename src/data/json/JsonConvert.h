@@ -87,10 +87,8 @@ public:
     static rapidjson::Document ParseInPlace(std::string& text) {
         rapidjson::Document document;
         const auto result = JsonParser::ParseInPlace(document, text);
-        if (!result.ok) {
-            throw JsonError({}, "invalid JSON at byte " + std::to_string(result.offset) + ": " +
-                                    result.message);
-        }
+        if (!result.ok)
+            throw JsonError({}, ParseProblem(result));
         return document;
     }
 
@@ -98,11 +96,14 @@ public:
     static rapidjson::Document Parse(std::string_view text) {
         rapidjson::Document document;
         const auto result = JsonParser::Parse(document, text);
-        if (!result.ok) {
-            throw JsonError({}, "invalid JSON at byte " + std::to_string(result.offset) + ": " +
-                                    result.message);
-        }
+        if (!result.ok)
+            throw JsonError({}, ParseProblem(result));
         return document;
+    }
+
+    // What a failed parse's JsonError says.
+    static std::string ParseProblem(const JsonParser::Result& result) {
+        return "invalid JSON at byte " + std::to_string(result.offset) + ": " + result.message;
     }
 };
 

@@ -4,9 +4,12 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "data/Utf8.h"
 
 namespace quorbit {
 namespace {
@@ -38,8 +41,10 @@ public:
 
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
         const char* end = text + length;
-        const std::string_view number(text, length);
-        if (number.find_first_of(".eE") == std::string_view::npos) {
+        bool integer = true;
+        for (const char* c = text; c != end && integer; ++c)
+            integer = *c != '.' && *c != 'e' && *c != 'E';
+        if (integer) {
             if (text[0] == '-') {
                 std::int64_t value = 0;
                 const auto r = std::from_chars(text, end, value);
@@ -113,6 +118,72 @@ struct InPlaceGenerator {
     }
 };
 
+// Keeps the events as tokens; a start's count is filled in at its end. Refuses to go
+// deeper than kMaxDepth, so that the recursive parse's stack stays small.
+class TokenRecorder {
+public:
+    using Kind = JsonTokens::Kind;
+    static constexpr std::size_t kMaxDepth = 128;
+    explicit TokenRecorder(JsonTokens& tokens) : _list(tokens.MutableList()) {}
+
+    bool Null() { return Push(Kind::Null); }
+    bool Bool(bool b) { return Push(b ? Kind::True : Kind::False); }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned u) { return Int64(u); }
+    bool Int64(std::int64_t i) {
+        Add(Kind::Int64).i64 = i;
+        return true;
+    }
+    bool Uint64(std::uint64_t u) {
+        Add(Kind::Uint64).u64 = u;
+        return true;
+    }
+    bool Double(double d) {
+        Add(Kind::Double).d = d;
+        return true;
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return Text(Kind::String, s, n); }
+    bool Key(const char* s, rapidjson::SizeType n, bool) { return Text(Kind::Key, s, n); }
+    bool StartObject() { return Open(Kind::StartObject); }
+    bool EndObject(rapidjson::SizeType n) { return Close(Kind::EndObject, n); }
+    bool StartArray() { return Open(Kind::StartArray); }
+    bool EndArray(rapidjson::SizeType n) { return Close(Kind::EndArray, n); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
+
+private:
+    JsonTokens::Token& Add(Kind kind) {
+        JsonTokens::Token& t = _list.emplace_back();
+        t.kind = kind;
+        return t;
+    }
+    bool Push(Kind kind) {
+        Add(kind);
+        return true;
+    }
+    bool Text(Kind kind, const char* s, rapidjson::SizeType n) {
+        JsonTokens::Token& t = Add(kind);
+        t.count = n;
+        t.text = s;
+        return true;
+    }
+    bool Open(Kind kind) {
+        if (_depth == kMaxDepth)
+            return false;
+        _open[_depth++] = _list.size();
+        Add(kind);
+        return true;
+    }
+    bool Close(Kind kind, rapidjson::SizeType n) {
+        _list[_open[--_depth]].count = n;
+        Add(kind).count = n;
+        return true;
+    }
+
+    std::vector<JsonTokens::Token>& _list;
+    std::size_t _open[kMaxDepth] = {};
+    std::size_t _depth = 0;
+};
+
 template <class G>
 JsonParser::Result Finish(rapidjson::Document& document, const G& generator) {
     if (!generator.result.IsError())
@@ -143,6 +214,26 @@ JsonParser::Result JsonParser::ParseInPlace(rapidjson::Document& document, std::
     if (result.offset > size)
         result.offset = size;
     return result;
+}
+
+bool JsonParser::ParseToTokens(JsonTokens& tokens, std::string_view text) {
+    tokens.Release();
+    if (text.find('\0') != std::string_view::npos || !Utf8::IsValid(text))
+        return false;
+    // Valid UTF-8 throughout: the strings need no check of their own (rapidjson's is the
+    // same strict one). The depth is bounded by the recorder, so the recursive parse does.
+    // In place, in the list's copy of the text: the text itself stays as it was.
+    constexpr unsigned kCheckedAhead =
+        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+    TokenRecorder recorder(tokens);
+    ExactNumbers<TokenRecorder> exact(recorder);
+    rapidjson::InsituStringStream stream(tokens.Start(text));
+    rapidjson::Reader reader;
+    if (reader.Parse<kCheckedAhead>(stream, exact).IsError()) {
+        tokens.Release();
+        return false;
+    }
+    return true;
 }
 
 JsonParser::Result JsonParser::Parse(rapidjson::Document& document, std::string_view text) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/json/JsonTokens.h"
+
 namespace quorbit {
 
 class JsonParser {
@@ -26,6 +28,12 @@ public:
     // the document's strings point into `text`, which it changes and which must outlive
     // the document. Saves copying every string, for the master-data tables.
     static Result ParseInPlace(rapidjson::Document& document, std::string& text);
+    // The text parsed into a list of events, when it parses cleanly and is of the kind
+    // the data files are: valid UTF-8 as a whole (checked once, not string by string), no
+    // NUL, at most 128 levels deep. The list then holds the events of the document parse
+    // of the same text. False otherwise (a text that does not parse among them): Parse or
+    // ParseInPlace then gives the document parse's result, the text being untouched.
+    static bool ParseToTokens(JsonTokens& tokens, std::string_view text);
 };
 
 }  // namespace quorbit

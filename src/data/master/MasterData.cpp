@@ -13,6 +13,7 @@
 
 #include "data/json/JsonConvert.h"
 #include "data/json/JsonFieldNames.h"
+#include "data/json/JsonTokenReader.h"
 #include "data/master/MasterDataValidator.h"
 #include "data/text/LocalizeUtil.h"
 #include "data/text/LocalizedString.h"
@@ -32,16 +33,56 @@ const std::vector<std::string>& ColumnsOf() {
     return names;
 }
 
-// Reads one file of rows of T, checking every row's columns against T's: an unknown or
-// missing column is an error, because a misspelt column would silently read as 0. The
-// text is parsed in place (and so changed).
+// The rows of a parsed file, checking every row's columns against T's: an unknown or
+// missing column is an error, because a misspelt column would silently read as 0.
 template <class T>
 std::vector<T> RowsOf(const std::string& where, const rapidjson::Document& document,
                       ValidationReport& report, std::vector<int>* positions);
 
+// The rows of a file's parse events, made in one pass when every row reads straight (see
+// JsonTokenReader); false, with nothing added, when one does not.
+template <class T>
+bool RowsFromTokens(const JsonTokens& tokens, std::vector<T>& rows, std::vector<int>* positions) {
+    JsonTokenReader reader(tokens);
+    const JsonTokens::Token* list = reader.Next();
+    if (!list || list->kind != JsonTokens::Kind::StartArray)
+        return false;
+    const std::size_t rowsBefore = rows.size();
+    const std::size_t positionsBefore = positions ? positions->size() : 0;
+    rows.reserve(rowsBefore + list->count);
+    if (positions)
+        positions->reserve(positionsBefore + list->count);
+    for (std::uint32_t i = 0; i < list->count && !reader.Failed(); ++i) {
+        reader.Read(rows.emplace_back());
+        if (positions)
+            positions->push_back(static_cast<int>(i) + 1);
+    }
+    const JsonTokens::Token* end = reader.Next();
+    if (reader.Failed() || !end || end->kind != JsonTokens::Kind::EndArray || !reader.AtEnd()) {
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(rowsBefore), rows.end());
+        if (positions)
+            positions->resize(positionsBefore);
+        return false;
+    }
+    return true;
+}
+
+// Reads one file of rows of T (see RowsOf): straight from the parse's events when every
+// row reads straight, otherwise (and always for RowReading::Document) through a document,
+// whose reading names every problem. The text is then parsed in place (and so changed).
 template <class T>
 std::vector<T> ReadRows(const std::string& where, std::string& text, ValidationReport& report,
-                        std::vector<int>* positions) {
+                        std::vector<int>* positions,
+                        MasterData::RowReading reading = MasterData::RowReading::ParseEvents,
+                        std::size_t* throughDocument = nullptr) {
+    if (reading == MasterData::RowReading::ParseEvents) {
+        JsonTokens tokens;
+        std::vector<T> rows;
+        if (JsonParser::ParseToTokens(tokens, text) && RowsFromTokens(tokens, rows, positions))
+            return rows;
+        if (throughDocument)
+            ++*throughDocument;
+    }
     rapidjson::Document document;
     try {
         document = JsonConvert::ParseInPlace(text);
@@ -52,7 +93,16 @@ std::vector<T> ReadRows(const std::string& where, std::string& text, ValidationR
     return RowsOf<T>(where, document, report, positions);
 }
 
-// The rows of a parsed file (see ReadRows).
+// The rows of a file made ahead on a prefetch thread, as a list of rows of its table's type
+// (null when they do not read straight from the parse's events).
+template <class T>
+std::shared_ptr<void> MakeRowsAhead(const JsonTokens& tokens, std::vector<int>& positions) {
+    auto rows = std::make_shared<std::vector<T>>();
+    if (!RowsFromTokens(tokens, *rows, &positions))
+        return nullptr;
+    return rows;
+}
+
 template <class T>
 std::vector<T> RowsOf(const std::string& where, const rapidjson::Document& document,
                       ValidationReport& report, std::vector<int>* positions) {
@@ -185,31 +235,47 @@ std::size_t ReadAndIndex(const std::string& where, const std::string& text,
 
 }  // namespace
 
-// The files of one load read, decrypted and parsed side by side on a few threads, ahead of
-// their rows. The rows are still made in the files' order on the loading thread, which
+// The files of one load read, decrypted, parsed and made into rows side by side on a few
+// threads. The rows are still taken in the files' order on the loading thread, which
 // takes each file when it comes to it (waiting for it, or doing it itself when no thread
-// has started it yet), so the report lists its issues as a load on one thread does.
+// has started it yet). A file whose rows do not read straight from its parse's events is
+// parsed into a document instead, and the loading thread reads its rows from that, so the
+// report lists its issues as a load on one thread does.
 class MasterDataFilePrefetch {
 public:
+    // The rows of one file's parse events, as a list of rows of its table's type.
+    using RowMaker = std::shared_ptr<void> (*)(const JsonTokens&, std::vector<int>& positions);
+    struct Order {
+        std::string name;
+        RowMaker make = nullptr;
+    };
     struct File {
         std::string name;
-        std::string text;  // the plain text, which the document's strings point into
-        rapidjson::Document document;
+        RowMaker make = nullptr;
+        std::shared_ptr<void> rows;  // the rows made ahead, when they read straight
+        std::vector<int> positions;  // their positions in the file
+        std::string text;  // otherwise the plain text, which the document's strings point into
+        rapidjson::Document document;  // and the parsed document
         bool readFailed = false;
         bool parseFailed = false;
         std::string problem;  // why it could not be read or parsed
         bool done = false;
     };
 
-    MasterDataFilePrefetch(IMasterDataSource& source, const std::vector<std::string>& names)
-        : _source(source), _files(names.size()) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            _files[i].name = names[i];
+    MasterDataFilePrefetch(IMasterDataSource& source, std::vector<Order> order,
+                           MasterData::RowReading reading)
+        : _source(source), _reading(reading), _files(order.size()) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            _files[i].name = std::move(order[i].name);
+            _files[i].make = order[i].make;
+        }
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned helpers = std::min(3u, cores > 1 ? cores - 1 : 0u);
-        for (unsigned i = 0; i < helpers && i < names.size(); ++i)
+        for (unsigned i = 0; i < helpers && i < _files.size(); ++i)
             _threads.emplace_back([this] {
-                while (RunNext()) {
+                // Each thread parses every file it does in the same room.
+                JsonTokens tokens;
+                while (RunNext(tokens)) {
                 }
             });
     }
@@ -222,11 +288,12 @@ public:
     MasterDataFilePrefetch(const MasterDataFilePrefetch&) = delete;
     MasterDataFilePrefetch& operator=(const MasterDataFilePrefetch&) = delete;
 
-    // The file, read and parsed; nullptr when it is not one of the list.
-    File* Take(const std::string& name) {
+    // The file of that name for rows of that maker's type, read and parsed; nullptr when
+    // it is not one of the list.
+    File* Take(const std::string& name, RowMaker make) {
         File* file = nullptr;
         for (auto& f : _files) {
-            if (f.name == name) {
+            if (f.make == make && f.name == name) {
                 file = &f;
                 break;
             }
@@ -239,7 +306,7 @@ public:
                 if (file->done)
                     return file;
             }
-            if (!RunNext())
+            if (!RunNext(_loaderTokens))
                 break;
         }
         std::unique_lock lock(_mutex);
@@ -249,7 +316,7 @@ public:
 
 private:
     // Does the next file nobody has started; false when every file is started.
-    bool RunNext() {
+    bool RunNext(JsonTokens& tokens) {
         const std::size_t i = _next++;
         if (i >= _files.size())
             return false;
@@ -260,7 +327,19 @@ private:
             file.readFailed = true;
             file.problem = e.what();
         }
-        if (!file.readFailed) {
+        if (!file.readFailed && _reading == MasterData::RowReading::ParseEvents && file.make) {
+            try {
+                if (JsonParser::ParseToTokens(tokens, file.text))
+                    file.rows = file.make(tokens, file.positions);
+            } catch (const std::exception&) {
+                // Out of memory: the document's parse and reading below say so.
+                file.rows.reset();
+                file.positions.clear();
+            }
+            if (file.rows)
+                std::string().swap(file.text);
+        }
+        if (!file.readFailed && !file.rows) {
             try {
                 file.document = JsonConvert::ParseInPlace(file.text);
             } catch (const JsonError& e) {
@@ -280,7 +359,9 @@ private:
     }
 
     IMasterDataSource& _source;
+    const MasterData::RowReading _reading;
     std::vector<File> _files;
+    JsonTokens _loaderTokens;  // for the files the loading thread does itself
     std::atomic<std::size_t> _next{0};
     std::mutex _mutex;
     std::condition_variable _finished;
@@ -368,8 +449,14 @@ void MasterData::Init(std::unique_ptr<IMasterDataSource> source) {
 }
 
 std::unique_ptr<MasterData> MasterData::Load(IMasterDataSource& source, ValidationReport& report) {
+    return Load(source, report, RowReading::ParseEvents);
+}
+
+std::unique_ptr<MasterData> MasterData::Load(IMasterDataSource& source, ValidationReport& report,
+                                             RowReading reading) {
     std::unique_ptr<MasterData> data(new MasterData());
     data->_source = &source;
+    data->_reading = reading;
     try {
         data->_manifest = ContentManifest::Load(source);
     } catch (const std::exception& e) {
@@ -386,11 +473,21 @@ template <class T>
 bool MasterData::ReadFileRows(const std::string& file, const std::string& where,
                               ValidationReport& report, std::vector<int>* positions,
                               std::vector<T>& rows) {
-    if (MasterDataFilePrefetch::File* ready = _prefetch ? _prefetch->Take(file) : nullptr) {
+    if (MasterDataFilePrefetch::File* ready =
+            _prefetch ? _prefetch->Take(file, &MakeRowsAhead<T>) : nullptr) {
         if (ready->readFailed) {
             report.AddFileIssue(where, ready->problem);
             return false;
         }
+        if (ready->rows) {
+            rows = std::move(*static_cast<std::vector<T>*>(ready->rows.get()));
+            if (positions)
+                *positions = std::move(ready->positions);
+            ready->rows.reset();
+            return true;
+        }
+        if (_reading == RowReading::ParseEvents)
+            ++_filesReadThroughDocument;
         if (ready->parseFailed)
             report.AddFileIssue(where, ready->problem);
         else
@@ -407,7 +504,7 @@ bool MasterData::ReadFileRows(const std::string& file, const std::string& where,
         report.AddFileIssue(where, e.what());
         return false;
     }
-    rows = ReadRows<T>(where, text, report, positions);
+    rows = ReadRows<T>(where, text, report, positions, _reading, &_filesReadThroughDocument);
     return true;
 }
 
@@ -476,21 +573,36 @@ void MasterData::LoadAll(ValidationReport& report) {
     // Every file of the load, in the order the rows are made from them.
     std::unique_ptr<MasterDataFilePrefetch> prefetch;
     if (_source->PrepareConcurrentReads()) {
-        std::vector<std::string> files;
+        std::vector<MasterDataFilePrefetch::Order> files;
         for (const auto& name : _manifest.texts)
-            files.push_back("text/" + name);
-        for (const char* table : {"General", "Item", "Monster", "Equipment", "Personality", "Stage",
-                                  "Mission", "ExplorationRarity", "LabShopItem", "GachaEvent"})
-            files.push_back(std::string("master/") + table + ".json");
+            files.push_back({"text/" + name, &MakeRowsAhead<LocalizedStringData>});
+        auto master = [&](const std::string& name, MasterDataFilePrefetch::RowMaker make) {
+            files.push_back({"master/" + name, make});
+        };
+        master("General.json", &MakeRowsAhead<GeneralSettingData>);
+        master("Item.json", &MakeRowsAhead<ItemSettingData>);
+        master("Monster.json", &MakeRowsAhead<MonsterSettingData>);
+        master("Equipment.json", &MakeRowsAhead<EquipmentSettingData>);
+        master("Personality.json", &MakeRowsAhead<PersonalitySettingData>);
+        master("Stage.json", &MakeRowsAhead<StageSettingData>);
+        master("Mission.json", &MakeRowsAhead<MissionSettingData>);
+        master("ExplorationRarity.json", &MakeRowsAhead<ExplorationRaritySettingData>);
+        master("LabShopItem.json", &MakeRowsAhead<LabShopItemSettingData>);
+        master("GachaEvent.json", &MakeRowsAhead<GachaEventSettingData>);
         for (const auto& name : _manifest.gacha_rewards)
-            files.push_back("master/" + name);
-        for (const char* table : {"ChallengeMonster", "ChallengeFloor", "ChallengeTradeShopItem",
-                                  "ChallengeAbility", "ChallengeBonus", "Interior",
-                                  "ChallengePointRushLevel", "ChallengeContinuousEffectType"})
-            files.push_back(std::string("master/") + table + ".json");
+            master(name, &MakeRowsAhead<GachaRewardSettingData>);
+        master("ChallengeMonster.json", &MakeRowsAhead<ChallengeMonsterSettingData>);
+        master("ChallengeFloor.json", &MakeRowsAhead<ChallengeFloorSettingData>);
+        master("ChallengeTradeShopItem.json", &MakeRowsAhead<ChallengeTradeShopItemSettingData>);
+        master("ChallengeAbility.json", &MakeRowsAhead<ChallengeAbilitySettingData>);
+        master("ChallengeBonus.json", &MakeRowsAhead<ChallengeBonusSettingData>);
+        master("Interior.json", &MakeRowsAhead<InteriorSettingData>);
+        master("ChallengePointRushLevel.json", &MakeRowsAhead<ChallengePointRushLevelSettingData>);
+        master("ChallengeContinuousEffectType.json",
+               &MakeRowsAhead<ChallengeContinuousEffectTypeSettingData>);
         for (const auto& name : _manifest.stories)
-            files.push_back("story/" + name);
-        prefetch = std::make_unique<MasterDataFilePrefetch>(*_source, files);
+            files.push_back({"story/" + name, &MakeRowsAhead<StorySettingData>});
+        prefetch = std::make_unique<MasterDataFilePrefetch>(*_source, std::move(files), _reading);
     }
     _prefetch = prefetch.get();
     struct Done {

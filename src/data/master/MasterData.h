@@ -66,6 +66,16 @@ public:
     // Loads and validates without installing or throwing for data problems (the content
     // tool): every problem goes to the report.
     static std::unique_ptr<MasterData> Load(IMasterDataSource& source, ValidationReport& report);
+    // How the rows are made from each file's text. The load makes them straight from the
+    // parse's events, and reads a file through a parsed document (where every problem is
+    // named) only when a row does not read straight; Document reads every file that way,
+    // which gives the same tables and report (the tests compare the two).
+    enum class RowReading { ParseEvents, Document };
+    static std::unique_ptr<MasterData> Load(IMasterDataSource& source, ValidationReport& report,
+                                            RowReading reading);
+    // The files of the load that were read through a document although their rows were
+    // asked for from the parse's events (none for the content the tools write).
+    std::size_t FilesReadThroughDocument() const { return _filesReadThroughDocument; }
     // Drops the loaded holder (tests).
     static void Reset();
 
@@ -148,6 +158,8 @@ private:
                       std::vector<int>* positions, std::vector<T>& rows);
 
     IMasterDataSource* _source = nullptr;
+    RowReading _reading = RowReading::ParseEvents;
+    std::size_t _filesReadThroughDocument = 0;
     // The files read and parsed ahead while a load runs.
     MasterDataFilePrefetch* _prefetch = nullptr;
     std::unique_ptr<IMasterDataSource> _ownedSource;
