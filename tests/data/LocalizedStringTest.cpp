@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/json/JsonConvert.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 #include "data/text/LocalizeUtil.h"
@@ -33,6 +34,42 @@ TEST_F(LocalizedStringTest, EarlierFilesWinAndMissingTextsShowTheKey) {
     EXPECT_EQ(table.Get("unknown_key"), "unknown_key");
     EXPECT_FALSE(table.HasKey(""));
     EXPECT_TRUE(table.HasKey("ja_only"));
+}
+
+// The loader's rows as views into their texts make the table the texts make.
+TEST_F(LocalizedStringTest, RowsSeenAsViewsMakeTheSameTable) {
+    const std::vector<LocalizedString::TextFile> texts = {
+        {"a",
+         R"([{"key":"co_ok","ja":"はい","en":"OK"},{"key":"","ja":"x","en":"y"},{"key":"blank","ja":"","en":""},{"key":"ja_only","ja":"だけ"},{"key":null,"ja":"z","en":"z"},{"key":"nulls","ja":null,"en":null}])"},
+        {"b",
+         R"([{"key":"co_ok","ja":"了解","en":"Okay"},{"key":"co_no","ja":"いいえ","en":"No"}])"}};
+    auto rows = std::make_shared<std::vector<std::vector<LocalizedStringData>>>();
+    std::vector<LocalizedString::ViewedFile> views;
+    for (const auto& file : texts)
+        rows->push_back(JsonConvert::Deserialize<std::vector<LocalizedStringData>>(file.text));
+    auto view = [](const std::optional<std::string>& text) {
+        return text ? std::optional<std::string_view>(*text) : std::nullopt;
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        views.push_back({texts[i].name, {}, rows});
+        for (const auto& row : (*rows)[i])
+            views.back().rows.push_back({view(row.key), view(row.ja), view(row.en)});
+    }
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        Language(language);
+        std::vector<std::string> fromTexts, fromViews;
+        for (auto* out : {&fromTexts, &fromViews}) {
+            if (out == &fromTexts)
+                table.Init(texts);
+            else
+                table.Init(views);
+            for (const char* key : {"co_ok", "co_no", "blank", "ja_only", "nulls", "", "x"})
+                out->push_back(key + std::string(table.HasKey(key) ? " has " : " lacks ") +
+                               table.Get(key));
+        }
+        EXPECT_EQ(fromViews, fromTexts);
+    }
 }
 
 TEST_F(LocalizedStringTest, LanguageIsAskedOncePerInitAndAFailingProviderFallsBack) {

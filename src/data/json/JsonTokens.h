@@ -116,6 +116,13 @@ public:
         return _texts.get();
     }
 
+    // Hands over the copy of the text that the list's texts point into, for views of them
+    // to outlive the list (the next parse makes a new copy).
+    std::unique_ptr<char[]> TakeText() {
+        _textsSize = 0;
+        return std::move(_texts);
+    }
+
 private:
     std::vector<Token> _list;
     std::unique_ptr<char[]> _texts;

@@ -1,5 +1,7 @@
 #include "data/master/MasterData.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -96,7 +98,7 @@ std::vector<T> ReadRows(const std::string& where, std::string& text, ValidationR
 // The rows of a file made ahead on a prefetch thread, as a list of rows of its table's type
 // (null when they do not read straight from the parse's events).
 template <class T>
-std::shared_ptr<void> MakeRowsAhead(const JsonTokens& tokens, std::vector<int>& positions) {
+std::shared_ptr<void> MakeRowsAhead(JsonTokens& tokens, std::vector<int>& positions) {
     auto rows = std::make_shared<std::vector<T>>();
     if (!RowsFromTokens(tokens, *rows, &positions))
         return nullptr;
@@ -184,8 +186,9 @@ std::vector<T> RowsOf(const std::string& where, const rapidjson::Document& docum
 }
 
 // The text files have keys, not ids: each key once, both languages present. Returns
-// the number of keys.
-std::size_t CheckTextRows(const std::string& where, const std::vector<LocalizedStringData>& rows,
+// the number of keys. (Rows of texts or of views of them.)
+template <class Row>
+std::size_t CheckTextRows(const std::string& where, const std::vector<Row>& rows,
                           const std::vector<int>& positions, ValidationReport& report) {
     std::unordered_set<std::string_view> keys;
     keys.reserve(rows.size());
@@ -193,16 +196,55 @@ std::size_t CheckTextRows(const std::string& where, const std::vector<LocalizedS
         const auto& row = rows[i];
         if (!row.key || row.key->empty())
             continue;
-        if (!keys.insert(*row.key).second) {
-            report.Add(
-                {where, positions[i], std::nullopt, "key", "key '" + *row.key + "' appears twice"});
-        } else if (!LocalizeUtil::IsValid({&row.ja, &row.en})) {
-            report.Add({where, positions[i], std::nullopt,
-                        (row.ja && !row.ja->empty()) ? "en" : "ja",
-                        "key '" + *row.key + "' has a text in only one language"});
+        const bool ja = row.ja && !row.ja->empty();
+        const bool en = row.en && !row.en->empty();
+        if (!keys.insert(std::string_view(*row.key)).second) {
+            report.Add({where, positions[i], std::nullopt, "key",
+                        "key '" + std::string(*row.key) + "' appears twice"});
+        } else if (ja != en) {
+            report.Add({where, positions[i], std::nullopt, ja ? "en" : "ja",
+                        "key '" + std::string(*row.key) + "' has a text in only one language"});
         }
     }
     return keys.size();
+}
+
+}  // namespace
+
+// A text file's rows seen as views, with what they point into.
+struct ViewedTextRows {
+    std::unique_ptr<char[]> text;            // the parsed copy, for rows made from its events
+    std::vector<LocalizedStringData> owned;  // or the rows read through a document
+    std::vector<LocalizedStringView> rows;
+};
+
+namespace {
+
+std::shared_ptr<ViewedTextRows> ViewsOf(std::vector<LocalizedStringData> owned) {
+    auto out = std::make_shared<ViewedTextRows>();
+    out->owned = std::move(owned);
+    out->rows.reserve(out->owned.size());
+    auto view = [](const std::optional<std::string>& text) {
+        return text ? std::optional<std::string_view>(*text) : std::nullopt;
+    };
+    for (const auto& row : out->owned)
+        out->rows.push_back({view(row.key), view(row.ja), view(row.en)});
+    return out;
+}
+
+// The views of a text file's parse events, keeping the parsed copy they point into; null
+// when they do not read straight.
+std::shared_ptr<ViewedTextRows> TextViewsOf(JsonTokens& tokens, std::vector<int>& positions) {
+    auto out = std::make_shared<ViewedTextRows>();
+    if (!RowsFromTokens(tokens, out->rows, &positions))
+        return nullptr;
+    out->text = tokens.TakeText();
+    return out;
+}
+
+// The prefetch's maker of text rows (see MakeRowsAhead).
+std::shared_ptr<void> MakeTextViewsAhead(JsonTokens& tokens, std::vector<int>& positions) {
+    return TextViewsOf(tokens, positions);
 }
 
 std::size_t ReadAndIndexTexts(const std::string& where, const std::string& text,
@@ -242,9 +284,19 @@ std::size_t ReadAndIndex(const std::string& where, const std::string& text,
 // parsed into a document instead, and the loading thread reads its rows from that, so the
 // report lists its issues as a load on one thread does.
 class MasterDataFilePrefetch {
+    // The cores this process may run on (fewer than the machine's under taskset or a
+    // container's limit): helpers beyond them only take turns with the loading thread.
+    static unsigned UsableCores() {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0)
+            return static_cast<unsigned>(CPU_COUNT(&set));
+        return std::thread::hardware_concurrency();
+    }
+
 public:
     // The rows of one file's parse events, as a list of rows of its table's type.
-    using RowMaker = std::shared_ptr<void> (*)(const JsonTokens&, std::vector<int>& positions);
+    using RowMaker = std::shared_ptr<void> (*)(JsonTokens&, std::vector<int>& positions);
     struct Order {
         std::string name;
         RowMaker make = nullptr;
@@ -269,7 +321,7 @@ public:
             _files[i].name = std::move(order[i].name);
             _files[i].make = order[i].make;
         }
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         const unsigned helpers = std::min(3u, cores > 1 ? cores - 1 : 0u);
         for (unsigned i = 0; i < helpers && i < _files.size(); ++i)
             _threads.emplace_back([this] {
@@ -538,23 +590,67 @@ Datatable<T> MasterData::LoadTable(const std::string& table, const std::vector<s
     return Datatable<T>(std::move(all));
 }
 
+bool MasterData::ReadTextRows(const std::string& file, const std::string& where,
+                              ValidationReport& report, std::vector<int>& positions,
+                              std::shared_ptr<ViewedTextRows>& rows) {
+    if (MasterDataFilePrefetch::File* ready =
+            _prefetch ? _prefetch->Take(file, &MakeTextViewsAhead) : nullptr) {
+        if (ready->readFailed) {
+            report.AddFileIssue(where, ready->problem);
+            return false;
+        }
+        if (ready->rows) {
+            rows = std::static_pointer_cast<ViewedTextRows>(std::move(ready->rows));
+            positions = std::move(ready->positions);
+            return true;
+        }
+        if (_reading == RowReading::ParseEvents)
+            ++_filesReadThroughDocument;
+        std::vector<LocalizedStringData> owned;
+        if (ready->parseFailed)
+            report.AddFileIssue(where, ready->problem);
+        else
+            owned = RowsOf<LocalizedStringData>(where, ready->document, report, &positions);
+        ready->document = rapidjson::Document();
+        std::string().swap(ready->text);
+        rows = ViewsOf(std::move(owned));
+        return true;
+    }
+    std::string text;
+    try {
+        text = _source->ReadText(file);
+    } catch (const std::exception& e) {
+        report.AddFileIssue(where, e.what());
+        return false;
+    }
+    if (_reading == RowReading::ParseEvents) {
+        JsonTokens tokens;
+        if (JsonParser::ParseToTokens(tokens, text) && (rows = TextViewsOf(tokens, positions)))
+            return true;
+        ++_filesReadThroughDocument;
+    }
+    rows = ViewsOf(
+        ReadRows<LocalizedStringData>(where, text, report, &positions, RowReading::Document));
+    return true;
+}
+
 void MasterData::LoadTexts(ValidationReport& report) {
-    std::vector<LocalizedString::ParsedFile> files;
+    std::vector<LocalizedString::ViewedFile> files;
     for (const auto& name : _manifest.texts) {
         const std::string relative = "text/" + name;
         const std::string where = _source->Describe(relative);
         std::vector<int> positions;
-        std::vector<LocalizedStringData> rows;
-        if (!ReadFileRows(relative, where, report, &positions, rows))
+        std::shared_ptr<ViewedTextRows> rows;
+        if (!ReadTextRows(relative, where, report, positions, rows))
             continue;
-        CheckTextRows(where, rows, positions, report);
+        CheckTextRows(where, rows->rows, positions, report);
         // A key twice in the file is in the report, and then no file is taken.
-        files.push_back({where, std::move(rows), true});
+        files.push_back({where, std::move(rows->rows), rows});
     }
     if (!report.Ok())
         return;
     try {
-        LocalizedString::Instance().Init(std::move(files));
+        LocalizedString::Instance().Init(files);
     } catch (const std::exception& e) {
         report.AddFileIssue("text", e.what());
     }
@@ -575,7 +671,7 @@ void MasterData::LoadAll(ValidationReport& report) {
     if (_source->PrepareConcurrentReads()) {
         std::vector<MasterDataFilePrefetch::Order> files;
         for (const auto& name : _manifest.texts)
-            files.push_back({"text/" + name, &MakeRowsAhead<LocalizedStringData>});
+            files.push_back({"text/" + name, &MakeTextViewsAhead});
         auto master = [&](const std::string& name, MasterDataFilePrefetch::RowMaker make) {
             files.push_back({"master/" + name, make});
         };

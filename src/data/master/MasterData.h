@@ -40,6 +40,7 @@ namespace quorbit {
 
 // Broken master data: the message lists the problems with file, row and column.
 class MasterDataFilePrefetch;
+struct ViewedTextRows;
 
 class MasterDataException : public DataException {
 public:
@@ -156,6 +157,10 @@ private:
     template <class T>
     bool ReadFileRows(const std::string& file, const std::string& where, ValidationReport& report,
                       std::vector<int>* positions, std::vector<T>& rows);
+
+    // The rows of one text file as views, kept with what they point into (as ReadFileRows).
+    bool ReadTextRows(const std::string& file, const std::string& where, ValidationReport& report,
+                      std::vector<int>& positions, std::shared_ptr<ViewedTextRows>& rows);
 
     IMasterDataSource* _source = nullptr;
     RowReading _reading = RowReading::ParseEvents;

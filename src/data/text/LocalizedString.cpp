@@ -81,6 +81,28 @@ void LocalizedString::Init(std::vector<ParsedFile> files) {
         Merge(file.name, file.rows, file.keysChecked);
 }
 
+void LocalizedString::Init(const std::vector<ViewedFile>& files) {
+    _data.clear();
+    ++_generation;
+    _language = ResolveLanguage();
+    std::size_t rows = 0;
+    for (const auto& file : files)
+        rows += file.rows.size();
+    _data.reserve(rows);
+    const bool japanese = _language == "ja";
+    // A key that an earlier file gave keeps that file's text.
+    for (const auto& file : files) {
+        for (const auto& row : file.rows) {
+            if (!row.key || row.key->empty())
+                continue;
+            const auto& text = japanese ? row.ja : row.en;
+            auto [at, added] = _data.try_emplace(std::string(*row.key));
+            if (added && text)
+                at->second.emplace(*text);
+        }
+    }
+}
+
 void LocalizedString::Merge(const std::string& name, std::vector<LocalizedStringData>& rows,
                             bool keysChecked) {
     // A key twice in one file adds nothing of the file.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,14 @@ public:
     };
     // (given as a temporary, the rows' texts are moved into the table, not copied).
     void Init(std::vector<ParsedFile> files);
+    // As Init, for rows seen as views into texts kept alive by `keep`, their keys already
+    // refused when twice in a file: only the keys and the loaded language's texts are copied.
+    struct ViewedFile {
+        std::string name;
+        std::vector<LocalizedStringView> rows;
+        std::shared_ptr<const void> keep;
+    };
+    void Init(const std::vector<ViewedFile>& files);
 
     std::string Get(std::string_view key) const;
     bool HasKey(std::string_view key) const;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbit {
@@ -23,6 +24,21 @@ struct LocalizedStringData {
     std::vector<std::optional<std::string>> AllTextList() const { return {ja, en}; }
     const std::optional<std::string>& GetByLanguage(const std::string& language) const {
         return language == "ja" ? ja : en;
+    }
+};
+
+// The same row as views into a text that outlives it: the loader copies out only the key
+// and the text of the language it loads.
+struct LocalizedStringView {
+    std::optional<std::string_view> key;
+    std::optional<std::string_view> ja;
+    std::optional<std::string_view> en;
+
+    template <class V>
+    void Fields(V& v) {
+        v("key", key);
+        v("ja", ja);
+        v("en", en);
     }
 };
 
