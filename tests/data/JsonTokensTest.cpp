@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,39 +177,154 @@ std::string Written(const rapidjson::Value& value) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-// Every text the parse into events takes, replayed into a document, is the document the
-// checked parse makes of it; and a text it leaves is one the document parse refuses, or
-// one of the kinds it steps aside for (a NUL, deeper than 128 levels).
+// The checked parse's document of the text, written out; no value when it refuses it.
+std::optional<std::string> Checked(const std::string& text) {
+    rapidjson::Document document;
+    if (!JsonParser::Parse(document, text).ok)
+        return std::nullopt;
+    return Written(document);
+}
+
+// The events of the one pass, replayed into a document and written out; no value when the
+// pass leaves the text.
+std::optional<std::string> OnePass(const std::string& text) {
+    JsonTokens tokens;
+    if (!JsonParser::ParseToTokens(tokens, text))
+        return std::nullopt;
+    rapidjson::Document replayed;
+    auto replay = [&](auto& handler) { return tokens.Replay(handler); };
+    replayed.Populate(replay);
+    return Written(replayed);
+}
+
+// Texts of every form, each taken by both parses with the same document or refused by both,
+// but for the few the one pass leaves to the checked parse.
 TEST(JsonTokensTest, TheEventsReplayIntoTheCheckedParsesDocument) {
-    std::vector<std::string> texts;
-    for (const Case& c : Cases())
-        texts.push_back(c.text);
-    texts.push_back(std::string(128, '[') + std::string(128, ']'));
-    texts.push_back(std::string(129, '[') + std::string(129, ']'));
-    texts.push_back(R"(  [1, 2.5, -0, 1e2, "x", {}, [], true, false, null]  )");
-    texts.push_back("");
-    std::size_t taken = 0;
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text.substr(0, 200));
-        rapidjson::Document checked;
-        const bool parses = JsonParser::Parse(checked, text).ok;
-        JsonTokens tokens;
-        const std::string before = text;
-        std::string copy = text;
-        if (!JsonParser::ParseToTokens(tokens, copy)) {
-            EXPECT_EQ(copy, before) << "the text is left as it was";
-            const bool depth = text.find(std::string(129, '[')) != std::string::npos;
-            EXPECT_TRUE(!parses || depth || text.find('\0') != std::string::npos);
-            continue;
-        }
-        ++taken;
-        EXPECT_TRUE(parses);
-        rapidjson::Document replayed;
-        auto replay = [&](auto& handler) { return tokens.Replay(handler); };
-        replayed.Populate(replay);
-        EXPECT_EQ(Written(replayed), Written(checked));
+    const std::string deep = std::string(500, '[') + std::string(500, ']');
+    const std::vector<std::string> both = {"[]",
+                                           "{}",
+                                           " \t\r\n[ ] \n",
+                                           "0",
+                                           "-0",
+                                           "\"x\"",
+                                           "true",
+                                           "false",
+                                           "null",
+                                           "1.5e-3",
+                                           "1E+2",
+                                           "-1.0e0",
+                                           "[1,2]",
+                                           R"({"a":{"b":[{}]},"a":null})",
+                                           R"("\u0041\u00e9\u3042\ud83d\ude00")",
+                                           R"("\/\b\f\n\r\t\"\\")",
+                                           R"("\u0000")",
+                                           "\"日本語 ¢ 𐍈\"",
+                                           "123456789012345678901234567890",
+                                           "-9223372036854775809",
+                                           "18446744073709551616",
+                                           "1e-400",
+                                           "[1e290, -1e290, 4.9e-324]",
+                                           "0.1e-99999999999999",
+                                           deep,
+                                           kBase};
+    const std::vector<std::string> neither = {"",
+                                              " ",
+                                              "[",
+                                              "]",
+                                              "[1,]",
+                                              R"({"a"})",
+                                              R"({"a":})",
+                                              "{a:1}",
+                                              "01",
+                                              "1.",
+                                              ".5",
+                                              "1e",
+                                              "-",
+                                              "+1",
+                                              "tru",
+                                              "nul",
+                                              "True",
+                                              "[1 2]",
+                                              R"({"a":1,})",
+                                              "\"abc",
+                                              R"("\x")",
+                                              R"("\u12")",
+                                              R"("\ud800")",
+                                              R"("\ud800\u0041")",
+                                              "\"a\tb\"",
+                                              "[1]x",
+                                              "[1] [2]",
+                                              "NaN",
+                                              "[Infinity]",
+                                              "\"\xC0\x80\"",
+                                              "\"\xED\xA0\x80\"",
+                                              "\"\xF4\x90\x80\x80\"",
+                                              "\"\xE3\x81\"",
+                                              "\"\xFF\"",
+                                              "\xEF\xBB\xBF[]",
+                                              "1e400",
+                                              "0e400",
+                                              "[1e309]",
+                                              "[1]\n\x01",
+                                              "/*c*/[]",
+                                              std::string("[\"a\0b\"]", 7)};
+    // Taken by the checked parse, left by the one pass (the checked parse ends a text at a
+    // NUL after its value).
+    const std::vector<std::string> left = {R"("\udc00")", "1e300", "0.0001e305",
+                                           std::string(300, '7'), std::string("[1]\0x", 5)};
+    for (const auto& text : both) {
+        SCOPED_TRACE(text.substr(0, 80));
+        const auto checked = Checked(text);
+        ASSERT_TRUE(checked.has_value());
+        EXPECT_EQ(OnePass(text), checked);
     }
-    EXPECT_GE(taken, 8u);
+    for (const auto& text : neither) {
+        SCOPED_TRACE(text.substr(0, 80));
+        EXPECT_FALSE(Checked(text).has_value());
+        EXPECT_FALSE(OnePass(text).has_value());
+    }
+    for (const auto& text : left) {
+        SCOPED_TRACE(text.substr(0, 80));
+        EXPECT_TRUE(Checked(text).has_value());
+        EXPECT_FALSE(OnePass(text).has_value());
+    }
+}
+
+// Random edits of good texts (bytes that matter to JSON put in, taken out, changed): what
+// the one pass takes, the checked parse takes with the same document.
+TEST(JsonTokensTest, EditedTextsTheOnePassTakesAreTheCheckedParses) {
+    const std::string pieces[] = {"\"", "\\", "\\u", "\\ud83d", "{",    "}",
+                                  "[",  "]",  ",",   ":",       "0",    "-",
+                                  "e",  ".",  " ",   "\xE3",    "\x81", "\x80",
+                                  "\t", "n",  "1e",  "9",       "x",    std::string(1, '\0')};
+    const std::string bases[] = {kBase, R"([{"k":"\u00e9\n","v":[1.5e3,-0,true,null]}])"};
+    std::mt19937 random(7);
+    std::size_t taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = bases[round % 2];
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % (text.size() + 1);
+            const std::string& piece = pieces[random() % std::size(pieces)];
+            switch (random() % 3) {
+                case 0:
+                    text.insert(at, piece);
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 3);
+                    break;
+                default:
+                    text.replace(at, 1, piece);
+                    break;
+            }
+        }
+        const auto onePass = OnePass(text);
+        if (!onePass)
+            continue;
+        ++taken;
+        ASSERT_EQ(onePass, Checked(text)) << ::testing::PrintToString(text);
+    }
+    EXPECT_GT(taken, 1000u);
 }
 
 }  // namespace

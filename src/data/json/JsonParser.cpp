@@ -8,14 +8,55 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-
-#include "data/Utf8.h"
+#include <cstring>
 
 namespace quorbit {
 namespace {
 
 constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
                             rapidjson::kParseNumbersAsStringsFlag;
+
+// Gives the target the number of that text (valid JSON number text): integers exactly as
+// Int64 or, above its range, Uint64; other numbers correctly rounded as Double. False,
+// with the error, for a number beyond a double's range.
+template <class Target>
+bool EmitExactNumber(const char* text, const char* end, Target& target, std::string& error) {
+    bool integer = true;
+    for (const char* c = text; c != end && integer; ++c)
+        integer = *c != '.' && *c != 'e' && *c != 'E';
+    if (integer) {
+        if (text[0] == '-') {
+            std::int64_t value = 0;
+            const auto r = std::from_chars(text, end, value);
+            if (r.ec == std::errc() && r.ptr == end)
+                return target.Int64(value);
+        } else {
+            std::uint64_t value = 0;
+            const auto r = std::from_chars(text, end, value);
+            if (r.ec == std::errc() && r.ptr == end) {
+                return value <= static_cast<std::uint64_t>(INT64_MAX)
+                           ? target.Int64(static_cast<std::int64_t>(value))
+                           : target.Uint64(value);
+            }
+        }
+        // Integers beyond 64 bits are kept as numbers with a fraction would be.
+    }
+    double value = 0;
+    const auto r = std::from_chars(text, end, value);
+    if (r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
+        error = "malformed number";
+        return false;
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow is zero; overflow has no double.
+        if (std::fabs(value) > 1.0) {
+            error = "number is too large";
+            return false;
+        }
+        value = 0.0;
+    }
+    return target.Double(value);
+}
 
 // Forwards every event to the document, converting raw numbers on the way.
 template <class Handler>
@@ -40,42 +81,7 @@ public:
     bool EndArray(rapidjson::SizeType n) { return _target.EndArray(n); }
 
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-        const char* end = text + length;
-        bool integer = true;
-        for (const char* c = text; c != end && integer; ++c)
-            integer = *c != '.' && *c != 'e' && *c != 'E';
-        if (integer) {
-            if (text[0] == '-') {
-                std::int64_t value = 0;
-                const auto r = std::from_chars(text, end, value);
-                if (r.ec == std::errc() && r.ptr == end)
-                    return _target.Int64(value);
-            } else {
-                std::uint64_t value = 0;
-                const auto r = std::from_chars(text, end, value);
-                if (r.ec == std::errc() && r.ptr == end) {
-                    return value <= static_cast<std::uint64_t>(INT64_MAX)
-                               ? _target.Int64(static_cast<std::int64_t>(value))
-                               : _target.Uint64(value);
-                }
-            }
-            // Integers beyond 64 bits are kept as numbers with a fraction would be.
-        }
-        double value = 0;
-        const auto r = std::from_chars(text, end, value);
-        if (r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)) {
-            error = "malformed number";
-            return false;
-        }
-        if (r.ec == std::errc::result_out_of_range) {
-            // Underflow is zero; overflow has no double.
-            if (std::fabs(value) > 1.0) {
-                error = "number is too large";
-                return false;
-            }
-            value = 0.0;
-        }
-        return _target.Double(value);
+        return EmitExactNumber(text, text + length, _target, error);
     }
 
     std::string error;
@@ -118,18 +124,58 @@ struct InPlaceGenerator {
     }
 };
 
-// Keeps the events as tokens; a start's count is filled in at its end. Refuses to go
-// deeper than kMaxDepth, so that the recursive parse's stack stays small.
-class TokenRecorder {
+// The parse into tokens: a strict JSON reader for texts of the data files' kind, in one
+// pass over a copy of the text (ended by NULs, which nothing accepts), each byte looked at
+// once and the UTF-8 checked as it goes. Texts without escapes are left where they are;
+// escapes are undone in place. It accepts only what the checked parse accepts, gives the
+// same events, and gives up (false) on anything it is not sure of, for the checked parse
+// to say what is wrong: numbers whose exponent or integer part the checked parse would
+// find too large are among those.
+class Tokenizer {
 public:
     using Kind = JsonTokens::Kind;
-    static constexpr std::size_t kMaxDepth = 128;
-    explicit TokenRecorder(JsonTokens& tokens) : _list(tokens.MutableList()) {}
+    Tokenizer(std::vector<JsonTokens::Token>& list, char* text, std::size_t size)
+        : _list(list), _p(text), _end(text + size) {}
 
-    bool Null() { return Push(Kind::Null); }
-    bool Bool(bool b) { return Push(b ? Kind::True : Kind::False); }
-    bool Int(int i) { return Int64(i); }
-    bool Uint(unsigned u) { return Int64(u); }
+    bool Run() {
+        SkipSpace();
+        if (!Value())
+            return false;
+        while (!_open.empty()) {
+            Open& open = _open.back();
+            SkipSpace();
+            const char close = open.object ? '}' : ']';
+            if (*_p == close) {
+                ++_p;
+                _list[open.at].count = open.count;
+                Add(open.object ? Kind::EndObject : Kind::EndArray).count = open.count;
+                _open.pop_back();
+                continue;
+            }
+            if (open.count > 0) {
+                if (*_p != ',')
+                    return false;
+                ++_p;
+                SkipSpace();
+            }
+            ++open.count;
+            if (open.object) {
+                if (*_p != '"' || !Text(Kind::Key))
+                    return false;
+                SkipSpace();
+                if (*_p != ':')
+                    return false;
+                ++_p;
+                SkipSpace();
+            }
+            if (!Value())
+                return false;
+        }
+        SkipSpace();
+        return _p == _end;
+    }
+
+    // The target of EmitExactNumber.
     bool Int64(std::int64_t i) {
         Add(Kind::Int64).i64 = i;
         return true;
@@ -142,46 +188,298 @@ public:
         Add(Kind::Double).d = d;
         return true;
     }
-    bool String(const char* s, rapidjson::SizeType n, bool) { return Text(Kind::String, s, n); }
-    bool Key(const char* s, rapidjson::SizeType n, bool) { return Text(Kind::Key, s, n); }
-    bool StartObject() { return Open(Kind::StartObject); }
-    bool EndObject(rapidjson::SizeType n) { return Close(Kind::EndObject, n); }
-    bool StartArray() { return Open(Kind::StartArray); }
-    bool EndArray(rapidjson::SizeType n) { return Close(Kind::EndArray, n); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
 
 private:
+    struct Open {
+        std::size_t at;  // the start's token
+        std::uint32_t count;
+        bool object;
+    };
+
     JsonTokens::Token& Add(Kind kind) {
         JsonTokens::Token& t = _list.emplace_back();
         t.kind = kind;
         return t;
     }
-    bool Push(Kind kind) {
-        Add(kind);
-        return true;
+
+    void SkipSpace() {
+        while (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t')
+            ++_p;
     }
-    bool Text(Kind kind, const char* s, rapidjson::SizeType n) {
-        JsonTokens::Token& t = Add(kind);
-        t.count = n;
-        t.text = s;
-        return true;
-    }
-    bool Open(Kind kind) {
-        if (_depth == kMaxDepth)
+
+    bool Literal(const char* word, std::size_t length, Kind kind) {
+        // The NULs after the text keep these reads inside the copy.
+        if (std::memcmp(_p, word, length) != 0)
             return false;
-        _open[_depth++] = _list.size();
+        _p += length;
         Add(kind);
         return true;
     }
-    bool Close(Kind kind, rapidjson::SizeType n) {
-        _list[_open[--_depth]].count = n;
-        Add(kind).count = n;
+
+    bool Value() {
+        switch (*_p) {
+            case '{':
+            case '[': {
+                const bool object = *_p == '{';
+                ++_p;
+                _open.push_back({_list.size(), 0, object});
+                Add(object ? Kind::StartObject : Kind::StartArray);
+                return true;
+            }
+            case '"':
+                return Text(Kind::String);
+            case 't':
+                return Literal("true", 4, Kind::True);
+            case 'f':
+                return Literal("false", 5, Kind::False);
+            case 'n':
+                return Literal("null", 4, Kind::Null);
+            default:
+                return Number();
+        }
+    }
+
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Number() {
+        const char* start = _p;
+        if (*_p == '-')
+            ++_p;
+        const char* digits = _p;
+        if (*_p == '0') {
+            ++_p;
+        } else if (*_p >= '1' && *_p <= '9') {
+            while (Digit(*_p))
+                ++_p;
+        } else {
+            return false;
+        }
+        if (_p - digits > 290)
+            return false;
+        bool fraction = false;
+        if (*_p == '.') {
+            fraction = true;
+            ++_p;
+            if (!Digit(*_p))
+                return false;
+            while (Digit(*_p))
+                ++_p;
+        }
+        if (*_p == 'e' || *_p == 'E') {
+            fraction = true;
+            ++_p;
+            const bool minus = *_p == '-';
+            if (*_p == '-' || *_p == '+')
+                ++_p;
+            if (!Digit(*_p))
+                return false;
+            int exponent = 0;
+            while (Digit(*_p)) {
+                if (exponent < 10000)
+                    exponent = exponent * 10 + (*_p - '0');
+                ++_p;
+            }
+            if (!minus && exponent > 290)
+                return false;
+        }
+        if (!fraction && _p - digits <= 18) {
+            // Fits 63 bits: the value from_chars gives.
+            std::int64_t value = 0;
+            for (const char* d = digits; d != _p; ++d)
+                value = value * 10 + (*d - '0');
+            Add(Kind::Int64).i64 = *start == '-' ? -value : value;
+            return true;
+        }
+        std::string error;
+        return EmitExactNumber(start, _p, *this, error);
+    }
+
+    static int Hex(char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+    // Four hex digits after "\u" at _p; -1 when they are not.
+    long Hex4() {
+        long value = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int h = Hex(_p[k]);
+            if (h < 0)
+                return -1;
+            value = value * 16 + h;
+        }
+        _p += 4;
+        return value;
+    }
+
+    // The length of the valid UTF-8 character at _p (a lead byte of 0x80 or above), or 0.
+    std::size_t Character() const {
+        const auto* p = reinterpret_cast<const unsigned char*>(_p);
+        const unsigned lead = p[0];
+        std::size_t tail = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            tail = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            tail = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            tail = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return 0;
+        }
+        // A NUL after the text fails these, so nothing is read past it.
+        if (p[1] < low || p[1] > high)
+            return 0;
+        for (std::size_t k = 2; k <= tail; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return 0;
+        }
+        return tail + 1;
+    }
+
+    // A mask with the top bit of each byte that is a quote, a backslash, a control
+    // character or not ASCII; the lowest one set is exactly the first such byte.
+    static std::uint64_t Special(std::uint64_t w) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        const std::uint64_t quote = w ^ (ones * '"'), slash = w ^ (ones * '\\');
+        return (w | ((quote - ones) & ~quote) | ((slash - ones) & ~slash) |
+                ((w - ones * 0x20) & ~w)) &
+               highs;
+    }
+
+    // A text at its opening quote.
+    bool Text(Kind kind) {
+        char* const start = ++_p;
+        char* out = nullptr;  // where undone escapes write, once there is one
+        for (;;) {
+            // The run of plain ASCII, eight bytes at a time (the copy has room after the text).
+            char* const run = _p;
+            for (;;) {
+                std::uint64_t w;
+                std::memcpy(&w, _p, 8);
+                if (const std::uint64_t special = Special(w)) {
+                    _p += __builtin_ctzll(special) >> 3;
+                    break;
+                }
+                _p += 8;
+            }
+            if (out && _p != run) {
+                std::memmove(out, run, static_cast<std::size_t>(_p - run));
+                out += _p - run;
+            }
+            const auto c = static_cast<unsigned char>(*_p);
+            if (c == '"')
+                break;
+            if (c >= 0x80) {
+                // The run of other characters.
+                do {
+                    const std::size_t n = Character();
+                    if (n == 0)
+                        return false;
+                    if (out) {
+                        std::memmove(out, _p, n);
+                        out += n;
+                    }
+                    _p += n;
+                } while (static_cast<unsigned char>(*_p) >= 0x80);
+                continue;
+            }
+            if (c != '\\')
+                return false;  // a control character, or the end of the text
+            if (!out)
+                out = _p;
+            ++_p;
+            char single = 0;
+            switch (*_p) {
+                case '"':
+                    single = '"';
+                    break;
+                case '\\':
+                    single = '\\';
+                    break;
+                case '/':
+                    single = '/';
+                    break;
+                case 'b':
+                    single = '\b';
+                    break;
+                case 'f':
+                    single = '\f';
+                    break;
+                case 'n':
+                    single = '\n';
+                    break;
+                case 'r':
+                    single = '\r';
+                    break;
+                case 't':
+                    single = '\t';
+                    break;
+                case 'u':
+                    break;
+                default:
+                    return false;
+            }
+            ++_p;
+            if (single != 0) {
+                *out++ = single;
+                continue;
+            }
+            long code = Hex4();
+            if (code < 0 || (code >= 0xDC00 && code <= 0xDFFF))
+                return false;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                if (_p[0] != '\\' || _p[1] != 'u')
+                    return false;
+                _p += 2;
+                const long low = Hex4();
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            }
+            // The character is never longer than its escape, so it fits where that was.
+            if (code < 0x80) {
+                *out++ = static_cast<char>(code);
+            } else if (code < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (code >> 6));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                *out++ = static_cast<char>(0xE0 | (code >> 12));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                *out++ = static_cast<char>(0xF0 | (code >> 18));
+                *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (code & 0x3F));
+            }
+        }
+        const std::size_t length = static_cast<std::size_t>((out ? out : _p) - start);
+        ++_p;
+        if (length > UINT32_MAX)
+            return false;
+        JsonTokens::Token& t = Add(kind);
+        t.count = static_cast<std::uint32_t>(length);
+        t.text = start;
         return true;
     }
 
     std::vector<JsonTokens::Token>& _list;
-    std::size_t _open[kMaxDepth] = {};
-    std::size_t _depth = 0;
+    char* _p;
+    char* const _end;
+    std::vector<Open> _open;
 };
 
 template <class G>
@@ -217,19 +515,9 @@ JsonParser::Result JsonParser::ParseInPlace(rapidjson::Document& document, std::
 }
 
 bool JsonParser::ParseToTokens(JsonTokens& tokens, std::string_view text) {
-    tokens.Release();
-    if (text.find('\0') != std::string_view::npos || !Utf8::IsValid(text))
-        return false;
-    // Valid UTF-8 throughout: the strings need no check of their own (rapidjson's is the
-    // same strict one). The depth is bounded by the recorder, so the recursive parse does.
-    // In place, in the list's copy of the text: the text itself stays as it was.
-    constexpr unsigned kCheckedAhead =
-        rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
-    TokenRecorder recorder(tokens);
-    ExactNumbers<TokenRecorder> exact(recorder);
-    rapidjson::InsituStringStream stream(tokens.Start(text));
-    rapidjson::Reader reader;
-    if (reader.Parse<kCheckedAhead>(stream, exact).IsError()) {
+    char* copy = tokens.Start(text);
+    Tokenizer tokenizer(tokens.MutableList(), copy, text.size());
+    if (!tokenizer.Run()) {
         tokens.Release();
         return false;
     }

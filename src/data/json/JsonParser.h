@@ -28,11 +28,12 @@ public:
     // the document's strings point into `text`, which it changes and which must outlive
     // the document. Saves copying every string, for the master-data tables.
     static Result ParseInPlace(rapidjson::Document& document, std::string& text);
-    // The text parsed into a list of events, when it parses cleanly and is of the kind
-    // the data files are: valid UTF-8 as a whole (checked once, not string by string), no
-    // NUL, at most 128 levels deep. The list then holds the events of the document parse
-    // of the same text. False otherwise (a text that does not parse among them): Parse or
-    // ParseInPlace then gives the document parse's result, the text being untouched.
+    // The text parsed into a list of events in one pass (the UTF-8 checked as it goes, not
+    // string by string), for texts of the data files' kind. True only for a text the
+    // checked parse takes, and the list then holds that parse's events (replayed into a
+    // document, they make its document). False for a text it refuses, and for the few it
+    // takes that this pass leaves to it (a number close to a double's limits): Parse or
+    // ParseInPlace then gives the checked parse's result. The text is never changed.
     static bool ParseToTokens(JsonTokens& tokens, std::string_view text);
 };
 

@@ -102,17 +102,18 @@ public:
 
     // For the parser that makes the list (JsonParser::ParseToTokens).
     std::vector<Token>& MutableList() { return _list; }
-    // A copy of the text to parse in place, ended by NULs; the texts and keys of the
-    // list then point into it.
+    // A copy of the text to parse in place, followed by NULs (room for reads of a few bytes
+    // at a time past its end); the texts and keys of the list then point into it.
+    static constexpr std::size_t kPadding = 16;
     char* Start(std::string_view text) {
         _list.clear();
         _list.reserve(text.size() / 6 + 16);
-        if (_textsSize < text.size() + 4) {
-            _texts.reset(new char[text.size() + 4]);
-            _textsSize = text.size() + 4;
+        if (_textsSize < text.size() + kPadding) {
+            _texts.reset(new char[text.size() + kPadding]);
+            _textsSize = text.size() + kPadding;
         }
         std::copy(text.begin(), text.end(), _texts.get());
-        std::fill_n(_texts.get() + text.size(), 4, '\0');
+        std::fill_n(_texts.get() + text.size(), kPadding, '\0');
         return _texts.get();
     }
 
