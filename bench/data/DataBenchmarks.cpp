@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "data/LocalSaveData.h"
 #include "data/json/JsonConvert.h"
+#include "data/json/JsonParser.h"
 #include "data/master/MasterData.h"
 #include "data/master/MasterDataFileSource.h"
 #include "data/save/LoggingSaveStoreHost.h"
@@ -142,8 +143,9 @@ BENCHMARK(BM_LoadMasterData)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PlainRapidJsonParse)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Where the load's time goes beyond the plain parse: the same plain files through our
-// checked parse (UTF-8, depth-safe, exact numbers), and the packed files read and
-// decrypted only. The rest of the load is making the rows and validating them.
+// checked parse (UTF-8, depth-safe, exact numbers) and through the parse into events the
+// rows are made from, and the packed files read and decrypted only. The rest of the load
+// is making the rows and the text table, and validating them.
 std::vector<std::string> ContentJsonFiles() {
     std::vector<std::string> names;
     const std::string content = std::string(QUORBIT_SOURCE_DIR) + "/content";
@@ -169,6 +171,22 @@ void BM_CheckedParseOfThePlainFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CheckedParseOfThePlainFiles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The parse the load makes its rows from: the same plain files into their parse events.
+void BM_EventsParseOfThePlainFiles(benchmark::State& state) {
+    MasterDataFileSource plain(std::string(QUORBIT_SOURCE_DIR) + "/content",
+                               MasterDataFileSource::Form::Plain);
+    const auto names = ContentJsonFiles();
+    JsonTokens tokens;
+    for (auto _ : state) {
+        for (const auto& name : names) {
+            if (!JsonParser::ParseToTokens(tokens, plain.ReadText(name)))
+                state.SkipWithError("a shipped file does not parse into events");
+            benchmark::DoNotOptimize(tokens.List().size());
+        }
+    }
+}
+BENCHMARK(BM_EventsParseOfThePlainFiles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_DecryptThePackedFiles(benchmark::State& state) {
     MasterDataFileSource packed(QUORBIT_DATA_OUT, MasterDataFileSource::Form::Packed);
@@ -223,14 +241,16 @@ int main(int argc, char** argv) {
           "load of every master-data table / plain RapidJSON parse:");
     if (reporter.times.count("BM_LoadMasterData") &&
         reporter.times.count("BM_PlainRapidJsonParse") &&
-        reporter.times.count("BM_CheckedParseOfThePlainFiles") &&
+        reporter.times.count("BM_EventsParseOfThePlainFiles") &&
         reporter.times.count("BM_DecryptThePackedFiles")) {
+        // On one core (taskset) the parts add up; with free cores the load's threads
+        // overlap them.
         const double load = reporter.times["BM_LoadMasterData"];
-        const double parse = reporter.times["BM_CheckedParseOfThePlainFiles"];
+        const double parse = reporter.times["BM_EventsParseOfThePlainFiles"];
         const double decrypt = reporter.times["BM_DecryptThePackedFiles"];
         std::printf(
-            "  of the load: checked parse %.0f %%, reading and decrypting %.0f %%, rows and "
-            "validation %.0f %%\n",
+            "  of the load: parse into events %.0f %%, reading and decrypting %.0f %%, rows, "
+            "texts and validation %.0f %%\n",
             100 * parse / load, 100 * decrypt / load, 100 * (load - parse - decrypt) / load);
     }
     return 0;
