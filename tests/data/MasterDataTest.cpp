@@ -90,6 +90,21 @@ TEST(MasterDataTest, BrokenDataNeverInstallsAndNamesFileRowAndColumn) {
     EXPECT_EQ(MasterData::Instance().Stage().Get(1002).wave_count, 4) << "the good data stays";
 }
 
+// Files are named in normal form whatever the root and the relative path look like (the
+// quick join of plain names among them).
+TEST(MasterDataTest, FilesAreDescribedInNormalForm) {
+    for (const char* root : {"/tmp/content", "content", "/tmp/content/", "./content",
+                             "/tmp//content", ".", "/", "../x", "a/./b", "/a/b/../c", ""}) {
+        MasterDataFileSource source(root, MasterDataFileSource::Form::Plain);
+        for (const char* relative : {"master/Item.json", "manifest.json", "text/../x.json", "./a",
+                                     "a//b", "/abs", "a/", "", "...", "a/.../b", "a/."}) {
+            EXPECT_EQ(source.Describe(relative),
+                      (std::filesystem::path(root) / relative).lexically_normal().string())
+                << root << " + " << relative;
+        }
+    }
+}
+
 // One broken file per case: the report must name the file, the row and the column.
 struct BrokenCase {
     const char* name;

@@ -4,22 +4,51 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 
 #include "data/DataException.h"
 #include "data/Info.h"
 
 namespace quorbit {
 
+namespace {
+
+// A relative path of plain names only: no empty, "." or ".." part, no leading separator.
+bool IsPlainRelative(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/')
+        return false;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t to = std::min(path.find('/', from), path.size());
+        const std::string_view part(path.data() + from, to - from);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (to == path.size())
+            return true;
+        from = to + 1;
+    }
+}
+
+}  // namespace
+
 MasterDataFileSource::MasterDataFileSource(std::string root, Form form)
-    : _root(std::move(root)), _form(form) {}
+    : _root(std::move(root)), _form(form) {
+    const std::string normal = std::filesystem::path(_root).lexically_normal().string();
+    if (normal == _root && !_root.empty() && _root != "." && _root.back() != '/')
+        _plainRoot = _root;
+}
 
 bool MasterDataFileSource::IsEncrypted(const std::string& relativePath) {
     return relativePath != "manifest.json";
 }
 
 std::string MasterDataFileSource::Describe(const std::string& relativePath) const {
+    // Joining a plain root and plain names is already in normal form.
+    if (!_plainRoot.empty() && IsPlainRelative(relativePath))
+        return _plainRoot + '/' + relativePath;
     return (std::filesystem::path(_root) / relativePath).lexically_normal().string();
 }
 

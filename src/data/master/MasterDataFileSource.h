@@ -24,6 +24,9 @@ public:
 
 private:
     std::string _root;
+    // The root when it is already in its plain form (absolute or relative, normalised, no
+    // trailing separator), for the quick join of plain relative paths; empty otherwise.
+    std::string _plainRoot;
     Form _form;
     // The set's password, derived from the settings on the first packed read.
     std::string _password;
