@@ -1,10 +1,13 @@
 #include "data/master/MasterData.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -284,14 +287,32 @@ std::size_t ReadAndIndex(const std::string& where, const std::string& text,
 // parsed into a document instead, and the loading thread reads its rows from that, so the
 // report lists its issues as a load on one thread does.
 class MasterDataFilePrefetch {
-    // The cores this process may run on (fewer than the machine's under taskset or a
-    // container's limit): helpers beyond them only take turns with the loading thread.
-    static unsigned UsableCores() {
+    // The cores free for helpers now: those this process may run on (fewer than the
+    // machine's under taskset or a container's limit), less those the machine's other
+    // runnable tasks hold (/proc/loadavg's count of them, this thread among them). On a
+    // busy machine a helper only takes turns with the loading thread, which then waits
+    // for the files it holds: one thread alone was faster there (1.4 against 1.9-2.3 of
+    // the plain parse with more runnable tasks than cores).
+    static unsigned FreeCores() {
         cpu_set_t set;
         CPU_ZERO(&set);
+        unsigned usable = std::thread::hardware_concurrency();
         if (sched_getaffinity(0, sizeof(set), &set) == 0)
-            return static_cast<unsigned>(CPU_COUNT(&set));
-        return std::thread::hardware_concurrency();
+            usable = static_cast<unsigned>(CPU_COUNT(&set));
+        unsigned running = 0;
+        if (const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC); fd >= 0) {
+            char text[128] = {};
+            const ssize_t n = ::read(fd, text, sizeof(text) - 1);
+            ::close(fd);
+            // "0.50 0.40 0.30 3/290 1234": runnable / all tasks.
+            unsigned value = 0;
+            if (n > 0 && std::sscanf(text, "%*s %*s %*s %u/", &value) == 1)
+                running = value;
+        }
+        const unsigned others = running > 0 ? running - 1 : 0;
+        const unsigned online = std::thread::hardware_concurrency();
+        const unsigned idle = online > others ? online - others : 0;
+        return std::min(usable, idle);
     }
 
 public:
@@ -321,7 +342,7 @@ public:
             _files[i].name = std::move(order[i].name);
             _files[i].make = order[i].make;
         }
-        const unsigned cores = UsableCores();
+        const unsigned cores = FreeCores();
         const unsigned helpers = std::min(3u, cores > 1 ? cores - 1 : 0u);
         for (unsigned i = 0; i < helpers && i < _files.size(); ++i)
             _threads.emplace_back([this] {
