@@ -293,10 +293,10 @@ TEST(JsonTokensTest, TheEventsReplayIntoTheCheckedParsesDocument) {
 // Random edits of good texts (bytes that matter to JSON put in, taken out, changed): what
 // the one pass takes, the checked parse takes with the same document.
 TEST(JsonTokensTest, EditedTextsTheOnePassTakesAreTheCheckedParses) {
-    const std::string pieces[] = {"\"", "\\", "\\u", "\\ud83d", "{",    "}",
-                                  "[",  "]",  ",",   ":",       "0",    "-",
-                                  "e",  ".",  " ",   "\xE3",    "\x81", "\x80",
-                                  "\t", "n",  "1e",  "9",       "x",    std::string(1, '\0')};
+    const std::string fragments[] = {"\"", "\\", "\\u", "\\ud83d", "{",    "}",
+                                     "[",  "]",  ",",   ":",       "0",    "-",
+                                     "e",  ".",  " ",   "\xE3",    "\x81", "\x80",
+                                     "\t", "n",  "1e",  "9",       "x",    std::string(1, '\0')};
     const std::string bases[] = {kBase, R"([{"k":"\u00e9\n","v":[1.5e3,-0,true,null]}])"};
     std::mt19937 random(7);
     std::size_t taken = 0;
@@ -305,16 +305,16 @@ TEST(JsonTokensTest, EditedTextsTheOnePassTakesAreTheCheckedParses) {
         const int edits = 1 + static_cast<int>(random() % 3);
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = random() % (text.size() + 1);
-            const std::string& piece = pieces[random() % std::size(pieces)];
+            const std::string& fragment = fragments[random() % std::size(fragments)];
             switch (random() % 3) {
                 case 0:
-                    text.insert(at, piece);
+                    text.insert(at, fragment);
                     break;
                 case 1:
                     text.erase(at, 1 + random() % 3);
                     break;
                 default:
-                    text.replace(at, 1, piece);
+                    text.replace(at, 1, fragment);
                     break;
             }
         }
