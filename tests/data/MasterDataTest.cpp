@@ -289,6 +289,26 @@ TEST(MasterDataValidatorTest, FilesReadSideBySideGiveTheSameReportAsOneByOne) {
     }
 }
 
+// A file the manifest lists twice is read twice whether the files are read side by side or
+// one by one: its rows' ids are then used twice, in the same report.
+TEST(MasterDataValidatorTest, AFileListedTwiceIsReadTwiceEitherWay) {
+    test::ContentCopy content;
+    content.Replace("manifest.json", R"("GachaReward_2.json")",
+                    R"("GachaReward_2.json", "GachaReward_1.json")");
+    MasterDataFileSource side(content.Root(), MasterDataFileSource::Form::Plain);
+    ValidationReport together;
+    MasterData::Load(side, together);
+    MasterDataFileSource plain(content.Root(), MasterDataFileSource::Form::Plain);
+    OneAtATimeSource single(plain);
+    ValidationReport alone;
+    MasterData::Load(single, alone);
+    EXPECT_EQ(together.Summary(1000), alone.Summary(1000));
+    EXPECT_NE(together.Summary(1000).find("GachaReward_1.json row 1 (id 1) column id: id already "
+                                          "used by row 1 of"),
+              std::string::npos)
+        << together.Summary(1000);
+}
+
 TEST(MasterDataValidatorTest, TheShippedContentIsValidAndUnreadColumnsNeedNoRow) {
     test::ContentCopy content;
     content.Replace("master/GachaEvent.json", R"("ticket_id": 40003)", R"("ticket_id": 99999)");

@@ -333,6 +333,7 @@ public:
         bool parseFailed = false;
         std::string problem;  // why it could not be read or parsed
         bool done = false;
+        bool taken = false;  // by the loading thread (which alone looks at this)
     };
 
     MasterDataFilePrefetch(IMasterDataSource& source, std::vector<Order> order,
@@ -365,9 +366,11 @@ public:
     // it is not one of the list.
     File* Take(const std::string& name, RowMaker make) {
         File* file = nullptr;
+        // A file listed twice is read twice, as a load one file after the other reads it.
         for (auto& f : _files) {
-            if (f.make == make && f.name == name) {
+            if (!f.taken && f.make == make && f.name == name) {
                 file = &f;
+                f.taken = true;
                 break;
             }
         }
