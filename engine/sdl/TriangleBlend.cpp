@@ -7,6 +7,15 @@
 #include <utility>
 #include <vector>
 
+// The blending loops below are byte arithmetic the compiler runs many pixels at a time; on
+// processors with AVX2 they run twice as many at once (the same bytes: whole numbers only),
+// picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUORBIT_WIDE_BLEND __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORBIT_WIDE_BLEND
+#endif
+
 namespace engine {
 namespace {
 
@@ -211,8 +220,9 @@ inline void GatherTexels(const TexelPicture& picture, TriangleRow& span,
 // modulations are gathered a stretch at a time, then blended as bytes, which the compiler
 // runs many at a time. `columns`: see GatherTexels.
 template <int R, int G, int B>
-void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, const std::int32_t* columns,
-                       bool uniform, bool modulateColor, bool modulateAlpha, SDL_Color color) {
+QUORBIT_WIDE_BLEND void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span,
+                                          const std::int32_t* columns, bool uniform,
+                                          bool modulateColor, bool modulateAlpha, SDL_Color color) {
     constexpr int kRun = 128;
     std::uint32_t source[kRun], lane[kRun], weight[kRun];
     const auto lanesOf = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -229,6 +239,20 @@ void BlendModulatedRow(const TexelPicture& picture, TriangleRow& span, const std
     for (int first = 0; first < span.count; first += kRun) {
         const int n = std::min(kRun, span.count - first);
         GatherTexels(picture, span, columns ? columns + first : nullptr, source, n);
+        if (uniform) {
+            // One modulation for the run: a loop the compiler runs many pixels at a time.
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t s = source[i];
+                const std::uint32_t a = Div255((s >> 24) * fixedAlpha);
+                source[i] = s | 0xFF000000u;
+                weight[i] = a | a << 8 | a << 16 | a << 24;
+            }
+            BlendLanes(reinterpret_cast<const std::uint8_t*>(source),
+                       reinterpret_cast<const std::uint8_t*>(lane),
+                       reinterpret_cast<const std::uint8_t*>(weight),
+                       reinterpret_cast<std::uint8_t*>(span.out + first), 4 * n);
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             const std::uint32_t s = source[i];
             std::uint32_t ma = fixedAlpha;
@@ -306,8 +330,9 @@ inline std::uint32_t* TargetRow(TargetPixels& target, const SDL_Rect& rect, int 
 // BlendPicture's rows for an opaque picture whose channels sit where the target's do, both
 // with alpha (see there); false when the tint differs per channel and the row is too wide
 // for the lane pattern kept on the stack.
-bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target,
-                      int x, int y, const SDL_Rect& rect, SDL_Color color) {
+QUORBIT_WIDE_BLEND bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_Rect& from,
+                                         TargetPixels& target, int x, int y, const SDL_Rect& rect,
+                                         SDL_Color color) {
     const auto sa = static_cast<std::uint16_t>(Div255(255u * color.a));
     const auto keep = static_cast<std::uint16_t>(255 - sa);
     const PixelChannels& c = target.channels;
@@ -355,9 +380,9 @@ bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_Rect& from, TargetP
 // blend's alpha when the source's alpha byte is taken as 255 modulated by 255: so, with the
 // alpha of each pixel spread over its four bytes, a row is blended byte by byte in arithmetic
 // the compiler runs many bytes at a time. Rows go in runs short enough for the stack.
-void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
-                           TargetPixels& target, int x, int y, const SDL_Rect& rect,
-                           SDL_Color color) {
+QUORBIT_WIDE_BLEND void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
+                                              TargetPixels& target, int x, int y,
+                                              const SDL_Rect& rect, SDL_Color color) {
     const PixelChannels& c = target.channels;
     const std::uint32_t alphaBits = std::uint32_t{255} << c.a;
     const std::uint32_t ma = color.a;

@@ -135,13 +135,14 @@ TEST_F(TriangleBlendTest, TurnedQuadsGiveThePixelsSdlDrawsForTheirTriangles) {
         float angle;
     };
     // Turned a little, a lot, a quarter plus a bit, upside down; shrunk and grown; partly
-    // off the frame on each side; thin; tiny.
+    // off the frame on each side; thin; tiny; wide enough that its rows are blended in more
+    // than one run (a light ray across the screen).
     const Placement placements[] = {
         {{110, 90}, {60, 40}, 0.1f},         {{100, 80}, {64, 40}, 0.7853f},
         {{70, 60}, {90, 50}, 1.7f},          {{120, 100}, {30, 20}, 3.0f},
         {{10, 20}, {80, 60}, 0.4f},          {{210, 170}, {70, 50}, -0.6f},
         {{110, 90}, {150, 3}, 0.33f},        {{50, 150}, {5, 4}, 2.2f},
-        {{140, 60}, {127.3f, 81.7f}, -2.9f},
+        {{140, 60}, {127.3f, 81.7f}, -2.9f}, {{110, 90}, {210, 90}, 0.06f},
     };
     const Rect uvs[] = {{0, 0, 64, 40}, {7, 5, 21, 17}};
     const Color colors[] = {Color::White(), Color(0.8f, 0.5f, 1, 1), Color(1, 1, 1, 0.6f),
@@ -172,7 +173,7 @@ TEST_F(TriangleBlendTest, TurnedQuadsGiveThePixelsSdlDrawsForTheirTriangles) {
                             << (clip.width > 0);
                         ++cases;
                     }
-    EXPECT_EQ(cases, 3 * 9 * 2 * 5 * 2);
+    EXPECT_EQ(cases, 3 * 10 * 2 * 5 * 2);
 }
 
 TEST_F(TriangleBlendTest, OverlappingPartsInOneCallKeepTheirOrderBesideTheRectanglesSdlDraws) {
