@@ -38,6 +38,8 @@ SdlRenderTexture::SdlRenderTexture(SDL_Renderer* renderer, std::shared_ptr<SdlTe
                   (info.flags & SDL_RENDERER_SOFTWARE) && !(sdlTriangles && *sdlTriangles == '1');
 }
 
+SdlRenderTexture::~SdlRenderTexture() = default;
+
 void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Color clear) {
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     const bool clipped = SDL_RenderIsClipEnabled(_renderer) == SDL_TRUE;
@@ -51,17 +53,32 @@ void SdlRenderTexture::Render(const std::function<void(DrawContext&)>& draw, Col
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
     SDL_RenderClear(_renderer);
-    {
-        SdlDrawContext context(_renderer, static_cast<float>(_texture->Height()));
-        context.SetBlendRotatedQuads(_blendQuads);
-        if (draw)
-            draw(context);
-        _lastQuadsBlended = context.QuadsBlended();
+    if (!_context)
+        _context =
+            std::make_unique<SdlDrawContext>(_renderer, static_cast<float>(_texture->Height()));
+    _context->SetBlendRotatedQuads(_blendQuads);
+    const int quadsBefore = _context->QuadsBlended();
+    // The renderer draws where it drew before, also after a draw cut short by an error
+    // (else the frame after it would be drawn into this texture).
+    const auto restore = [&] {
+        SDL_SetRenderTarget(_renderer, previous);
+        _texture->NoteContentChanged();
+        SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, blend);
+    };
+    if (draw) {
+        try {
+            draw(*_context);
+        } catch (...) {
+            // It may have left clips pushed: the next draw starts with a context afresh.
+            _context.reset();
+            _lastQuadsBlended = 0;
+            restore();
+            throw;
+        }
     }
-    SDL_SetRenderTarget(_renderer, previous);
-    _texture->NoteContentChanged();
-    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, blend);
+    _lastQuadsBlended = _context->QuadsBlended() - quadsBefore;
+    restore();
 }
 
 }  // namespace engine

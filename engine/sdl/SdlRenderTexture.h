@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class SdlDrawContext;
+
 class SdlRenderTexture final : public RenderTexture {
 public:
     // Null when the renderer cannot make target textures.
@@ -19,6 +21,7 @@ public:
     static void Install(SDL_Renderer* renderer);
 
     SdlRenderTexture(SDL_Renderer* renderer, std::shared_ptr<SdlTexture> texture);
+    ~SdlRenderTexture() override;
 
     int Width() const override { return _texture->Width(); }
     int Height() const override { return _texture->Height(); }
@@ -38,6 +41,9 @@ private:
     std::shared_ptr<SdlTexture> _texture;
     bool _blendQuads = false;
     int _lastQuadsBlended = 0;
+    // Kept from one Render to the next (a showcase is drawn into every frame): its buffers
+    // keep their room instead of being made again each time.
+    std::unique_ptr<SdlDrawContext> _context;
 };
 
 }  // namespace engine

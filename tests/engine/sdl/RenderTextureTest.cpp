@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/sdl/SdlRenderTexture.h"
@@ -106,6 +108,52 @@ TEST_F(RenderTextureTest, TurnedPartsBlendedByTheDrawContextHaveSdlsPixels) {
         EXPECT_GT(covered, kW * kH / 4) << "the parts were drawn";
         EXPECT_EQ(differing, 0) << "clear alpha " << clear.a << ": first at (" << first % kW << ", "
                                 << first / kW << ")";
+    }
+}
+
+TEST_F(RenderTextureTest, ARenderTextureDrawnIntoAgainHasThePixelsOfAFreshOne) {
+    // Drawn into every frame, a render texture keeps its draw context: what one draw did
+    // (a clip, the quads it counted, one cut short by an error) never reaches the next, and
+    // one cut short leaves the renderer drawing where it drew before.
+    auto kept = SdlRenderTexture::Create(renderer, kW, kH);
+    ASSERT_TRUE(kept);
+    const auto clipped = [this](DrawContext& context) {
+        context.PushClip(Rect{30, 20, 120, 90});
+        DrawParts(context);
+        context.PopClip();
+    };
+    const auto whole = [this](DrawContext& context) { DrawParts(context); };
+    const auto failing = [this](DrawContext& context) {
+        context.PushClip(Rect{0, 0, 20, 20});
+        DrawParts(context);
+        throw std::runtime_error("a part went missing");
+    };
+    struct Step {
+        const char* what;
+        std::function<void(DrawContext&)> draw;
+        Color clear;
+        bool afterAnError = false;
+    };
+    const Step steps[] = {
+        {"clipped", clipped, Color::Clear()},
+        {"whole", whole, Color(0.2f, 0.4f, 0.1f, 0.5f)},
+        {"clipped again", clipped, Color(0.2f, 0.4f, 0.1f, 0.5f)},
+        {"whole after an error", whole, Color::Clear(), true},
+    };
+    for (const Step& step : steps) {
+        if (step.afterAnError) {
+            EXPECT_THROW(kept->Render(failing, Color::Clear()), std::runtime_error);
+            EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr)
+                << "the frame is drawn where it was before the error";
+            EXPECT_EQ(SDL_RenderIsClipEnabled(renderer), SDL_FALSE);
+        }
+        auto fresh = SdlRenderTexture::Create(renderer, kW, kH);
+        ASSERT_TRUE(fresh);
+        kept->Render(step.draw, step.clear);
+        fresh->Render(step.draw, step.clear);
+        EXPECT_EQ(Pixels(*kept), Pixels(*fresh)) << step.what;
+        EXPECT_EQ(kept->LastQuadsBlended(), fresh->LastQuadsBlended()) << step.what;
+        EXPECT_GT(kept->LastQuadsBlended(), 0) << step.what;
     }
 }
 
