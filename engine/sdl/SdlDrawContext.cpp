@@ -378,6 +378,26 @@ const TexelPicture* SdlDrawContext::StretchedPixels(Stretched& entry) {
     return &entry.picture;
 }
 
+bool SdlDrawContext::TryBlendStretchedInMemory(const SdlTexture& texture, const SDL_Rect& src,
+                                               const SDL_FRect& dst, SDL_Color color) {
+    const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
+    // No larger than the screen, as the scratch picture.
+    constexpr std::int64_t kMostPixels = 540 * 960;
+    if (!texture.PixelsFixed() || static_cast<std::int64_t>(width) * height > kMostPixels)
+        return false;
+    const TexelPicture* picture = texture.PixelsInMemory(_renderer);
+    BlendTarget target;
+    if (!picture || !BlendingTarget(target))
+        return false;
+    // In the target's layout, as a stretch drawn into a picture of the source's format is
+    // read back for blending.
+    bool opaque = false;
+    if (!_stretch.Stretch(*picture, src, width, height, target.channels, _stretchPixels, opaque))
+        return false;
+    const TexelPicture stretched{_stretchPixels.data(), width, height, width,
+                                 target.channels,       opaque};
+    return TryBlendPicture(stretched, {0, 0, width, height}, dst, color);
+}
 
 bool SdlDrawContext::TryFillAsBlit(const SDL_FRect& rect, Color color) {
     if (!_opaqueFrame || SDL_GetRenderTarget(_renderer) != _opaqueFrame ||
@@ -514,6 +534,12 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
             // its own, then blended here, as its copy would be.
             if (!cut && _blendQuads && blend == SDL_BLENDMODE_BLEND &&
                 (color.A8() < 255 || r != 255 || g != 255 || b != 255)) {
+                // From the picture's own pixels, when it keeps them, stretched in memory with
+                // SDL's bytes: no scratch picture drawn and read back.
+                if (drawn == sdlTexture->Get() &&
+                    TryBlendStretchedInMemory(*sdlTexture, src, dst,
+                                              SDL_Color{r, g, b, color.A8()}))
+                    return;
                 if (const TexelPicture* picture = StretchedOnce(drawn, src, width, height);
                     picture && TryBlendPicture(*picture, {0, 0, width, height}, dst,
                                                SDL_Color{r, g, b, color.A8()}))

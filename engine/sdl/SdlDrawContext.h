@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sdl/LinearStretch.h"
 #include "engine/sdl/TriangleBlend.h"
 #include "engine/ui/Draw.h"
 
@@ -118,6 +119,11 @@ private:
     // would; false, having drawn nothing, when it cannot.
     bool TryBlendPicture(const TexelPicture& picture, const SDL_Rect& src, const SDL_FRect& dst,
                          SDL_Color color);
+    // Blends `src` of a texture that keeps its pixels in memory stretched to `dst`'s size, as
+    // SDL would stretch it into a picture of that size and blend that; false, having drawn
+    // nothing, when it cannot.
+    bool TryBlendStretchedInMemory(const class SdlTexture& texture, const SDL_Rect& src,
+                                   const SDL_FRect& dst, SDL_Color color);
     // A texture's pixels in memory: kept by it when they are fixed, read here once for each
     // state of a render target's; null when they cannot be had.
     const TexelPicture* PictureOf(const class SdlTexture* texture);
@@ -200,6 +206,9 @@ private:
         TexelPicture picture;
     };
     std::array<TargetPicture, 2> _targetPictures;
+    // For TryBlendStretchedInMemory.
+    LinearStretch _stretch;
+    std::vector<std::uint32_t> _stretchPixels;
     // For StretchedOnce.
     SDL_Texture* _scratch = nullptr;
     Uint32 _scratchFormat = 0;
