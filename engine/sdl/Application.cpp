@@ -454,24 +454,12 @@ SDL_Surface* Application::CaptureFrame() {
 }
 
 std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSettings& settings) {
-    // The frame is read straight into the image the blur takes (rows without padding),
-    // kept for the next popup: a fresh frame-sized buffer costs its pages' first touches
-    // every time, more than the read itself.
-    static RgbaImage image;
-    image.width = _options.logicalWidth;
-    image.height = _options.logicalHeight;
-    image.pixels.resize(static_cast<std::size_t>(image.width) *
-                        static_cast<std::size_t>(image.height) * 4);
-    SDL_SetRenderTarget(_renderer, _frame);
-    const int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                        image.pixels.data(), image.width * 4);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    if (rc != 0) return nullptr;
+    const int width = _options.logicalWidth, height = _options.logicalHeight;
     // The blur is written straight into the texture's own pixels, in the frame's format:
     // no copy of it is made on the way. (Popups draw it untinted, so none is kept for a
     // tinted copy either.)
     SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!made)
         return nullptr;
     void* pixels = nullptr;
@@ -480,16 +468,31 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
         SDL_DestroyTexture(made);
         return nullptr;
     }
-    BoxBlur::ApplyInto(image, settings, static_cast<std::uint8_t*>(pixels), pitch);
+    // The frame is read a band of rows at a time, each shrunk while it is still in the
+    // cache: read whole, its rows went out to memory and came back for the shrink.
+    SDL_SetRenderTarget(_renderer, _frame);
+    const bool blurred = BoxBlur::ApplyIntoFromBands(
+        width, height, settings,
+        [&](int y0, int rows, std::uint8_t* into) {
+            const SDL_Rect band{0, y0, width, rows};
+            return SDL_RenderReadPixels(_renderer, &band, SDL_PIXELFORMAT_RGBA32, into,
+                                        width * 4) == 0;
+        },
+        static_cast<std::uint8_t*>(pixels), pitch);
+    SDL_SetRenderTarget(_renderer, nullptr);
     SDL_UnlockTexture(made);
+    if (!blurred) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    auto texture = std::make_shared<SdlTexture>(made, image.width, image.height);
+    auto texture = std::make_shared<SdlTexture>(made, width, height);
     texture->SetPixelsFixed(true);
     texture->SetOpaque(true);
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "frame_blur";
     sprite->texture = std::move(texture);
-    sprite->rect = {0, 0, static_cast<float>(image.width), static_cast<float>(image.height)};
+    sprite->rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     sprite->pixelsPerUnit = 1;
     sprite->opaque = true;  // a frame read back: every pixel is opaque
     return sprite;

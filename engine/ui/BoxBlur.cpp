@@ -11,33 +11,32 @@
 
 namespace engine {
 
-RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
-    factor = std::max(1, factor);
-    RgbaImage out;
-    out.width = std::max(1, (source.width + factor - 1) / factor);
-    out.height = std::max(1, (source.height + factor - 1) / factor);
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
-    if (source.width <= 0 || source.height <= 0)
-        return out;
+namespace {
+
+// Output rows [first, last) of `out` (a shrink by `factor` of a picture `width` x `height`),
+// from source rows handed by `rowAt` (a row's first byte, rows without padding).
+template <class RowAt>
+void ShrinkRows(const RowAt& rowAt, int width, int height, int factor, int first, int last,
+                RgbaImage& out, std::vector<unsigned>& sums) {
     // A band of source rows is summed into one row of block sums, then each sum is
     // divided by its block's pixel count.
     const std::size_t outRow = static_cast<std::size_t>(out.width) * 4;
-    std::vector<unsigned> sums(outRow);
-    for (int y = 0; y < out.height; ++y) {
-        const int y0 = y * factor, y1 = std::min(source.height, y0 + factor);
+    sums.resize(outRow);
+    for (int y = first; y < last; ++y) {
+        const int y0 = y * factor, y1 = std::min(height, y0 + factor);
         // The whole 4 x 4 blocks of a popup's blur, four channels at a time: sixteen bytes
         // sum to at most 4080, and a sum of sixteen divided by its count is a shift.
-        int first = 0;
+        int done = 0;
 #if defined(__SSE2__)
         if (factor == 4 && y1 - y0 == 4) {
             const __m128i zero = _mm_setzero_si128();
-            const int whole = source.width / 4;
+            const int whole = width / 4;
             std::uint8_t* q = out.At(0, y);
             for (int x = 0; x < whole; ++x) {
                 __m128i sum = zero;
                 for (int sy = y0; sy < y1; ++sy) {
-                    const __m128i four =
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.At(x * 4, sy)));
+                    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                        rowAt(sy) + static_cast<std::size_t>(x) * 16));
                     sum = _mm_add_epi16(sum, _mm_add_epi16(_mm_unpacklo_epi8(four, zero),
                                                            _mm_unpackhi_epi8(four, zero)));
                 }
@@ -46,14 +45,14 @@ RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
                 const int bytes = _mm_cvtsi128_si32(mean);
                 std::memcpy(q + static_cast<std::size_t>(x) * 4, &bytes, 4);
             }
-            first = whole;
+            done = whole;
         }
 #endif
         std::fill(sums.begin(), sums.end(), 0u);
         for (int sy = y0; sy < y1; ++sy) {
-            const std::uint8_t* p = source.At(0, sy);
-            for (int x = first; x < out.width; ++x) {
-                const int x0 = x * factor, x1 = std::min(source.width, x0 + factor);
+            const std::uint8_t* p = rowAt(sy);
+            for (int x = done; x < out.width; ++x) {
+                const int x0 = x * factor, x1 = std::min(width, x0 + factor);
                 unsigned* sum = &sums[static_cast<std::size_t>(x) * 4];
                 for (int sx = x0; sx < x1; ++sx) {
                     const std::uint8_t* q = p + static_cast<std::size_t>(sx) * 4;
@@ -65,8 +64,8 @@ RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
             }
         }
         std::uint8_t* q = out.At(0, y);
-        for (int x = first; x < out.width; ++x) {
-            const int x0 = x * factor, x1 = std::min(source.width, x0 + factor);
+        for (int x = done; x < out.width; ++x) {
+            const int x0 = x * factor, x1 = std::min(width, x0 + factor);
             const unsigned count = static_cast<unsigned>((x1 - x0) * (y1 - y0));
             for (int c = 0; c < 4; ++c) {
                 const std::size_t i = static_cast<std::size_t>(x) * 4 + c;
@@ -74,6 +73,26 @@ RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
             }
         }
     }
+}
+
+RgbaImage ShrunkImage(int width, int height, int factor) {
+    RgbaImage out;
+    out.width = std::max(1, (width + factor - 1) / factor);
+    out.height = std::max(1, (height + factor - 1) / factor);
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    return out;
+}
+
+}  // namespace
+
+RgbaImage BoxBlur::Downscale(const RgbaImage& source, int factor) {
+    factor = std::max(1, factor);
+    RgbaImage out = ShrunkImage(source.width, source.height, factor);
+    if (source.width <= 0 || source.height <= 0)
+        return out;
+    std::vector<unsigned> sums;
+    ShrinkRows([&](int y) { return source.At(0, y); }, source.width, source.height, factor, 0,
+               out.height, out, sums);
     return out;
 }
 
@@ -141,6 +160,49 @@ void BoxLineFour(std::uint8_t* line, int n, int stride, int radius,
         sum = _mm_sub_epi16(_mm_add_epi16(sum, load(i + radius + 1)), load(i - radius));
     }
 }
+
+// The pass down the columns, done a row at a time: every channel of a row keeps its window's
+// sum (sixteen bits each) and moves it down one row with a row added and a row taken away,
+// eight channels at a time, with BoxLineFour's rounded means. The rows are read from a copy
+// of the image, as each is written over before the window leaves it.
+void BoxColumnsFour(RgbaImage& image, int radius, std::vector<std::uint8_t>& copy,
+                    std::vector<std::uint16_t>& sums, std::uint16_t magic) {
+    const std::size_t lanes = static_cast<std::size_t>(image.width) * 4;
+    const int last = image.height - 1;
+    copy = image.pixels;
+    sums.assign(lanes, 0);
+    const auto row = [&](int y) { return copy.data() + std::clamp(y, 0, last) * lanes; };
+    for (int k = -radius; k <= radius; ++k) {
+        const std::uint8_t* in = row(k);
+        for (std::size_t i = 0; i < lanes; ++i)
+            sums[i] = static_cast<std::uint16_t>(sums[i] + in[i]);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(static_cast<short>(radius));
+    const __m128i by = _mm_set1_epi16(static_cast<short>(magic));
+    const auto halfRounded = static_cast<std::uint32_t>(radius);
+    for (int y = 0; y < image.height; ++y) {
+        std::uint8_t* out = image.At(0, y);
+        const std::uint8_t* enter = row(y + radius + 1);
+        const std::uint8_t* leave = row(y - radius);
+        std::size_t i = 0;
+        for (; i + 8 <= lanes; i += 8) {
+            __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums.data() + i));
+            const __m128i mean = _mm_mulhi_epu16(_mm_add_epi16(sum, half), by);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(mean, zero));
+            const __m128i in = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(enter + i)), zero);
+            const __m128i away = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(leave + i)), zero);
+            sum = _mm_sub_epi16(_mm_add_epi16(sum, in), away);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums.data() + i), sum);
+        }
+        for (; i < lanes; ++i) {
+            out[i] = static_cast<std::uint8_t>((sums[i] + halfRounded) * magic >> 16);
+            sums[i] = static_cast<std::uint16_t>(sums[i] + enter[i] - leave[i]);
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -165,8 +227,8 @@ void BoxBlur::Blur(RgbaImage& image, int radius) {
         if (exact) {
             for (int y = 0; y < image.height; ++y)
                 BoxLineFour(image.At(0, y), image.width, 4, radius, scratch, magic);
-            for (int x = 0; x < image.width; ++x)
-                BoxLineFour(image.At(x, 0), image.height, image.width * 4, radius, scratch, magic);
+            std::vector<std::uint16_t> sums;
+            BoxColumnsFour(image, radius, scratch, sums, magic);
             return;
         }
     }
@@ -345,6 +407,33 @@ RgbaImage BoxBlur::Apply(const RgbaImage& source, const BlurSettings& settings) 
     if (out.width > 0 && out.height > 0)
         ApplyInto(source, settings, out.pixels.data(), out.width * 4);
     return out;
+}
+
+bool BoxBlur::ApplyIntoFromBands(int width, int height, const BlurSettings& settings,
+                                 const BandReader& read, std::uint8_t* out, int pitch) {
+    if (width <= 0 || height <= 0)
+        return false;
+    const int factor = std::max(1, settings.downscale);
+    RgbaImage small = ShrunkImage(width, height, factor);
+    // Bands of whole blocks, small enough to stay in the cache between the read and the
+    // shrink (the rows of a frame read whole went out to memory and back).
+    const int blocks = std::max(1, kBandRows / factor);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    static thread_local std::vector<std::uint8_t> band;
+    std::vector<unsigned> sums;
+    band.resize(rowBytes * static_cast<std::size_t>(blocks * factor));
+    for (int first = 0; first < small.height; first += blocks) {
+        const int last = std::min(small.height, first + blocks);
+        const int y0 = first * factor, rows = std::min(height, last * factor) - y0;
+        if (!read(y0, rows, band.data()))
+            return false;
+        ShrinkRows([&](int y) { return band.data() + static_cast<std::size_t>(y - y0) * rowBytes; },
+                   width, height, factor, first, last, small, sums);
+    }
+    for (int i = 0; i < settings.passes; ++i)
+        Blur(small, settings.radius);
+    UpscaleInto(small, width, height, out, pitch, true);
+    return true;
 }
 
 void BoxBlur::ApplyInto(const RgbaImage& source, const BlurSettings& settings, std::uint8_t* out,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,14 @@ public:
     // The same blur written into `out`, the source's size, rows `pitch` bytes apart.
     static void ApplyInto(const RgbaImage& source, const BlurSettings& settings, std::uint8_t* out,
                           int pitch);
+    // Reads `rows` rows of the source from row `y0` into `into` (RGBA, no padding); false
+    // when they cannot be read.
+    using BandReader = std::function<bool(int y0, int rows, std::uint8_t* into)>;
+    // The same blur of a width x height source read band by band (at most kBandRows rows
+    // at a time), which then never has to be held whole; false when a read fails.
+    static bool ApplyIntoFromBands(int width, int height, const BlurSettings& settings,
+                                   const BandReader& read, std::uint8_t* out, int pitch);
+    static constexpr int kBandRows = 32;
 };
 
 }  // namespace engine

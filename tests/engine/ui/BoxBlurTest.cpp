@@ -205,5 +205,44 @@ TEST(BoxBlurTest, ApplyIntoAWiderPitchWritesApplysRowsAndNothingBeyondThem) {
     }
 }
 
+// The blur of a source read band by band is Apply's of the source held whole, whatever the
+// bands cut (frame sizes, sizes the blocks or bands do not divide, other settings); a band
+// that cannot be read ends it, reported.
+TEST(BoxBlurTest, ABlurReadBandByBandIsTheBlurOfTheWholeSource) {
+    std::mt19937 random(19);
+    const struct {
+        int w, h;
+        BlurSettings settings;
+    } cases[] = {
+        {540, 960, {}}, {61, 45, {}}, {37, 70, {3, 2, 3}}, {9, 5, {4, 1, 1}}, {40, 33, {1, 3, 2}}};
+    for (const auto& c : cases) {
+        RgbaImage image = Filled(c.w, c.h, 0, 0, 0);
+        for (auto& byte : image.pixels)
+            byte = static_cast<std::uint8_t>(random() & 0xFF);
+        const RgbaImage expected = BoxBlur::Apply(image, c.settings);
+        std::vector<std::uint8_t> out(image.pixels.size(), 0xA5);
+        int nextRow = 0;
+        const bool done = BoxBlur::ApplyIntoFromBands(
+            c.w, c.h, c.settings,
+            [&](int y0, int rows, std::uint8_t* into) {
+                // Each row once, in order, at most a band at a time.
+                EXPECT_EQ(y0, nextRow);
+                EXPECT_LE(rows, BoxBlur::kBandRows);
+                nextRow = y0 + rows;
+                std::copy_n(image.At(0, y0), static_cast<std::size_t>(rows) * c.w * 4, into);
+                return true;
+            },
+            out.data(), c.w * 4);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(nextRow, c.h);
+        EXPECT_EQ(out, expected.pixels) << c.w << "x" << c.h << " by " << c.settings.downscale;
+    }
+    std::vector<std::uint8_t> out(40 * 100 * 4, 0);
+    int reads = 0;
+    EXPECT_FALSE(BoxBlur::ApplyIntoFromBands(
+        40, 100, {}, [&](int, int, std::uint8_t*) { return ++reads < 2; }, out.data(), 40 * 4));
+    EXPECT_EQ(reads, 2);
+}
+
 }  // namespace
 }  // namespace engine
