@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <utility>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/AppLifecycle.h"
@@ -233,6 +234,10 @@ void Application::Shutdown() {
     _painter.reset();
     _draw.reset();
     _text.reset();
+    // Before the renderer goes; a blur texture going later is destroyed as it goes.
+    _spareBlur->open = false;
+    if (_spareBlur->texture)
+        SDL_DestroyTexture(std::exchange(_spareBlur->texture, nullptr));
     if (_frame) SDL_DestroyTexture(_frame);
     _frame = nullptr;
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -458,8 +463,22 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
     // The blur is written straight into the texture's own pixels, in the frame's format:
     // no copy of it is made on the way. (Popups draw it untinted, so none is kept for a
     // tinted copy either.)
-    SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+    // The last popup's blur texture, once nothing draws it any more, is written over
+    // rather than a new one made: a new one's 2 MB are cleared, and their pages touched
+    // for the first time, before the blur writes them.
+    SDL_Texture* made = std::exchange(_spareBlur->texture, nullptr);
+    Uint32 spareFormat = 0;
+    int spareAccess = 0, spareWidth = 0, spareHeight = 0;
+    if (made &&
+        (SDL_QueryTexture(made, &spareFormat, &spareAccess, &spareWidth, &spareHeight) != 0 ||
+         spareFormat != SDL_PIXELFORMAT_RGBA32 || spareAccess != SDL_TEXTUREACCESS_STREAMING ||
+         spareWidth != width || spareHeight != height)) {
+        SDL_DestroyTexture(made);
+        made = nullptr;
+    }
+    if (!made)
+        made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
     if (!made)
         return nullptr;
     void* pixels = nullptr;
@@ -493,6 +512,13 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
     }
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     auto texture = std::make_shared<SdlTexture>(made, width, height);
+    // One is kept for the next popup (till shutdown); a second one going is destroyed.
+    texture->SetRecycler([spare = _spareBlur](SDL_Texture* gone) {
+        if (spare->open && !spare->texture)
+            spare->texture = gone;
+        else
+            SDL_DestroyTexture(gone);
+    });
     texture->SetPixelsFixed(true);
     texture->SetOpaque(true);
     auto sprite = std::make_shared<Sprite>();

@@ -115,6 +115,13 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _headlessSurface = nullptr;
     SDL_Texture* _frame = nullptr;
+    // The last popup blur's texture, kept for the next one once nothing draws it
+    // (CaptureBlurredFrame); closed at shutdown.
+    struct SpareBlur {
+        SDL_Texture* texture = nullptr;
+        bool open = true;
+    };
+    std::shared_ptr<SpareBlur> _spareBlur = std::make_shared<SpareBlur>();
     std::unique_ptr<SdlTextEngine> _text;
     std::unique_ptr<SdlDrawContext> _draw;
     std::unique_ptr<ScriptRunner> _script;

@@ -22,7 +22,12 @@ SdlTexture::~SdlTexture() {
         AtlasPages().erase(this);
     }
     if (_tinted) SDL_DestroyTexture(_tinted);
-    if (_texture) SDL_DestroyTexture(_texture);
+    if (_texture) {
+        if (_recycler)
+            _recycler(_texture);
+        else
+            SDL_DestroyTexture(_texture);
+    }
 }
 
 std::set<const SdlTexture*>& SdlTexture::AtlasPages() {

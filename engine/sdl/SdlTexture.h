@@ -26,6 +26,11 @@ public:
 
     int Width() const override { return _width; }
     int Height() const override { return _height; }
+    // Hands its SDL texture to `recycler` when it goes, instead of destroying it, to be
+    // used again (the recycler then owns it).
+    void SetRecycler(std::function<void(SDL_Texture*)> recycler) {
+        _recycler = std::move(recycler);
+    }
     SDL_Texture* Get() const { return _texture; }
 
     // Every pixel is opaque (a frame read back, a tinted background, any picture without a
@@ -101,6 +106,7 @@ private:
     static std::set<const SdlTexture*>& AtlasPages();
 
     SDL_Texture* _texture;
+    std::function<void(SDL_Texture*)> _recycler;
     bool _atlasPage = false;
     std::string _atlasPageName;
     bool _opaque = false;
