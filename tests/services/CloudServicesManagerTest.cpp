@@ -96,6 +96,37 @@ TEST_F(CloudServicesManagerTest, TheCrashFileKeepsTheNewestWholeEntriesUnderItsC
     EXPECT_EQ(std::string(last["lines"][0].GetString()).substr(0, 2), "11") << "the newest stays";
 }
 
+TEST_F(CloudServicesManagerTest, AFileCutDownAtItsCapTakesTheNextEntriesWithoutBeingRewritten) {
+    CloudServicesManager::OverrideDevelopmentBuildForTests(false);
+    const auto path = CloudServicesManager::CrashReportPath();
+    const std::string entry(1000, 'x');
+    std::uintmax_t last = 0;
+    int cuts = 0;
+    int sinceCut = -1;
+    for (int i = 0; i < 1200; ++i) {
+        CloudServicesManager::SendCrashReportLog(std::nullopt, std::to_string(i) + entry);
+        const auto size = std::filesystem::file_size(path);
+        ASSERT_LE(size, CloudServicesManager::MaxFileBytes);
+        if (size < last) {
+            // Cut down to three quarters of the cap, and only after that many bytes again.
+            EXPECT_LE(size, CloudServicesManager::TrimmedFileBytes);
+            if (cuts > 0) {
+                EXPECT_GT(sinceCut, 100) << "entries between two cuts";
+            }
+            ++cuts;
+            sinceCut = 0;
+        } else if (sinceCut >= 0) {
+            ++sinceCut;
+        }
+        last = size;
+    }
+    EXPECT_GE(cuts, 2);
+    const auto lines = CrashLines();
+    rapidjson::Document newest;
+    newest.Parse(lines.back().c_str());
+    EXPECT_EQ(std::string(newest["lines"][0].GetString()).substr(0, 4), "1199");
+}
+
 TEST_F(CloudServicesManagerTest, AnalyticsFollowsItsSwitchAndCrashCollectionStaysOffInDevelopment) {
     for (const bool enabled : {false, true}) {
         std::filesystem::remove(CloudServicesManager::AnalyticsPath());

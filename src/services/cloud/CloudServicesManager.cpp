@@ -176,8 +176,9 @@ void CloudServicesManager::Append(const std::string& path, const std::string& li
                 Complain("cannot append to " + path);
             return;
         }
-        // Over the cap: keep the newest lines that fit with the new one, written whole to a
-        // temporary file and renamed over the old one.
+        // Over the cap: keep the newest lines that fit with the new one in three quarters of
+        // it, written whole to a temporary file and renamed over the old one. Trimmed to the
+        // cap itself, a full file would be read and written whole again at every entry.
         std::deque<std::string> kept;
         std::size_t bytes = line.size() + 1;
         {
@@ -186,7 +187,7 @@ void CloudServicesManager::Append(const std::string& path, const std::string& li
             for (std::string l; std::getline(in, l);)
                 all.push_back(std::move(l));
             for (auto it = all.rbegin(); it != all.rend(); ++it) {
-                if (bytes + it->size() + 1 > MaxFileBytes)
+                if (bytes + it->size() + 1 > TrimmedFileBytes)
                     break;
                 bytes += it->size() + 1;
                 kept.push_front(*it);

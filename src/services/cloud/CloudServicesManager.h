@@ -21,6 +21,9 @@ public:
     static constexpr const char* AnalyticsFileName = "analytics.jsonl";
     // Older entries go first when a file would grow past this.
     static constexpr std::size_t MaxFileBytes = 512 * 1024;
+    // A file past its cap is cut down to this, so that it is rewritten once in so many bytes
+    // of entries rather than at every one.
+    static constexpr std::size_t TrimmedFileBytes = MaxFileBytes / 4 * 3;
 
     // A reported exception: its message and its stack, as the log gave them.
     struct NonFatal {
