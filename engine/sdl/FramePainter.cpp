@@ -147,6 +147,7 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     // Drawn over much of its area, the frame may start from a layer of its first calls.
     Layer* layer = nullptr;
     std::size_t leadEnd = 0;
+    _lastLayerPixels = 0;
     if (_layersEnabled && _partial) {
         std::int64_t area = static_cast<std::int64_t>(_width) * _height;
         if (inPart) {
@@ -158,6 +159,7 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
             layer = ChooseLayer(now, area, leadEnd);
         if (layer) {
             PaintLayer(*layer, now, leadEnd);
+            _lastLayerPixels = layer->painter->LastDrawnPixels();
             ++_framesOverLayers;
         }
     }

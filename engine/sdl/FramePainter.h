@@ -48,6 +48,8 @@ public:
     std::int64_t LastDrawnPixels() const { return _lastDrawnPixels; }
     // Frames drawn over a layer so far.
     int FramesOverLayers() const { return _framesOverLayers; }
+    // Pixels the layer drew in the last Paint, bringing itself up to date (0 without one).
+    std::int64_t LastLayerPixels() const { return _lastLayerPixels; }
 
     ~FramePainter();
     FramePainter(const FramePainter&) = delete;
@@ -79,6 +81,7 @@ private:
     FrameRecording _lead;  // scratch: the lead handed to a layer
     std::uint64_t _layerUses = 0;
     int _framesOverLayers = 0;
+    std::int64_t _lastLayerPixels = 0;
 };
 
 }  // namespace engine

@@ -287,9 +287,16 @@ std::size_t FrameRecording::StableLead(const FrameRecording& reference, const Fr
     // The calls are paired in order as FindDamage pairs them; the lead may end after any
     // call drawn outside every clip, once a large call came.
     constexpr std::size_t kLookAhead = 48;
+    // A call that changed in its place (a figure's picture drawn anew each frame, in the
+    // same rectangle) differs over its own area once, not once as the old call and again
+    // as the new one: counted twice, a lead over one such call held only while the frame
+    // was drawn over most of its area, and its layer was drawn whole again each time the
+    // lead came and went.
     std::size_t i = 0, lead = 0;
     std::int64_t differing = 0;
     bool large = false;
+    PixelRect unpaired;  // where the last call without a pair draws
+    bool hasUnpaired = false;
     for (const Call& call : b) {
         std::size_t k = i;
         const std::size_t end = std::min(a.size(), i + kLookAhead);
@@ -297,9 +304,14 @@ std::size_t FrameRecording::StableLead(const FrameRecording& reference, const Fr
             ++k;
         if (k == end) {
             differing += call.bounds.Area();
+            unpaired = call.bounds;
+            hasUnpaired = true;
         } else {
-            for (; i < k; ++i)
-                differing += a[i].bounds.Area();
+            for (; i < k; ++i) {
+                if (!hasUnpaired || !(a[i].bounds == unpaired))
+                    differing += a[i].bounds.Area();
+            }
+            hasUnpaired = false;
             i = k + 1;
         }
         if (differing > mostArea)

@@ -413,6 +413,55 @@ TEST_F(FramePainterTest, AFrameDrawnOverALayerOfItsFirstCallsHasThePixelsOfTheFr
     EXPECT_EQ(painters[1]->FramesOverLayers(), 0);
 }
 
+TEST_F(FramePainterTest, ALayerHoldingAFigureChangingInPlaceIsNotDrawnWholeAgain) {
+    MakeTextures(true);
+    for (auto& context : contexts)
+        context->SetStretchedCopies(true);
+    const float w = kW, h = kH;
+    for (int frame = 0; frame < 24; ++frame) {
+        std::vector<Shape> scene;
+        // The backdrop, a figure drawn anew in its place every frame (a showcase), the dim
+        // over both, and an effect on top that moves far in one frame and a little in the
+        // next: the frames are drawn in part over areas of about twice and of about three
+        // times the figure's.
+        Shape backdrop;
+        backdrop.kind = Shape::Picture;
+        backdrop.size = {w, h};
+        backdrop.uv = {0, 0, 40, 30};
+        scene.push_back(backdrop);
+        Shape figure;
+        figure.kind = Shape::Picture;
+        figure.texture = 1;
+        figure.at = {120, 200};
+        figure.size = {100, 100};
+        figure.uv = {0, 0, 90, 70};
+        figure.color = Color(1, 1, 1, 0.5f + 0.05f * static_cast<float>(frame % 8));
+        scene.push_back(figure);
+        Shape dim;
+        dim.size = {w, h};
+        dim.color = Color(0, 0, 0, 0.8f);
+        scene.push_back(dim);
+        Shape effect;
+        effect.at = {
+            static_cast<float>(frame % 4 < 2 ? 10 : 110) + static_cast<float>(frame % 2) * 2, 20};
+        effect.size = {100, 170};
+        effect.color = Color(0.9f, 0.8f, 0.2f, 0.7f);
+        scene.push_back(effect);
+        std::array<FrameRecording, 2> recordings;
+        for (int i = 0; i < 2; ++i)
+            Record(scene, i, recordings[i]);
+        painters[0]->Paint(recordings[0]);
+        painters[1]->Paint(recordings[1]);
+        ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "frame " << frame;
+        // Once the layer holds the dimmed screen, it is brought up to date where the figure
+        // is, and never drawn whole.
+        if (frame >= 3) {
+            EXPECT_LT(painters[0]->LastLayerPixels(), kW * kH / 4) << "frame " << frame;
+        }
+    }
+    EXPECT_GE(painters[0]->FramesOverLayers(), 20);
+}
+
 TEST_F(FramePainterTest, AChangedTextureOrAnInvalidatedFrameIsDrawnWhole) {
     // As the frame is drawn with QUORBIT_WHOLE_ON_TEXTURE_CHANGE=1.
     painters[0]->SetPerTextureDamage(false);
