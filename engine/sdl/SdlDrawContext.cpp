@@ -73,6 +73,10 @@ bool SdlTakesAsRectangle(const SDL_Vertex* v, const int last[3], const int now[3
 }
 
 constexpr std::size_t kFillTextureLimit = 4;
+// A fill drawn from a texture's white texel costs llvmpipe a texel fetch and a blend for each
+// of its pixels (an opaque fill drawn apart is copied); one call fewer is worth a few
+// thousand of those. Larger fills are drawn apart.
+constexpr float kMostJoinedFillArea = 64 * 64;
 constexpr float kFillBlitMinimumArea = 128 * 128;
 
 // Grows area (empty: nothing yet) by the part of bounds inside clip.
@@ -104,6 +108,37 @@ SdlDrawContext::SdlDrawContext(SDL_Renderer* renderer, float logicalHeight)
     _fillTextures.reserve(kFillTextureLimit);
     _stretched.reserve(kMostCopies + kMostRemembered);
     _stretchedSlots.assign(kStretchedSlots, kEmptySlot);
+    SDL_RendererInfo info{};
+    _fillsJoin = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+void SdlDrawContext::NoteDrawn(const SdlTexture* texture) {
+    if (!_fillsJoin)
+        return;
+    if (texture && texture->HasWhiteTexel())
+        _fillHost = texture->weak_from_this();
+    else
+        _fillHost.reset();
+}
+
+bool SdlDrawContext::DrawJoinedFill(const SDL_FRect& dst, Color color) {
+    const std::shared_ptr<const SdlTexture> host = _fillHost.lock();
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (host && SDL_GetTextureBlendMode(host->Get(), &blend) == 0 && blend == SDL_BLENDMODE_BLEND) {
+        const SDL_FPoint uv = host->WhiteTexel();
+        const SDL_Color c = ToSdl(color);
+        const float x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+        const SDL_Vertex v[4] = {
+            {{dst.x, dst.y}, c, uv}, {{x1, dst.y}, c, uv}, {{x1, y1}, c, uv}, {{dst.x, y1}, c, uv}};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureColorMod(host->Get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(host->Get(), 255);
+        SDL_RenderGeometry(_renderer, host->Get(), v, 4, kIndices, 6);
+        ++_fillsJoined;
+        return true;
+    }
+    return false;
 }
 
 SdlDrawContext::~SdlDrawContext() {
@@ -469,6 +504,8 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         const SDL_FRect dst{left, top, right - left, bottom - top};
         if (!sdlTexture) {
             if (color.A8() < 255 && TryFillAsBlit(dst, color)) return;
+            if (_fillsJoin && dst.w * dst.h <= kMostJoinedFillArea && DrawJoinedFill(dst, color))
+                return;
             // Opaque fills need no blending, and the software renderer fills them far faster.
             SDL_SetRenderDrawBlendMode(_renderer, color.A8() == 255 ? SDL_BLENDMODE_NONE
                                                                     : SDL_BLENDMODE_BLEND);
@@ -479,6 +516,7 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         const SDL_Rect src{static_cast<int>(std::lround(uv.x)), static_cast<int>(std::lround(uv.y)),
                            static_cast<int>(std::lround(uv.width)),
                            static_cast<int>(std::lround(uv.height))};
+        NoteDrawn(sdlTexture);
         SDL_Texture* drawn = sdlTexture->Get();
         const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
         SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
@@ -579,6 +617,7 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
     if (!sdlTexture) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     if (sdlTexture && _blendQuads && TryBlendQuads(sdlTexture, v, 1))
         return;
+    NoteDrawn(sdlTexture);
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, v, 4, idx, 6);
 }
 
@@ -619,6 +658,7 @@ void SdlDrawContext::DrawGeometry(const Texture* texture, std::span<const Vertex
     if (sdlTexture && _blendLists && !quads &&
         TryBlendTriangles(sdlTexture, _vertices.data(), _vertices.size(), indices))
         return;
+    NoteDrawn(sdlTexture);
     SDL_RenderGeometry(_renderer, sdlTexture ? sdlTexture->Get() : nullptr, _vertices.data(),
                        static_cast<int>(_vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/sdl/LinearStretch.h"
@@ -83,6 +84,18 @@ public:
     // Stretched copies made so far (tests).
     int StretchedCopiesMade() const { return _stretchedMade; }
 
+    // An accelerated renderer draws each run of calls that share a texture and a blend mode
+    // in one call to the GPU, and pays for every call (llvmpipe, about 5-10 us each), so a
+    // fill drawn between two texts would cost two. With this on (by default on accelerated
+    // renderers; never on the software renderer), fills are drawn blended, which for an
+    // opaque one gives the pixel it copies, and, after a texture with a white texel (a glyph
+    // page), from that texel tinted to the fill's colour, with the same pixels: the fills
+    // between texts then join the texts' run.
+    void SetFillsJoinTextures(bool enabled) { _fillsJoin = enabled; }
+    bool FillsJoinTextures() const { return _fillsJoin; }
+    // Fills drawn from a texture's white texel (tests and benchmarks).
+    int FillsJoined() const { return _fillsJoined; }
+
     // Number of draw calls issued since the last reset (benchmarks and tests).
     int DrawCalls() const { return _drawCalls; }
     // Of them, the translucent fills drawn as blits (see SetOpaqueFrameTarget).
@@ -94,6 +107,11 @@ public:
 
 private:
     void ApplyClip();
+    // A fill drawn from the white texel of the texture drawn last (SetFillsJoinTextures);
+    // false, having drawn nothing, when there is none.
+    bool DrawJoinedFill(const SDL_FRect& dst, Color color);
+    // Notes the texture drawn last, whose white texel the next fills may be drawn from.
+    void NoteDrawn(const class SdlTexture* texture);
     bool TryBlitQuads(const class SdlTexture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices);
     bool TryFillAsBlit(const SDL_FRect& rect, Color color);
@@ -254,6 +272,10 @@ private:
     int _drawCalls = 0;
     bool _blitQuads = false;
     bool _tintedCopies = false;
+    bool _fillsJoin = false;
+    int _fillsJoined = 0;
+    // The texture drawn last, when it has a white texel; it may go at any time.
+    std::weak_ptr<const SdlTexture> _fillHost;
 };
 
 }  // namespace engine

@@ -178,6 +178,18 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
                         SDL_UpdateTexture(tex, nullptr, clear.data(), kPageSize * 4);
                     }
                     page.texture = std::make_shared<SdlTexture>(tex, kPageSize, kPageSize);
+                    if (!_texturesStartClear) {
+                        // On a GPU the page keeps a white block in its corner, whose middle
+                        // texel the draw context tints to draw fills, so that the fills
+                        // between texts join the texts' draws. (The software renderer draws
+                        // fills apart anyway: its pages stay as they were.)
+                        const std::vector<std::uint32_t> white(9, 0xFFFFFFFFu);
+                        const SDL_Rect corner{0, 0, 3, 3};
+                        SDL_UpdateTexture(tex, &corner, white.data(), 3 * 4);
+                        page.texture->SetWhiteTexel(1, 1);
+                        page.x = 4;
+                        page.rowHeight = 3;
+                    }
                     _pages.push_back(std::move(page));
                 }
                 Page& page = _pages.back();

@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class SdlTexture final : public Texture {
+class SdlTexture final : public Texture, public std::enable_shared_from_this<SdlTexture> {
 public:
     SdlTexture(SDL_Texture* texture, int width, int height);
     ~SdlTexture() override;
@@ -39,6 +39,18 @@ public:
     // blended is the same pixel copied.
     void SetOpaque(bool opaque) { _opaque = opaque; }
     bool IsOpaque() const { return _opaque; }
+
+    // A texel that is opaque white, as are the texels around it (a glyph page on a GPU keeps
+    // one): an accelerated renderer draws fills from it, tinted, so that they join this
+    // texture's own draws into one call to the GPU.
+    void SetWhiteTexel(int x, int y) {
+        _whiteTexel = {(static_cast<float>(x) + 0.5f) / static_cast<float>(_width),
+                       (static_cast<float>(y) + 0.5f) / static_cast<float>(_height)};
+        _hasWhiteTexel = true;
+    }
+    bool HasWhiteTexel() const { return _hasWhiteTexel; }
+    // Its centre, in texture coordinates.
+    SDL_FPoint WhiteTexel() const { return _whiteTexel; }
 
     // An opaque texture keeps its pixels (RGBA bytes, rows top to bottom) so that a tinted
     // copy can be made of it: the software renderer modulates colour pixel by pixel about
@@ -110,6 +122,8 @@ private:
     bool _atlasPage = false;
     std::string _atlasPageName;
     bool _opaque = false;
+    bool _hasWhiteTexel = false;
+    SDL_FPoint _whiteTexel{0, 0};
     int _width;
     int _height;
     std::vector<std::uint8_t> _alpha;
