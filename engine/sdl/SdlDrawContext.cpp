@@ -151,10 +151,18 @@ SdlDrawContext::~SdlDrawContext() {
     }
 }
 
+std::int64_t SdlDrawContext::StretchedPixelRoom() const {
+    std::int64_t bytes = 0;
+    for (const Stretched& s : _stretched)
+        bytes += static_cast<std::int64_t>(s.pixels.capacity() * sizeof(std::uint32_t));
+    return bytes;
+}
+
 void SdlDrawContext::DropCopy(Stretched& entry) {
     SDL_DestroyTexture(entry.copy);
     entry.copy = nullptr;
-    entry.pixels = {};
+    // Given back: an entry remembered only keeps no room for pixels (`= {}` would keep it).
+    std::vector<std::uint32_t>().swap(entry.pixels);
     entry.pixelsRead = false;
     _stretchedPixels -= static_cast<std::int64_t>(entry.width) * entry.height;
     --_copiesKept;
@@ -275,7 +283,7 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
             found = static_cast<std::int32_t>(oldest - _stretched.data());
             UnlistStretched(found);
             oldest->pixelsRead = false;
-            oldest->pixels.clear();
+            std::vector<std::uint32_t>().swap(oldest->pixels);
         } else {
             found = static_cast<std::int32_t>(_stretched.size());
             _stretched.emplace_back();
@@ -404,7 +412,7 @@ const TexelPicture* SdlDrawContext::StretchedPixels(Stretched& entry) {
     if (!entry.pixelsRead) {
         entry.pixelsRead = true;
         if (!ReadTargetPixels(entry.copy, entry.pixels, entry.picture))
-            entry.pixels = {};
+            std::vector<std::uint32_t>().swap(entry.pixels);
     }
     if (entry.pixels.empty())
         return nullptr;
@@ -419,6 +427,12 @@ bool SdlDrawContext::TryBlendStretchedInMemory(const SdlTexture& texture, const 
     // No larger than the screen, as the scratch picture.
     constexpr std::int64_t kMostPixels = 540 * 960;
     if (!texture.PixelsFixed() || static_cast<std::int64_t>(width) * height > kMostPixels)
+        return false;
+    // A larger picture (an atlas page) is read into memory for this only if it is there
+    // already: a second copy of every page a faded stretch is drawn from would stay for as
+    // long as the page does.
+    if (!texture.HoldsPixelsInMemory() &&
+        static_cast<std::int64_t>(texture.Width()) * texture.Height() > kMostPixels)
         return false;
     const TexelPicture* picture = texture.PixelsInMemory(_renderer);
     BlendTarget target;

@@ -83,6 +83,10 @@ public:
     void ResetInexactlyClipped() { _inexactlyClipped = false; }
     // Stretched copies made so far (tests).
     int StretchedCopiesMade() const { return _stretchedMade; }
+    // Pixels of the copies kept, and the bytes of room the list holds for copies' pixels
+    // read back (tests).
+    std::int64_t StretchedPixelsKept() const { return _stretchedPixels; }
+    std::int64_t StretchedPixelRoom() const;
 
     // An accelerated renderer draws each run of calls that share a texture and a blend mode
     // in one call to the GPU, and pays for every call (llvmpipe, about 5-10 us each), so a

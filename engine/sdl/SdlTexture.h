@@ -70,6 +70,8 @@ public:
     // its pixels are not fixed or could not be read. Reading switches the render target
     // and back and keeps the clip as it was.
     const TexelPicture* PixelsInMemory(SDL_Renderer* renderer) const;
+    // Whether it holds them already (nothing to read).
+    bool HoldsPixelsInMemory() const { return !_memoryPixels.empty(); }
     // Keeps pixels the texture was just made from (width x height, in its own format) as
     // that copy, so that it is never read back; ignored for a texture they do not fit.
     void KeepPixelsInMemory(std::vector<std::uint32_t> pixels);

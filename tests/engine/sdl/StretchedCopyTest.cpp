@@ -237,6 +237,56 @@ TEST_F(StretchedCopyTest, CopiesKeepTheirOwnStretchWhileManyOthersComeAndGo) {
     EXPECT_EQ(copying.StretchedCopiesMade(), 24);
 }
 
+TEST_F(StretchedCopyTest, CopiesThatGoGiveBackTheRoomOfTheirPixelsReadForBlending) {
+    // Faded stretches are blended from their copies' pixels, read back. Far more sizes than
+    // there is room for copies come twice each (copied the second time), so that the oldest
+    // copies go, and then more sizes than are remembered pass by once: the room kept for
+    // pixels is only that of the copies still kept.
+    SdlDrawContext context(renderer, static_cast<float>(kH));
+    context.SetStretchedCopies(true);
+    context.SetBlendRotatedQuads(true);
+    const Color faded(1, 1, 1, 0.5f);
+    for (int size = 0; size < 900; ++size) {
+        const Rect at{2, 2, static_cast<float>(20 + size % 60), static_cast<float>(12 + size / 60)};
+        for (int time = 0; time < 2; ++time)
+            Draw(context, frames[0], 1, {0, 0, 48, 36}, at, faded);
+    }
+    ASSERT_GT(context.StretchedCopiesMade(), 800);
+    ASSERT_GT(context.StretchedPixelRoom(), 0);
+    EXPECT_LE(context.StretchedPixelRoom(), context.StretchedPixelsKept() * 4);
+    for (int size = 0; size < 1200; ++size)
+        Draw(context, frames[0], 1, {0, 0, 48, 36},
+             {2, 2, static_cast<float>(100 + size % 90), static_cast<float>(40 + size / 90)},
+             faded);
+    EXPECT_LE(context.StretchedPixelRoom(), context.StretchedPixelsKept() * 4);
+}
+
+TEST_F(StretchedCopyTest, AFadedStretchKeepsNoSecondCopyOfAPictureLargerThanTheScreen) {
+    // A page of an atlas is larger than the screen: its pixels are not read into memory to
+    // stretch one part of it faded (that copy would stay as long as the page), while a
+    // small picture's are. Both draw SDL's pixels.
+    std::vector<std::uint32_t> argb(1024 * 1024);
+    for (std::size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0x90000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8 & 0xFFFFFFu);
+    pictures.push_back(
+        SdlTexture::FromPixels(renderer, argb.data(), 1024, 1024, SDL_PIXELFORMAT_ARGB8888, 24));
+    ASSERT_NE(pictures.back(), nullptr);
+    const int page = static_cast<int>(pictures.size()) - 1;
+    SdlDrawContext plain(renderer, static_cast<float>(kH));
+    SdlDrawContext blending(renderer, static_cast<float>(kH));
+    blending.SetStretchedCopies(true);
+    blending.SetBlendRotatedQuads(true);
+    const Color faded(1, 1, 1, 0.5f);
+    for (const int picture : {1, page}) {
+        pictures[picture]->SetPixelsFixed(true);
+        const Rect at{3, 5, 70, 41};
+        const auto expected = Draw(plain, frames[0], picture, {0, 0, 48, 36}, at, faded);
+        const auto drawn = Draw(blending, frames[1], picture, {0, 0, 48, 36}, at, faded);
+        EXPECT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0) << picture;
+        EXPECT_EQ(pictures[picture]->HoldsPixelsInMemory(), picture != page) << picture;
+    }
+}
+
 TEST_F(StretchedCopyTest, PicturesDrawnInEveryFrameOverAScreenOfKeptCopiesAreCopiedToo) {
     // A busy screen whose stretched parts are all kept (a collection page of icon frames),
     // then over it, in every frame, a notice's icon fading in and its mark: each of the two
