@@ -133,6 +133,7 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     // Each call carries the state of its texture's pixels: a changed texture differs only
     // in the calls that draw it, and the damage is where they are.
     now.StampTextureGenerations();
+    _draw.BeginFrame();
     const std::uint64_t generation = FrameRecording::TextureGeneration();
     const bool sameTextures =
         _hasDrawn && (_perTextureDamage || generation == _lastDrawnGeneration);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/sdl/SdlTexture.h"
 
@@ -296,14 +297,21 @@ SdlDrawContext::Stretched* SdlDrawContext::StretchedCopy(SDL_Texture* source,
         added.width = width;
         added.height = height;
         added.lastUse = use;
+        added.lastFrame = _frames;
         ListStretched(found);
         if (!atOnce)
             return nullptr;
     }
     Stretched* entry = &_stretched[static_cast<std::size_t>(found)];
     entry->lastUse = use;
+    const std::uint64_t askedBefore = std::exchange(entry->lastFrame, _frames);
     if (entry->copy)
         return entry;
+    // Asked for again only many frames later, it is a size some animation passes by on each
+    // of its runs: copied, such sizes fill the room of the copies and push out those of the
+    // screen beneath, which are then all made again in the frame it is drawn again.
+    if (!atOnce && _frames - askedBefore > kCopyWithinFrames)
+        return nullptr;
     // At most a few full screens of copies are kept; the least recently drawn go first.
     constexpr std::int64_t kMostPixels = 6 * 540 * 960;
     const std::int64_t pixels = static_cast<std::int64_t>(width) * height;

@@ -81,6 +81,10 @@ public:
     bool StretchesClipExactly() const { return _stretchedCopies; }
     bool InexactlyClipped() const { return _inexactlyClipped; }
     void ResetInexactlyClipped() { _inexactlyClipped = false; }
+    // A frame begins (FramePainter): a stretch only remembered is copied when it is asked
+    // for again within a few frames, not when a size an animation passes by comes back
+    // with the animation's next run.
+    void BeginFrame() { ++_frames; }
     // Stretched copies made so far (tests).
     int StretchedCopiesMade() const { return _stretchedMade; }
     // Pixels of the copies kept, and the bytes of room the list holds for copies' pixels
@@ -188,6 +192,7 @@ private:
         int width = 0, height = 0;
         SDL_Texture* copy = nullptr;  // made once asked for twice
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;  // of the last ask (BeginFrame)
         // The copy's pixels, for one blended tinted or faded (StretchedPixels).
         bool pixelsRead = false;
         std::vector<std::uint32_t> pixels;
@@ -239,6 +244,9 @@ private:
     TexelPicture _scratchPicture;
     std::uint64_t _targetPictureUses = 0;
     std::uint64_t _stretchedUses = 0;
+    std::uint64_t _frames = 0;
+    // A stretch only remembered that is asked for again within so many frames is copied.
+    static constexpr std::uint64_t kCopyWithinFrames = 8;
     std::int64_t _stretchedPixels = 0;
     int _stretchedMade = 0;
     bool _stretchedCopies = false;

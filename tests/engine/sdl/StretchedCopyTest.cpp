@@ -343,6 +343,47 @@ TEST_F(StretchedCopyTest, PicturesDrawnInEveryFrameOverAScreenOfKeptCopiesAreCop
     }
 }
 
+TEST_F(StretchedCopyTest, SizesAnAnimationPassesByOnEachOfItsRunsAreNotCopied) {
+    // A screen of kept copies drawn in every frame, and a popup scaling in over it a size a
+    // frame, again and again many frames apart: the popup's sizes come back with each run,
+    // but copied they would push out the screen's, which would all be made again in the
+    // frame after. Each size still draws SDL's pixels, and the screen's copies last.
+    SdlDrawContext plain(renderer, static_cast<float>(kH));
+    SdlDrawContext copying(renderer, static_cast<float>(kH));
+    copying.SetStretchedCopies(true);
+    const Rect uv{0, 0, 48, 36};
+    const auto screen = [&] {
+        copying.BeginFrame();
+        for (int i = 0; i < 40; ++i)
+            Draw(copying, frames[1], 1, uv,
+                 {2, 2, static_cast<float>(10 + i % 20), static_cast<float>(9 + i / 20)},
+                 Color::White());
+    };
+    screen();
+    screen();
+    ASSERT_EQ(copying.StretchedCopiesMade(), 40);
+    for (int run = 0; run < 3; ++run) {
+        for (int size = 0; size < 30; ++size) {
+            copying.BeginFrame();
+            const Rect at{5, 5, static_cast<float>(60 + 4 * size),
+                          static_cast<float>(40 + 3 * size)};
+            const auto expected = Draw(plain, frames[0], 1, uv, at, Color::White());
+            const auto drawn = Draw(copying, frames[1], 3, uv, at, Color::White());
+            ASSERT_EQ(std::memcmp(expected.data(), drawn.data(), expected.size()), 0)
+                << "run " << run << ", " << at.width << "x" << at.height;
+        }
+        for (int still = 0; still < 20; ++still)
+            screen();
+    }
+    EXPECT_EQ(copying.StretchedCopiesMade(), 40);
+    // A size drawn in frames one after the other is copied at its second draw, as before.
+    for (int i = 0; i < 3; ++i) {
+        copying.BeginFrame();
+        Draw(copying, frames[1], 3, uv, {5, 5, 101, 77}, Color::White());
+    }
+    EXPECT_EQ(copying.StretchedCopiesMade(), 41);
+}
+
 TEST_F(StretchedCopyTest, ACopyLastsWhileItsOwnTextureKeepsItsPixels) {
     SdlDrawContext plain(renderer, static_cast<float>(kH));
     SdlDrawContext copying(renderer, static_cast<float>(kH));
