@@ -44,33 +44,10 @@ bool Utf8::IsValid(std::string_view text) {
             ++p;
         if (p == end)
             break;
-        const unsigned lead = *p;
-        std::ptrdiff_t tail = 0;
-        unsigned low = 0x80, high = 0xBF;  // the first continuation byte's range
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            tail = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            tail = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            tail = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
+        const std::size_t length = CharacterLength(p, static_cast<std::size_t>(end - p));
+        if (length == 0)
             return false;
-        }
-        if (end - p <= tail || p[1] < low || p[1] > high)
-            return false;
-        for (std::ptrdiff_t k = 2; k <= tail; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-        }
-        p += tail + 1;
+        p += length;
     }
     return true;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/Utf8.h"
+
 namespace quorbit {
 namespace {
 
@@ -318,35 +320,8 @@ private:
 
     // The length of the valid UTF-8 character at _p (a lead byte of 0x80 or above), or 0.
     std::size_t Character() const {
-        const auto* p = reinterpret_cast<const unsigned char*>(_p);
-        const unsigned lead = p[0];
-        std::size_t tail = 0;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            tail = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            tail = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            tail = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return 0;
-        }
-        // A NUL after the text fails these, so nothing is read past it.
-        if (p[1] < low || p[1] > high)
-            return 0;
-        for (std::size_t k = 2; k <= tail; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return 0;
-        }
-        return tail + 1;
+        return Utf8::CharacterLength(reinterpret_cast<const unsigned char*>(_p),
+                                     static_cast<std::size_t>(_end - _p));
     }
 
     // A mask with the top bit of each byte that is a quote, a backslash, a control
