@@ -88,19 +88,6 @@ std::string Application::ResolveDataFolder(const std::string& requested, std::st
 
 bool Application::Init(std::string* error, int* code) {
     *code = 1;
-    // Looking for the font (fontconfig reads its whole configuration: about 6 ms) needs
-    // nothing of SDL, so it starts before SDL does; the text engine's thread takes its
-    // answer and opens the font. A start that fails before then waits for it here.
-    struct FontSearchResult {
-        std::string path;
-        std::string error;
-    };
-    std::shared_future<FontSearchResult> fontSearch =
-        std::async(std::launch::async, [] {
-            FontSearchResult found;
-            found.path = FontLocator::FindJapaneseFont(&found.error);
-            return found;
-        }).share();
     const std::string dataFolder = ResolveDataFolder(_options.dataFolder, error);
     if (dataFolder.empty()) return false;
 
@@ -111,6 +98,22 @@ bool Application::Init(std::string* error, int* code) {
         return false;
     }
     _sdlStarted = true;
+    // Looking for the font (fontconfig reads its whole configuration: about 6 ms) needs
+    // nothing of SDL, so it goes on while the window and the renderer are made; the text
+    // engine's thread takes its answer and opens the font. A start that fails before then
+    // waits for it here. It starts only once SDL has: SDL's start may fork a helper
+    // process (the session bus's), and a child forked while another thread holds a lock
+    // of the allocator (as the sanitizers' allocator does not guard against) hangs.
+    struct FontSearchResult {
+        std::string path;
+        std::string error;
+    };
+    std::shared_future<FontSearchResult> fontSearch =
+        std::async(std::launch::async, [] {
+            FontSearchResult found;
+            found.path = FontLocator::FindJapaneseFont(&found.error);
+            return found;
+        }).share();
     if (!_options.headless) {
         // SDL falls back to drivers that open no visible window when there is no display.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
