@@ -492,9 +492,15 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
     }
     // The frame is read a band of rows at a time, each shrunk while it is still in the
     // cache: read whole, its rows went out to memory and came back for the shrink.
+    // An overlay is laid over the blur here only where the frame would have it blitted
+    // over with the same bytes.
+    BlurSettings laid = settings;
+    if (laid.overlayAlpha > 0 && !_draw->FillBlitsAsOverlay(laid.overlay[0], laid.overlay[1],
+                                                            laid.overlay[2], laid.overlayAlpha))
+        laid.overlayAlpha = 0;
     SDL_SetRenderTarget(_renderer, _frame);
     const bool blurred = BoxBlur::ApplyIntoFromBands(
-        width, height, settings,
+        width, height, laid,
         [&](int y0, int rows, std::uint8_t* into) {
             const SDL_Rect band{0, y0, width, rows};
             return SDL_RenderReadPixels(_renderer, &band, SDL_PIXELFORMAT_RGBA32, into,
@@ -524,6 +530,7 @@ std::shared_ptr<const Sprite> Application::CaptureBlurredFrame(const BlurSetting
     sprite->rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     sprite->pixelsPerUnit = 1;
     sprite->opaque = true;  // a frame read back: every pixel is opaque
+    sprite->overlayBlended = laid.overlayAlpha > 0;
     return sprite;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/sdl/SdlTexture.h"
+#include "engine/ui/BoxBlur.h"
 
 namespace engine {
 namespace {
@@ -454,6 +455,70 @@ bool SdlDrawContext::TryBlendStretchedInMemory(const SdlTexture& texture, const 
     const TexelPicture stretched{_stretchPixels.data(), width, height, width,
                                  target.channels,       opaque};
     return TryBlendPicture(stretched, {0, 0, width, height}, dst, color);
+}
+
+bool SdlDrawContext::FillBlitsAsOverlay(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    Uint32 format = 0;
+    // The overlay is laid in the bytes of a picture of the frame's layout, red first.
+    if (!_opaqueFrame || a == 0 || a == 255 ||
+        SDL_QueryTexture(_opaqueFrame, &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_RGBA32 || OpaqueTwinOf(format) == 0)
+        return false;
+    const Uint32 asked = Uint32{r} | Uint32{g} << 8 | Uint32{b} << 16 | Uint32{a} << 24;
+    if (_overlayTried && _overlayAsked == asked)
+        return _overlayBlits;
+    _overlayTried = true;
+    _overlayAsked = asked;
+    _overlayBlits = false;
+    // Every value of every channel, beside other values of the others, blitted over as
+    // TryFillAsBlit blits the fill into the frame.
+    constexpr int kSide = 256;
+    std::vector<std::uint8_t> pattern(kSide * kSide * 4), blitted(pattern.size());
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &pattern[static_cast<std::size_t>(y * kSide + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = static_cast<std::uint8_t>(x * 7 + y);
+            p[3] = 255;
+        }
+    }
+    std::vector<std::uint32_t> colour(kSide * kSide,
+                                      Uint32{r} | Uint32{g} << 8 | Uint32{b} << 16 | 0xFF000000u);
+    SDL_Texture* under =
+        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    SDL_Texture* fill =
+        SDL_CreateTexture(_renderer, OpaqueTwinOf(format), SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    bool read = false;
+    if (under && fill && SDL_UpdateTexture(under, nullptr, pattern.data(), kSide * 4) == 0 &&
+        SDL_UpdateTexture(fill, nullptr, colour.data(), kSide * 4) == 0) {
+        SDL_SetTextureBlendMode(fill, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(fill, a);
+        SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+        const SDL_Rect whole{0, 0, kSide, kSide};
+        const SDL_FRect wholeF{0, 0, kSide, kSide};
+        read = SDL_SetRenderTarget(_renderer, under) == 0 &&
+               SDL_RenderSetClipRect(_renderer, nullptr) == 0 &&
+               SDL_RenderCopyF(_renderer, fill, &whole, &wholeF) == 0 &&
+               SDL_RenderReadPixels(_renderer, nullptr, format, blitted.data(), kSide * 4) == 0;
+        SDL_SetRenderTarget(_renderer, target);
+        ApplyClip();
+    }
+    if (under)
+        SDL_DestroyTexture(under);
+    if (fill)
+        SDL_DestroyTexture(fill);
+    if (!read)
+        return false;
+    const std::uint8_t c[3] = {r, g, b};
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::uint8_t expected =
+            i % 4 == 3 ? 255 : BoxBlur::OverlaidByte(pattern[i], c[i % 4], a);
+        if (blitted[i] != expected)
+            return false;
+    }
+    _overlayBlits = true;
+    return true;
 }
 
 bool SdlDrawContext::TryFillAsBlit(const SDL_FRect& rect, Color color) {

@@ -104,6 +104,11 @@ public:
     // Fills drawn from a texture's white texel (tests and benchmarks).
     int FillsJoined() const { return _fillsJoined; }
 
+    // Whether a translucent fill of r,g,b at alpha a over the whole frame target is blitted
+    // (SetOpaqueFrameTarget) with the bytes BoxBlur::OverlaidByte gives, so that it may be
+    // laid over a picture beforehand instead: SDL's blit is tried once for each colour.
+    bool FillBlitsAsOverlay(Uint8 r, Uint8 g, Uint8 b, Uint8 a);
+
     // Number of draw calls issued since the last reset (benchmarks and tests).
     int DrawCalls() const { return _drawCalls; }
     // Of them, the translucent fills drawn as blits (see SetOpaqueFrameTarget).
@@ -181,6 +186,9 @@ private:
         std::uint64_t lastUse = 0;
     };
     std::vector<FillTexture> _fillTextures;
+    // FillBlitsAsOverlay's answer for the last colour asked about.
+    Uint32 _overlayAsked = 0;
+    bool _overlayTried = false, _overlayBlits = false;
 
     // A part of a texture (tinted beforehand, or not) stretched to a size, from the texture's
     // pixels in one state of them (Texture::ContentGeneration).

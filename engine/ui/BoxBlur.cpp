@@ -250,8 +250,52 @@ RgbaImage BoxBlur::Upscale(const RgbaImage& source, int width, int height) {
     return out;
 }
 
+namespace {
+
+// Lays the settings' overlay over a row of a blurred picture (OverlaidByte), eight channels
+// at a time; alpha bytes stay as they are.
+void OverlayRow(const BlurSettings& settings, std::uint8_t* q, std::size_t rowLength) {
+    const std::uint8_t a = settings.overlayAlpha;
+    const std::uint8_t* c = settings.overlay;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_setr_epi16(c[0], c[1], c[2], 0, c[0], c[1], c[2], 0);
+    const __m128i weight = _mm_setr_epi16(a, a, a, 0, a, a, a, 0);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const auto laid = [&](__m128i d) {
+        const __m128i moved = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour, d), weight), 8);
+        return _mm_and_si128(_mm_add_epi16(d, moved), low);
+    };
+    for (; i + 16 <= rowLength; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + i),
+                         _mm_packus_epi16(laid(_mm_unpacklo_epi8(bytes, zero)),
+                                          laid(_mm_unpackhi_epi8(bytes, zero))));
+    }
+#endif
+    for (; i < rowLength; ++i) {
+        if (i % 4 != 3)
+            q[i] = BoxBlur::OverlaidByte(q[i], c[i % 4], a);
+    }
+}
+
+void UpscaleWithOverlay(const RgbaImage& source, int width, int height, std::uint8_t* out,
+                        int pitch, bool opaque, const BlurSettings* overlay);
+
+}  // namespace
+
 void BoxBlur::UpscaleInto(const RgbaImage& source, int width, int height, std::uint8_t* out,
                           int pitch, bool opaque) {
+    UpscaleWithOverlay(source, width, height, out, pitch, opaque, nullptr);
+}
+
+namespace {
+
+// UpscaleInto, with each row then overlaid as `overlay` asks (none when null), while it is
+// still in the cache.
+void UpscaleWithOverlay(const RgbaImage& source, int width, int height, std::uint8_t* out,
+                        int pitch, bool opaque, const BlurSettings* overlay) {
     if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0)
         return;
     const float sx = static_cast<float>(source.width) / width;
@@ -396,8 +440,12 @@ void BoxBlur::UpscaleInto(const RgbaImage& source, int width, int height, std::u
             for (std::size_t k = eighths ? rowLength / 16 * 16 + 3 : 3; k < rowLength; k += 4)
                 q[k] = 255;
         }
+        if (overlay && overlay->overlayAlpha > 0)
+            OverlayRow(*overlay, q, rowLength);
     }
 }
+
+}  // namespace
 
 RgbaImage BoxBlur::Apply(const RgbaImage& source, const BlurSettings& settings) {
     RgbaImage out;
@@ -432,7 +480,7 @@ bool BoxBlur::ApplyIntoFromBands(int width, int height, const BlurSettings& sett
     }
     for (int i = 0; i < settings.passes; ++i)
         Blur(small, settings.radius);
-    UpscaleInto(small, width, height, out, pitch, true);
+    UpscaleWithOverlay(small, width, height, out, pitch, true, &settings);
     return true;
 }
 
@@ -441,7 +489,7 @@ void BoxBlur::ApplyInto(const RgbaImage& source, const BlurSettings& settings, s
     RgbaImage small = Downscale(source, settings.downscale);
     for (int i = 0; i < settings.passes; ++i)
         Blur(small, settings.radius);
-    UpscaleInto(small, source.width, source.height, out, pitch, true);
+    UpscaleWithOverlay(small, source.width, source.height, out, pitch, true, &settings);
 }
 
 }  // namespace engine

@@ -26,10 +26,20 @@ struct BlurSettings {
     int downscale = 4;  // the frame is shrunk by this factor on each axis
     int radius = 3;     // box radius on the shrunk copy, in its pixels
     int passes = 2;     // box passes (each pass is horizontal then vertical)
+    // A colour laid over the whole blur at `overlayAlpha` (none at 0), blended in as the
+    // software renderer blits a translucent opaque picture: each colour channel d becomes
+    // d + ((c - d) * alpha, kept to sixteen bits, >> 8), kept to eight (OverlaidByte).
+    std::uint8_t overlay[3] = {0, 0, 0};
+    std::uint8_t overlayAlpha = 0;
 };
 
 class BoxBlur {
 public:
+    // A byte `d` with `c` laid over it at `alpha` (BlurSettings::overlay).
+    static std::uint8_t OverlaidByte(std::uint8_t d, std::uint8_t c, std::uint8_t alpha) {
+        const unsigned moved = (static_cast<unsigned>((c - d) * alpha) & 0xFFFFu) >> 8;
+        return static_cast<std::uint8_t>(d + moved);
+    }
     // Averages factor x factor blocks (the last row and column take what is left).
     static RgbaImage Downscale(const RgbaImage& source, int factor);
     // A box blur of the given radius, horizontal then vertical; edges clamp.

@@ -116,6 +116,9 @@ struct Sprite {
     // Every pixel is fully opaque (a read-back frame): drawn over the whole screen it hides
     // everything below, which is then not drawn at all.
     bool opaque = false;
+    // A blurred frame with the overlay it was asked for laid over it already
+    // (BlurSettings::overlay).
+    bool overlayBlended = false;
 
     Vec2 NativeSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
     bool HasBorder() const {

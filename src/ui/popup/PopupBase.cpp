@@ -3,6 +3,7 @@
 #include "data/text/LocalizedString.h"
 #include "engine/core/Object.h"
 #include "engine/ui/FrameCapture.h"
+#include "engine/ui/MeshEffect.h"
 #include "ui/animation/AnimationUtil.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/util/TextUtil.h"
@@ -58,13 +59,31 @@ void PopupBase::Init(PopupBaseData popupBaseData) {
     // 4. The underlay closes only when asked to; the blur is read back once, now.
     if (_closeUnderlayButton)
         _closeUnderlayButton->SetInteractable(data.withCloseUnderlayButton);
+    // The underlay's dim, drawn over the whole blur, is laid into the blur itself where the
+    // drawing layer can do that with the bytes it would draw: the popup's frames then draw
+    // one full-screen picture under the panel instead of two.
     if (_blurEffect) {
         _blurEffect->SetActive(data.withBlur);
         if (data.withBlur) {
-            if (auto sprite = engine::FrameCapture::CaptureBlurred()) {
+            engine::BlurSettings settings;
+            engine::Image* dim = DimDrawnOverTheWholeBlur();
+            if (dim) {
+                const engine::Color c = dim->DrawColor();
+                settings.overlay[0] = c.R8();
+                settings.overlay[1] = c.G8();
+                settings.overlay[2] = c.B8();
+                settings.overlayAlpha = c.A8();
+            }
+            if (auto sprite = engine::FrameCapture::CaptureBlurred(settings)) {
                 if (auto* image = _blurEffect->GetComponent<engine::Image>()) {
                     image->SetSprite(sprite);
                     image->SetColor(engine::Color::White());
+                    if (dim && sprite->overlayBlended) {
+                        // Still there for the taps, no longer drawn.
+                        engine::Color clear = dim->GetColor();
+                        clear.a = 0;
+                        dim->SetColor(clear);
+                    }
                 }
             }
         }
@@ -89,6 +108,29 @@ void PopupBase::Init(PopupBaseData popupBaseData) {
     if (_popupAnimationRoot) {
         AnimationUtil::PlayPopupShowAnimation(*this, *_popupAnimationRoot, data.onFinishOpen);
     }
+}
+
+engine::Image* PopupBase::DimDrawnOverTheWholeBlur() const {
+    if (!_blurEffect || !_closeUnderlayButton)
+        return nullptr;
+    auto* blur = _blurEffect->GetComponent<engine::Image>();
+    auto* dim = dynamic_cast<engine::Image*>(_closeUnderlayButton->TargetGraphic());
+    engine::Object& under = _closeUnderlayButton->GetObject();
+    // The next thing drawn after the blur, over exactly its rectangle, in a plain colour
+    // that only a fade of the group they are in could change (there is none), translucent.
+    if (!blur || !dim || &dim->GetObject() != &under || !under.ActiveInHierarchy() ||
+        under.Parent() != _blurEffect->Parent() || _blurEffect->ChildCount() != 0 ||
+        under.SiblingIndex() != _blurEffect->SiblingIndex() + 1 || dim->GetSprite() ||
+        dim->GetType() != engine::Image::Type::Simple || under.GetComponent<engine::MeshEffect>() ||
+        _blurEffect->GetComponentInParent<engine::CanvasGroup>() ||
+        !(under.Transform().GetRect() == _blurEffect->Transform().GetRect()))
+        return nullptr;
+    const engine::Affine2 a = under.Transform().WorldMatrix();
+    const engine::Affine2 b = _blurEffect->Transform().WorldMatrix();
+    if (a.a != b.a || a.b != b.b || a.c != b.c || a.d != b.d || a.tx != b.tx || a.ty != b.ty)
+        return nullptr;
+    const engine::Color c = dim->DrawColor();
+    return c.A8() > 0 && c.A8() < 255 ? dim : nullptr;
 }
 
 void PopupBase::RunOkPath() {

@@ -57,6 +57,9 @@ private:
     static engine::Task<void> OkPath(engine::Handle<engine::Component> popup,
                                      PopupBaseData::PreCallback pre);
     void PlayHideThen(std::function<void()> after);
+    // The underlay's picture when it is a plain translucent dim drawn right after the blur
+    // over exactly the blur's rectangle (so it may be laid into the blur); else null.
+    engine::Image* DimDrawnOverTheWholeBlur() const;
 
     BackKeyActionRegister* _backKeyActionRegister = nullptr;
     PopupBaseData _popupBaseData;

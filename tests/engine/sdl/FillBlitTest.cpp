@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/sdl/SdlDrawContext.h"
+#include "engine/ui/BoxBlur.h"
 
 namespace engine {
 namespace {
@@ -95,6 +96,51 @@ TEST_F(FillBlitTest, AFillIntoAnotherTargetKeepsItsAlpha) {
     EXPECT_NEAR(pixel[3], 128, 1);
     EXPECT_EQ(context.FillBlits(), 0);
     SDL_DestroyTexture(layer);
+    SDL_DestroyTexture(frame);
+}
+
+// A fill blitted into the frame leaves the bytes BoxBlur's overlay lays over a picture, for
+// every pixel of a pattern of every colour, so the popup blur may have it laid in already;
+// where it is not blitted so (no frame target, opaque or invisible, another layout) the
+// context says it cannot.
+TEST_F(FillBlitTest, AFillBlittedIntoTheFrameIsTheOverlayTheBlurMayLayInstead) {
+    SDL_Texture* frame =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    for (const Color color : {Color(0.05f, 0.06f, 0.12f, 0.55f), Color(0, 0, 0, 0.45f),
+                              Color(1, 0.5f, 0.25f, 0.04f), Color(0.3f, 0.9f, 0.6f, 0.996f)}) {
+        int blits = 0;
+        const auto blit = Fill(frame, true, color, &blits);
+        ASSERT_EQ(blits, 1);
+        SdlDrawContext context(renderer, static_cast<float>(kH));
+        context.SetOpaqueFrameTarget(frame);
+        EXPECT_TRUE(context.FillBlitsAsOverlay(color.R8(), color.G8(), color.B8(), color.A8()))
+            << "alpha " << color.a;
+        // The pattern Fill draws under, with the overlay laid over it instead.
+        const std::uint8_t c[3] = {color.R8(), color.G8(), color.B8()};
+        int wrong = 0;
+        for (int i = 0; i < kW * kH; ++i) {
+            const std::uint8_t under[4] = {static_cast<std::uint8_t>(i),
+                                           static_cast<std::uint8_t>(i / 7),
+                                           static_cast<std::uint8_t>(i / 300), 255};
+            for (int k = 0; k < 4; ++k) {
+                const std::uint8_t laid =
+                    k == 3 ? 255 : BoxBlur::OverlaidByte(under[k], c[k], color.A8());
+                wrong += blit[static_cast<std::size_t>(i) * 4 + k] != laid;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "alpha " << color.a;
+    }
+    SdlDrawContext none(renderer, static_cast<float>(kH));
+    EXPECT_FALSE(none.FillBlitsAsOverlay(13, 15, 31, 140)) << "no frame target";
+    SdlDrawContext context(renderer, static_cast<float>(kH));
+    context.SetOpaqueFrameTarget(frame);
+    EXPECT_FALSE(context.FillBlitsAsOverlay(13, 15, 31, 255)) << "opaque";
+    EXPECT_FALSE(context.FillBlitsAsOverlay(13, 15, 31, 0)) << "invisible";
+    SDL_Texture* argb =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    context.SetOpaqueFrameTarget(argb);
+    EXPECT_FALSE(context.FillBlitsAsOverlay(13, 15, 31, 140)) << "another layout";
+    SDL_DestroyTexture(argb);
     SDL_DestroyTexture(frame);
 }
 

@@ -244,5 +244,48 @@ TEST(BoxBlurTest, ABlurReadBandByBandIsTheBlurOfTheWholeSource) {
     EXPECT_EQ(reads, 2);
 }
 
+// An overlay asked for is laid over every colour byte of the blur (OverlaidByte), read whole
+// or band by band; the alpha bytes stay opaque.
+TEST(BoxBlurTest, AnOverlayIsLaidOverEveryColourByteOfTheBlur) {
+    std::mt19937 random(23);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{37, 29}}) {
+        RgbaImage image = Filled(w, h, 0, 0, 0);
+        for (auto& byte : image.pixels)
+            byte = static_cast<std::uint8_t>(random() & 0xFF);
+        const RgbaImage plain = BoxBlur::Apply(image, {});
+        BlurSettings settings;
+        settings.overlay[0] = 13;
+        settings.overlay[1] = 200;
+        settings.overlay[2] = 31;
+        for (const std::uint8_t alpha : {std::uint8_t{1}, std::uint8_t{140}, std::uint8_t{254}}) {
+            settings.overlayAlpha = alpha;
+            std::vector<std::uint8_t> whole(image.pixels.size()), bands(image.pixels.size());
+            BoxBlur::ApplyInto(image, settings, whole.data(), w * 4);
+            BoxBlur::ApplyIntoFromBands(
+                w, h, settings,
+                [&](int y0, int rows, std::uint8_t* into) {
+                    std::copy_n(image.At(0, y0), static_cast<std::size_t>(rows) * w * 4, into);
+                    return true;
+                },
+                bands.data(), w * 4);
+            int wrong = 0;
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                const std::uint8_t laid =
+                    i % 4 == 3
+                        ? 255
+                        : BoxBlur::OverlaidByte(plain.pixels[i], settings.overlay[i % 4], alpha);
+                wrong += whole[i] != laid;
+            }
+            EXPECT_EQ(wrong, 0) << w << "x" << h << " at " << int{alpha};
+            EXPECT_EQ(bands, whole) << w << "x" << h << " at " << int{alpha};
+        }
+    }
+    // The byte itself: none moves it at all, and it moves part of the way either way.
+    EXPECT_EQ(BoxBlur::OverlaidByte(200, 10, 0), 200);
+    EXPECT_EQ(BoxBlur::OverlaidByte(100, 200, 128), 150);
+    EXPECT_EQ(BoxBlur::OverlaidByte(200, 100, 128), 150);
+    EXPECT_EQ(BoxBlur::OverlaidByte(0, 255, 254), 253);
+}
+
 }  // namespace
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/FrameCapture.h"
 #include "engine/ui/RichText.h"
 #include "support/UiTestWorld.h"
+#include "ui/UiFactory.h"
 #include "ui/front/FrontCanvas.h"
 #include "ui/front/TouchBlockerCounter.h"
 #include "ui/list/MultiCellScrollListParentCell.h"
@@ -312,6 +313,45 @@ TEST_F(PopupTest, TheBlurReadsTheFrameOnceWhenThePopupOpens) {
     EXPECT_EQ(popup->BlurEffect()->GetComponent<engine::Image>()->GetSprite(), sprite);
     IconPopup* noBlur = FrontCanvas::OpenIconPopup(GlobalRewardType::Gem, 0, std::string("x"));
     EXPECT_TRUE(noBlur->BlurEffect()->ActiveSelf()) << "the icon popup blurs too";
+}
+
+// The underlay's dim is laid into the blur where the capture can do that with the bytes the
+// dim would be drawn with: the capture is asked for it in the dim's colour, and the dim then
+// draws nothing but still takes the taps around the panel. A capture that could not lay it
+// leaves the dim to be drawn as before.
+TEST_F(PopupTest, TheUnderlaysDimIsLaidIntoTheBlurWhereTheCaptureCanLayIt) {
+    for (const bool laid : {true, false}) {
+        engine::BlurSettings asked;
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->overlayBlended = laid;
+        engine::FrameCapture::Install([&asked, sprite](const engine::BlurSettings& settings) {
+            asked = settings;
+            return sprite;
+        });
+        int oks = 0, cancels = 0;
+        FrontCanvas::OpenConfirmPopup(
+            "t", "b", {}, {}, {}, {}, [&] { ++oks; }, [&] { ++cancels; });
+        Open();
+        PopupBase* popup = nullptr;
+        for (const auto& child : world.TopCanvas().Children()) {
+            if (auto* p = child->GetComponent<PopupBase>(); p && !child->IsDestroyRequested())
+                popup = p;
+        }
+        ASSERT_NE(popup, nullptr);
+        auto* underlay =
+            dynamic_cast<engine::Image*>(popup->CloseUnderlayButton()->TargetGraphic());
+        ASSERT_NE(underlay, nullptr);
+        const engine::Color dim = UiPalette::Underlay;
+        EXPECT_EQ(asked.overlayAlpha, dim.A8()) << laid;
+        EXPECT_EQ(asked.overlay[0], dim.R8());
+        EXPECT_EQ(asked.overlay[1], dim.G8());
+        EXPECT_EQ(asked.overlay[2], dim.B8());
+        EXPECT_EQ(underlay->DrawColor().a, laid ? 0.0f : dim.a) << laid;
+        TapUnderlay();
+        world.Seconds(0.3f);
+        EXPECT_EQ(cancels, 1) << "the underlay takes the tap, laid or not (" << laid << ")";
+        EXPECT_EQ(oks, 0);
+    }
 }
 
 // A popup scene builds the frame itself, with no popup template to read the screen back:
