@@ -199,6 +199,7 @@ bool Application::Init(std::string* error, int* code) {
         _draw->SetOpaqueFrameTarget(_frame);
         _draw->SetTintedCopies(true);
         _draw->SetStretchedCopies(true);
+        _draw->SetSolidPartFills(true);
         // QUORBIT_SDL_TRIANGLES=1 leaves every triangle to SDL (to compare, in benchmarks).
         const char* sdlTriangles = std::getenv("QUORBIT_SDL_TRIANGLES");
         _draw->SetBlendRotatedQuads(!(sdlTriangles && *sdlTriangles == '1'));

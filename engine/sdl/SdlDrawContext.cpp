@@ -521,6 +521,44 @@ bool SdlDrawContext::FillBlitsAsOverlay(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     return true;
 }
 
+bool SdlDrawContext::TryDrawSolidPart(const SdlTexture& texture, const SDL_Rect& src,
+                                      const SDL_FRect& dst, SDL_Color color) {
+    const std::array<std::uint8_t, 3>* rgb = texture.SolidPart(src);
+    if (!rgb)
+        return false;
+    // Stretched, the part is its one colour at every pixel, opaque. Drawn untinted at full
+    // opacity it covers what is under it with that colour, as its copy blended would.
+    if (color.a == 255 && color.r == 255 && color.g == 255 && color.b == 255) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, (*rgb)[0], (*rgb)[1], (*rgb)[2], 255);
+        SDL_RenderFillRectF(_renderer, &dst);
+        ++_solidPartsFilled;
+        return true;
+    }
+    // Tinted or faded, its copy is blended here (TryBlendPicture): the same blend of a
+    // picture whose every row is that colour, in the target's layout, as the copy is read.
+    // The copy paths blend only into a render target.
+    if (!_blendQuads)
+        return false;
+    BlendTarget target;
+    if (!BlendingTarget(target) || target.channels.a < 0)
+        return false;
+    const int width = static_cast<int>(dst.w), height = static_cast<int>(dst.h);
+    if (width <= 0 || height <= 0)
+        return false;
+    const PixelChannels& ch = target.channels;
+    const std::uint32_t pixel = std::uint32_t{(*rgb)[0]} << ch.r | std::uint32_t{(*rgb)[1]} << ch.g |
+                                std::uint32_t{(*rgb)[2]} << ch.b | std::uint32_t{255} << ch.a;
+    if (_solidRow.size() < static_cast<std::size_t>(width) || _solidRow.front() != pixel)
+        _solidRow.assign(std::max(_solidRow.size(), static_cast<std::size_t>(width)), pixel);
+    // One row read for every row of the picture.
+    const TexelPicture solid{_solidRow.data(), width, height, 0, ch, true};
+    if (!TryBlendPicture(solid, {0, 0, width, height}, dst, color))
+        return false;
+    ++_solidPartsFilled;
+    return true;
+}
+
 bool SdlDrawContext::TryFillAsBlit(const SDL_FRect& rect, Color color) {
     if (!_opaqueFrame || SDL_GetRenderTarget(_renderer) != _opaqueFrame ||
         rect.w * rect.h < kFillBlitMinimumArea || !IsWhole(rect.x) || !IsWhole(rect.y) ||
@@ -633,6 +671,10 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         // may put its pixels one off from those it draws uncut: a cut one is drawn from its
         // copy, made at once if need be.
         const bool cut = ClipCuts(dst);
+        if (copyStretched && _solidPartFills && drawn == sdlTexture->Get() &&
+            !sdlTexture->IsOpaque() &&
+            TryDrawSolidPart(*sdlTexture, src, dst, SDL_Color{r, g, b, color.A8()}))
+            return;
         if (copyStretched) {
             if (Stretched* entry = StretchedCopy(drawn, sdlTexture->ContentGeneration(), bakedTint,
                                                  src, width, height, cut)) {

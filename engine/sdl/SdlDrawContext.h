@@ -79,6 +79,12 @@ public:
     // size (SDL stretches a clipped picture from a rounded part of its source). One that
     // could not be drawn so is noted (InexactlyClipped) and drawn as SDL draws it.
     bool StretchesClipExactly() const { return _stretchedCopies; }
+    // With this and stretched copies on, a part of a texture noted as one opaque colour
+    // (SdlTexture::NoteSolidPart, a panel's plain middle) that is drawn stretched is filled
+    // with its colour, or blended as its stretched copy would be, stretching nothing: the
+    // same pixels as through its copy.
+    void SetSolidPartFills(bool enabled) { _solidPartFills = enabled; }
+    int SolidPartsFilled() const { return _solidPartsFilled; }
     bool InexactlyClipped() const { return _inexactlyClipped; }
     void ResetInexactlyClipped() { _inexactlyClipped = false; }
     // A frame begins (FramePainter): a stretch only remembered is copied when it is asked
@@ -258,6 +264,13 @@ private:
     std::int64_t _stretchedPixels = 0;
     int _stretchedMade = 0;
     bool _stretchedCopies = false;
+    bool _solidPartFills = false;
+    int _solidPartsFilled = 0;
+    std::vector<std::uint32_t> _solidRow;
+    // Draws `dst` as `src` of the texture stretched would be drawn, when that part is noted as
+    // one opaque colour; false when it is not, or cannot be drawn so.
+    bool TryDrawSolidPart(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst,
+                          SDL_Color color);
     bool _inexactlyClipped = false;
     std::uint64_t _fillUses = 0;
     int _fillBlits = 0;

@@ -167,6 +167,34 @@ void SdlTexture::KeepPixelsInMemory(std::vector<std::uint32_t> pixels) {
     PictureMemoryPixels(width, height, channels);
 }
 
+namespace {
+
+std::uint64_t PartKey(const SDL_Rect& part) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(part.x)) |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(part.y)) << 16 |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(part.w)) << 32 |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(part.h)) << 48;
+}
+
+bool FitsAKey(const SDL_Rect& part) {
+    return part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 && part.x <= 0xFFFF &&
+           part.y <= 0xFFFF && part.w <= 0xFFFF && part.h <= 0xFFFF;
+}
+
+}  // namespace
+
+void SdlTexture::NoteSolidPart(const SDL_Rect& part, std::array<std::uint8_t, 3> rgb) {
+    if (FitsAKey(part) && part.x + part.w <= _width && part.y + part.h <= _height)
+        _solidParts[PartKey(part)] = rgb;
+}
+
+const std::array<std::uint8_t, 3>* SdlTexture::SolidPart(const SDL_Rect& part) const {
+    if (_solidParts.empty() || !FitsAKey(part))
+        return nullptr;
+    const auto it = _solidParts.find(PartKey(part));
+    return it == _solidParts.end() ? nullptr : &it->second;
+}
+
 float SdlTexture::AlphaAt(int x, int y) const {
     if (_alpha.empty() || x < 0 || y < 0 || x >= _width || y >= _height) return 1.0f;
     return _alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +

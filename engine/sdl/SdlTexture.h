@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,12 @@ public:
     // that copy, so that it is never read back; ignored for a texture they do not fit.
     void KeepPixelsInMemory(std::vector<std::uint32_t> pixels);
 
+    // A part of its pixels that is one opaque colour (a sliced panel's plain middle), noted
+    // when the pixels are made: stretched, it is that colour again at any size, so it may be
+    // drawn as a fill of it (SdlDrawContext::SetSolidPartFills).
+    void NoteSolidPart(const SDL_Rect& part, std::array<std::uint8_t, 3> rgb);
+    // The colour of `part` when it was noted as solid; null otherwise.
+    const std::array<std::uint8_t, 3>* SolidPart(const SDL_Rect& part) const;
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
     // Alpha at a pixel (0..1); 1 when no copy was kept.
@@ -129,6 +137,7 @@ private:
     int _width;
     int _height;
     std::vector<std::uint8_t> _alpha;
+    std::unordered_map<std::uint64_t, std::array<std::uint8_t, 3>> _solidParts;
     std::vector<std::uint8_t> _opaquePixels;
     bool _pixelsFixed = false;
     mutable bool _memoryTried = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -159,6 +160,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
                         ": cannot make its texture: " + SDL_GetError());
     }
     slot->MarkAtlasPage(_index.name + "/" + info.file);
+    NoteSolidMiddles(page, *slot, pixels, _pageLayout);
     PageLoadLog().push_back(_index.name + "/" + info.file);
     // Only the software renderer blends from a page's pixels in memory.
     SDL_RendererInfo renderer{};
@@ -174,6 +176,43 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     for (const std::string& name : names)
         GetSprite(name);
     return slot;
+}
+
+void SpriteAtlas::NoteSolidMiddles(int page, SdlTexture& texture,
+                                   const std::vector<std::uint32_t>& pixels,
+                                   const PixelLayout& layout) const {
+    const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
+    if (pixels.size() != static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height))
+        return;
+    for (const auto& [name, e] : _index.sprites) {
+        // Sliced sprites of this page, with borders of whole pixels.
+        if (e.page != page ||
+            std::all_of(e.border.begin(), e.border.end(), [](float b) { return b <= 0; }) ||
+            std::any_of(e.border.begin(), e.border.end(),
+                        [](float b) { return b != std::floor(b); }))
+            continue;
+        // The middle, in page pixels (rows from the top): inside the left and right borders,
+        // below the top one and above the bottom one, as a sliced image draws it.
+        const int x0 = e.x + static_cast<int>(e.border[0]);
+        const int x1 = e.x + e.width - static_cast<int>(e.border[2]);
+        const int y0 = e.y + static_cast<int>(e.border[3]);
+        const int y1 = e.y + e.height - static_cast<int>(e.border[1]);
+        if (x0 < 0 || y0 < 0 || x1 > info.width || y1 > info.height || x1 <= x0 || y1 <= y0)
+            continue;
+        const std::uint32_t first = pixels[static_cast<std::size_t>(y0) * info.width + x0];
+        if (((first >> layout.alpha) & 0xFFu) != 0xFFu)
+            continue;
+        bool solid = true;
+        for (int y = y0; y < y1 && solid; ++y) {
+            const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * info.width;
+            solid = std::all_of(row + x0, row + x1, [first](std::uint32_t p) { return p == first; });
+        }
+        if (solid)
+            texture.NoteSolidPart({x0, y0, x1 - x0, y1 - y0},
+                                  {static_cast<std::uint8_t>(first >> layout.red),
+                                   static_cast<std::uint8_t>(first >> layout.green),
+                                   static_cast<std::uint8_t>(first >> layout.blue)});
+    }
 }
 
 std::shared_ptr<SpriteAtlas::PagesAhead> SpriteAtlas::DecodeAhead(

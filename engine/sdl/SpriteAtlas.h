@@ -114,6 +114,10 @@ private:
     // The page's pixels decoded in `layout`; throws engine::Exception naming the file.
     std::vector<std::uint32_t> DecodePage(int page, const PixelLayout& layout) const;
     void ChoosePageFormat();
+    // Notes on a page just made the middles of its sliced sprites that are one opaque
+    // colour (SdlTexture::NoteSolidPart).
+    void NoteSolidMiddles(int page, SdlTexture& texture, const std::vector<std::uint32_t>& pixels,
+                          const PixelLayout& layout) const;
 
     SDL_Renderer* _renderer;
     std::string _folder;
