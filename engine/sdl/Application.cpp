@@ -416,6 +416,8 @@ void Application::Render() {
     // frame (or the whole frame, when its textures changed since) is rasterised.
     _recording.Clear();
     UiTree::DrawAll(_recording);
+    // What a later opaque panel or picture hides is neither drawn nor compared.
+    _recording.DropHiddenCalls(_options.logicalWidth, _options.logicalHeight);
     const FramePainter::Outcome outcome = _painter->Paint(_recording);
     const bool unchanged = outcome == FramePainter::Outcome::Kept;
     if (unchanged) {

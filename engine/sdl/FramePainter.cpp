@@ -1,6 +1,7 @@
 #include "engine/sdl/FramePainter.h"
 
 #include "engine/sdl/SdlDrawContext.h"
+#include "engine/sdl/SdlTexture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,7 +55,7 @@ FramePainter::FramePainter(SDL_Renderer* renderer, SDL_Texture* frame, SdlDrawCo
 }
 
 FramePainter::Layer* FramePainter::ChooseLayer(const FrameRecording& now, std::int64_t drawnArea,
-                                               std::size_t& leadEnd) {
+                                               std::size_t& leadEnd, std::size_t shortest) {
     // A lead may differ from its reference in places (a figure breathing on the screen below
     // a popup, a count that went on while the popup was up): the layer is brought up to
     // date there, which saves work while those places are well under the frame's area
@@ -62,7 +63,7 @@ FramePainter::Layer* FramePainter::ChooseLayer(const FrameRecording& now, std::i
     const std::int64_t mostArea =
         std::max(static_cast<std::int64_t>(_width) * _height / 8, drawnArea / 2);
     Layer* best = nullptr;
-    std::size_t bestEnd = 0;
+    std::size_t bestEnd = shortest;
     for (const auto& layer : _layers) {
         if (!layer->painter->_hasDrawn)
             continue;
@@ -106,7 +107,7 @@ FramePainter::Layer* FramePainter::ChooseLayer(const FrameRecording& now, std::i
             }
         }
     }
-    if (!best || bestEnd == 0)
+    if (!best || bestEnd <= shortest)
         return nullptr;
     best->lastUse = ++_layerUses;
     leadEnd = bestEnd;
@@ -124,9 +125,12 @@ void FramePainter::PaintLayer(Layer& layer, const FrameRecording& now, std::size
     _draw.SetOpaqueFrameTarget(opaqueTarget);
 }
 
-void FramePainter::CopyLayer(const Layer& layer, const SDL_Rect* area) {
-    SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(_renderer, layer.texture, area, area);
+void FramePainter::CopyWhole(SDL_Texture* texture, const SDL_Rect* area) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(_renderer, texture, area, area);
+    SDL_SetTextureBlendMode(texture, mode);
 }
 
 FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
@@ -145,9 +149,18 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     const bool inPart = sameTextures && _partial &&
                         FrameRecording::FindDamage(_lastDrawn, now, _width, _height,
                                                    _draw.StretchesClipExactly(), _damage);
+    // A first call copying an opaque picture over the whole frame gives every pixel under
+    // the calls after it: the frame starts from that picture.
+    std::size_t coverEnd = 0;
+    const auto* cover =
+        dynamic_cast<const SdlTexture*>(now.FirstCallCopyingWholeFrame(_width, _height, coverEnd));
+    if (cover && !cover->IsOpaque())
+        cover = nullptr;
+    if (!cover)
+        coverEnd = 0;
     // Drawn over much of its area, the frame may start from a layer of its first calls.
     Layer* layer = nullptr;
-    std::size_t leadEnd = 0;
+    std::size_t leadEnd = coverEnd;
     _lastLayerPixels = 0;
     if (_layersEnabled && _partial) {
         std::int64_t area = static_cast<std::int64_t>(_width) * _height;
@@ -157,7 +170,7 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
                 area += d.Area();
         }
         if (area * 4 >= static_cast<std::int64_t>(_width) * _height)
-            layer = ChooseLayer(now, area, leadEnd);
+            layer = ChooseLayer(now, area, leadEnd, coverEnd);
         if (layer) {
             PaintLayer(*layer, now, leadEnd);
             _lastLayerPixels = layer->painter->LastDrawnPixels();
@@ -166,13 +179,16 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
     }
     SDL_SetRenderTarget(_renderer, _frame);
     _draw.ResetInexactlyClipped();
+    SDL_Texture* base = layer ? layer->texture : cover ? cover->Get() : nullptr;
+    if (!layer && cover)
+        ++_framesOnACover;
     if (inPart) {
         _lastDrawnPixels = 0;
         for (const PixelRect& d : _damage) {
             const SDL_Rect area{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
             SDL_RenderSetClipRect(_renderer, &area);
-            if (layer)
-                CopyLayer(*layer, &area);
+            if (base)
+                CopyWhole(base, &area);
             else
                 Clear(&area);
             now.ReplayWithin(_draw, d, _width, _height, leadEnd);
@@ -180,8 +196,8 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
         }
     } else {
         SDL_RenderSetClipRect(_renderer, nullptr);
-        if (layer)
-            CopyLayer(*layer, nullptr);
+        if (base)
+            CopyWhole(base, nullptr);
         else
             Clear(nullptr);
         now.Replay(_draw, leadEnd);

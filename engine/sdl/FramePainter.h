@@ -8,6 +8,10 @@
 // in a layer texture of their own, itself brought up to date as a frame is: where the
 // frame is drawn, the layer is copied and only the calls after it are drawn. Two layers
 // are kept, so that the screen under a popup finds its layer again when the popup goes.
+//
+// A frame whose first call copies an opaque picture of the frame's size over all of it (a
+// popup's blurred copy of the screen) is drawn from that picture as from a layer: where the
+// frame is drawn it is copied, with nothing cleared under it, and no layer is painted for it.
 #pragma once
 
 #include <SDL.h>
@@ -48,6 +52,8 @@ public:
     std::int64_t LastDrawnPixels() const { return _lastDrawnPixels; }
     // Frames drawn over a layer so far.
     int FramesOverLayers() const { return _framesOverLayers; }
+    // Frames drawn from an opaque picture of their first call so far (nothing cleared).
+    int FramesOnACover() const { return _framesOnACover; }
     // Pixels the layer drew in the last Paint, bringing itself up to date (0 without one).
     std::int64_t LastLayerPixels() const { return _lastLayerPixels; }
 
@@ -60,9 +66,12 @@ private:
     void Clear(const SDL_Rect* area);
     // The layer to draw `now` over (`drawnArea` pixels of it to be drawn) and the end of
     // `now`'s calls it holds, when drawing over one saves work; null otherwise.
-    Layer* ChooseLayer(const FrameRecording& now, std::int64_t drawnArea, std::size_t& leadEnd);
+    // Leads no longer than `shortest` bytes are not worth a layer.
+    Layer* ChooseLayer(const FrameRecording& now, std::int64_t drawnArea, std::size_t& leadEnd,
+                       std::size_t shortest);
     void PaintLayer(Layer& layer, const FrameRecording& now, std::size_t leadEnd);
-    void CopyLayer(const Layer& layer, const SDL_Rect* area);
+    // Copies `area` (all when null) of a texture of the frame's size, as it is.
+    void CopyWhole(SDL_Texture* texture, const SDL_Rect* area);
 
     SDL_Renderer* _renderer;
     SDL_Texture* _frame;
@@ -81,6 +90,7 @@ private:
     FrameRecording _lead;  // scratch: the lead handed to a layer
     std::uint64_t _layerUses = 0;
     int _framesOverLayers = 0;
+    int _framesOnACover = 0;
     std::int64_t _lastLayerPixels = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlTexture.h"
 
+#include <cmath>
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -193,6 +195,16 @@ const std::array<std::uint8_t, 3>* SdlTexture::SolidPart(const SDL_Rect& part) c
         return nullptr;
     const auto it = _solidParts.find(PartKey(part));
     return it == _solidParts.end() ? nullptr : &it->second;
+}
+
+Texture::Opacity SdlTexture::OpacityWithin(const Rect& uvPixels) const {
+    if (_opaque)
+        return Opacity::Whole;
+    const SDL_Rect part{static_cast<int>(std::lround(uvPixels.x)),
+                        static_cast<int>(std::lround(uvPixels.y)),
+                        static_cast<int>(std::lround(uvPixels.width)),
+                        static_cast<int>(std::lround(uvPixels.height))};
+    return SolidPart(part) ? Opacity::Inside : Opacity::None;
 }
 
 float SdlTexture::AlphaAt(int x, int y) const {

@@ -84,6 +84,8 @@ public:
     void NoteSolidPart(const SDL_Rect& part, std::array<std::uint8_t, 3> rgb);
     // The colour of `part` when it was noted as solid; null otherwise.
     const std::array<std::uint8_t, 3>* SolidPart(const SDL_Rect& part) const;
+    // Whole when every pixel is opaque; Inside for a part noted as solid.
+    Opacity OpacityWithin(const Rect& uvPixels) const override;
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
     // Alpha at a pixel (0..1); 1 when no copy was kept.

@@ -20,6 +20,12 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 
+    // How opaque `uvPixels` of it is, drawn untinted or tinted at full opacity: not known to
+    // be (None), opaque throughout (Whole), or opaque but for a pixel's width along its
+    // edges, where a renderer's smooth filter may read the pixels around it (Inside).
+    enum class Opacity { None, Whole, Inside };
+    virtual Opacity OpacityWithin(const Rect& /*uvPixels*/) const { return Opacity::None; }
+
     // Which state of its pixels the texture is in: a number no other texture, and no
     // earlier state of this one, ever had (a texture made where a freed one was gets a new
     // number too). Two draws of the same texture with the same number read the same pixels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 namespace engine {
@@ -549,6 +550,103 @@ bool FrameRecording::TextureGenerationsCurrent() const {
         return current;
     });
     return current;
+}
+
+void FrameRecording::DropHiddenCalls(int width, int height) {
+    Index(width, height);
+    const PixelRect screen{0, 0, width, height};
+    const auto h = static_cast<float>(height);
+    // Covers worth looking for: smaller ones hide little.
+    constexpr std::int64_t kLeastCoverArea = 64 * 64;
+    _covers.clear();
+    for (std::size_t i = 0; i < _calls.size(); ++i) {
+        const Call& call = _calls[i];
+        Reader in(_bytes);
+        in.Skip(call.begin);
+        if (in.Get<Op>() != Op::Quad)
+            continue;
+        const auto* texture = in.Get<const Texture*>();
+        in.Get<std::uint64_t>();  // the texture's generation
+        const auto q = in.Get<QuadRecord>();
+        const float* c = q.corners;
+        // Upright, at full opacity (as the drawing context rounds it to a byte).
+        const bool upright = c[0] == c[2] && c[4] == c[6] && c[1] == c[7] && c[3] == c[5] &&
+                             c[0] < c[6] && c[1] < c[3];
+        if (!upright || static_cast<int>(std::clamp(q.color[3], 0.0f, 1.0f) * 255.0f + 0.5f) != 255)
+            continue;
+        int inset = 0;
+        if (texture) {
+            const Texture::Opacity opacity =
+                texture->OpacityWithin(Rect{q.uv[0], q.uv[1], q.uv[2], q.uv[3]});
+            if (opacity == Texture::Opacity::None)
+                continue;
+            inset = opacity == Texture::Opacity::Inside ? 1 : 0;
+        }
+        // The pixels it paints, each edge rounded on its own as the drawing context does.
+        PixelRect r{static_cast<int>(std::round(c[0])) + inset,
+                    static_cast<int>(std::round(h - c[3])) + inset,
+                    static_cast<int>(std::round(c[6])) - inset,
+                    static_cast<int>(std::round(h - c[1])) - inset};
+        if (call.clipped)
+            r = Intersect(r, ClipPixels(call.clip, height));
+        r = Intersect(r, screen);
+        if (r.Area() >= kLeastCoverArea)
+            _covers.push_back({i, r});
+    }
+    if (_covers.empty())
+        return;
+    _hidden.assign(_calls.size(), 0);
+    std::size_t hidden = 0;
+    for (std::size_t i = 0; i < _calls.size(); ++i) {
+        for (const Cover& cover : _covers) {
+            if (cover.call > i && cover.rect.Contains(_calls[i].bounds) && !_calls[i].bounds.Empty()) {
+                _hidden[i] = 1;
+                ++hidden;
+                break;
+            }
+        }
+    }
+    if (hidden == 0)
+        return;
+    // The bytes and the index without them, in place.
+    std::size_t write = 0, read = 0, kept = 0;
+    for (std::size_t i = 0; i < _calls.size(); ++i) {
+        Call call = _calls[i];
+        if (_hidden[i]) {
+            std::memmove(_bytes.data() + write, _bytes.data() + read, call.begin - read);
+            write += call.begin - read;
+            read = call.end;
+            continue;
+        }
+        const std::size_t shift = read - write;
+        call.begin -= shift;
+        call.end -= shift;
+        _calls[kept++] = call;
+    }
+    std::memmove(_bytes.data() + write, _bytes.data() + read, _bytes.size() - read);
+    _bytes.resize(write + (_bytes.size() - read));
+    _calls.resize(kept);
+    _hiddenDropped += static_cast<std::int64_t>(hidden);
+}
+
+const Texture* FrameRecording::FirstCallCopyingWholeFrame(int width, int height,
+                                                          std::size_t& end) const {
+    Reader in(_bytes);
+    if (in.AtEnd() || in.Get<Op>() != Op::Quad)
+        return nullptr;
+    const auto* texture = in.Get<const Texture*>();
+    in.Get<std::uint64_t>();  // the texture's generation
+    const auto q = in.Get<QuadRecord>();
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    // Corners bottom-left, top-left, top-right, bottom-right, y up.
+    const float whole[8] = {0, 0, 0, h, w, h, w, 0};
+    if (!texture || texture->Width() != width || texture->Height() != height ||
+        !(q.uv[0] == 0 && q.uv[1] == 0 && q.uv[2] == w && q.uv[3] == h) ||
+        !std::equal(std::begin(whole), std::end(whole), std::begin(q.corners)) ||
+        !(q.color[0] == 1 && q.color[1] == 1 && q.color[2] == 1 && q.color[3] == 1))
+        return nullptr;
+    end = in.At();
+    return texture;
 }
 
 void FrameRecording::Replay(DrawContext& target, std::size_t fromByte) const {

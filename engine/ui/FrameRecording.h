@@ -60,6 +60,19 @@ public:
     // (so that drawing the rest over a copy of the lead saves much); 0 when there is none.
     static std::size_t StableLead(const FrameRecording& reference, const FrameRecording& now,
                                   int width, int height, std::int64_t mostArea);
+    // Takes out the calls that every pixel they may touch is drawn over later by an opaque
+    // upright quad (a panel's plain middle, an opaque picture, a plain fill), in a width x
+    // height frame: they change no pixel of it. Nothing of a texture is asked but its
+    // opacity (Texture::OpacityWithin).
+    void DropHiddenCalls(int width, int height);
+    // Calls taken out so far by DropHiddenCalls (measures, tests).
+    static std::int64_t HiddenCallsDropped() { return _hiddenDropped; }
+
+    // The texture of the first call when that call, outside any clip, copies the whole of
+    // a width x height texture over the whole of a frame of that size, untinted at full
+    // opacity (a popup's blurred copy of the screen), with the end of that call; null
+    // otherwise.
+    const Texture* FirstCallCopyingWholeFrame(int width, int height, std::size_t& end) const;
     // Becomes the first `bytes` bytes of `other` (a lead it found).
     void AssignLead(const FrameRecording& other, std::size_t bytes);
     std::size_t Size() const { return _bytes.size(); }
@@ -131,6 +144,14 @@ private:
     mutable std::vector<Vertex> _vertices;
     mutable std::vector<int> _indices;
     mutable std::vector<Rect> _clipScratch;
+    // Scratch for DropHiddenCalls.
+    struct Cover {
+        std::size_t call = 0;
+        PixelRect rect;
+    };
+    std::vector<Cover> _covers;
+    std::vector<std::uint8_t> _hidden;
+    static inline std::int64_t _hiddenDropped = 0;
 };
 
 }  // namespace engine

@@ -706,5 +706,111 @@ TEST_F(FramePainterTest, AGlyphAddedToAPageDrawsAgainOnlyTheTextsThatReadWhereIt
     }
 }
 
+TEST_F(FramePainterTest, AFrameStartingWithAnOpaqueCopyOfTheWholeFrameIsDrawnFromItAsDrawnPlainly) {
+    MakeTextures(true);
+    for (auto& context : contexts)
+        context->SetStretchedCopies(true);
+    // A picture of the frame's size (a popup's blurred copy of the screen), one for each
+    // painter, its pixels drawn anew at `step`.
+    const auto paint = [&](SdlTexture& t, int step, bool opaque) {
+        std::vector<std::uint32_t> px(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                px[y * kW + x] = std::uint32_t(opaque ? 255 : (x + y + step) % 200 + 40) << 24 |
+                                 std::uint32_t((x * 3 + step * 20) & 255) << 16 |
+                                 std::uint32_t((y * 2) & 255) << 8 | std::uint32_t((x ^ y) & 255);
+        SDL_UpdateTexture(t.Get(), nullptr, px.data(), kW * 4);
+        t.NoteContentChanged();
+    };
+    struct Case {
+        const char* name;
+        bool opaque;
+        Vec2 at;
+        Color color;
+        bool drawnFromIt;
+    };
+    for (const Case c : {Case{"opaque", true, {0, 0}, Color::White(), true},
+                         Case{"translucent", false, {0, 0}, Color::White(), false},
+                         Case{"tinted", true, {0, 0}, Color(1, 0.9f, 1, 1), false},
+                         Case{"a pixel off", true, {1, 0}, Color::White(), false}}) {
+        SCOPED_TRACE(c.name);
+        std::array<std::shared_ptr<SdlTexture>, 2> covers;
+        for (auto& cover : covers) {
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STATIC, kW, kH);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            cover = std::make_shared<SdlTexture>(t, kW, kH);
+            cover->SetOpaque(c.opaque);
+            paint(*cover, 0, c.opaque);
+        }
+        auto painter = std::make_unique<FramePainter>(renderer, frames[0], *contexts[0], kW, kH,
+                                                      SDL_Color{16, 18, 28, 255});
+        for (int frame = 0; frame < 40; ++frame) {
+            const float t = static_cast<float>(frame);
+            std::vector<Shape> scene;
+            // The cover from frame 5 to 30, drawn anew at frame 18; under it before and after,
+            // a screen with a list that scrolls.
+            const bool popup = frame >= 5 && frame < 30;
+            if (frame == 18) {
+                for (auto& cover : covers)
+                    paint(*cover, 3, c.opaque);
+            }
+            Shape back;
+            back.kind = Shape::Picture;
+            back.texture = 1;
+            back.uv = {0, 0, 90, 70};
+            back.at = {0, 0};
+            back.size = {kW, kH};
+            scene.push_back(back);
+            for (int row = 0; row < 3; ++row) {
+                Shape cell;
+                cell.at = {20, 40 + 70 * static_cast<float>(row) + std::fmod(t * 2.5f, 70.0f)};
+                cell.size = {kW - 40, 60};
+                cell.color = Color(0.8f, 0.7f, 0.6f, 0.9f);
+                scene.push_back(cell);
+            }
+            std::array<FrameRecording, 2> recordings;
+            for (int i = 0; i < 2; ++i) {
+                Record(scene, i, recordings[i]);
+                if (!popup)
+                    continue;
+                // The cover first, then a panel growing over it.
+                FrameRecording over;
+                over.DrawQuad(covers[i].get(), {0, 0, kW, kH},
+                              {Vec2{c.at.x, c.at.y}, Vec2{c.at.x, c.at.y + kH},
+                               Vec2{c.at.x + kW, c.at.y + kH}, Vec2{c.at.x + kW, c.at.y}},
+                              c.color);
+                std::vector<Shape> panel(1);
+                const float grow = std::min(1.0f, 0.5f + 0.05f * (t - 5));
+                panel[0].kind = Shape::Picture;
+                panel[0].texture = 2;
+                panel[0].uv = {0, 0, 140, 110};
+                panel[0].size = {160 * grow, 200 * grow};
+                panel[0].at = {(kW - panel[0].size.x) / 2, (kH - panel[0].size.y) / 2};
+                panel[0].color = Color(1, 1, 1, grow);
+                FrameRecording rest;
+                Record(panel, i, rest);
+                rest.Replay(over);
+                recordings[i].Swap(over);
+            }
+            painter->Paint(recordings[0]);
+            // Drawn plainly: cleared, then every call.
+            SDL_SetRenderTarget(renderer, frames[1]);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 16, 18, 28, 255);
+            SDL_RenderClear(renderer);
+            recordings[1].Replay(*contexts[1]);
+            SDL_SetRenderTarget(renderer, nullptr);
+            ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "frame " << frame;
+        }
+        EXPECT_EQ(painter->FramesOnACover() > 0, c.drawnFromIt);
+        // Every frame of the popup drawn at all: its growing ones and the one after the
+        // cover was drawn anew (the rest are kept as they were).
+        if (c.drawnFromIt) {
+            EXPECT_EQ(painter->FramesOnACover(), 12);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
