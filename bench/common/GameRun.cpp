@@ -141,6 +141,13 @@ void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times)
 }
 
 void ReportFrameP99(benchmark::State& state, const std::vector<double>& times) {
+    if (const char* slowest = std::getenv("QUORBIT_BENCH_SLOWEST"); slowest && *slowest) {
+        std::vector<std::size_t> order(times.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
+        for (std::size_t i = 0; i < order.size() && i < static_cast<std::size_t>(std::atoi(slowest)); ++i)
+            std::fprintf(stderr, "  slow frame %zu: %.3f ms\n", order[i], times[order[i]]);
+    }
     for (auto _ : state) {
         if (times.empty()) {
             state.SkipWithError("the figure has no frames");

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -37,8 +38,8 @@ using Line = engine::ScriptRunner::Line;
 using Status = engine::ScriptRunner::Status;
 
 constexpr int kStillFrames = 240;
-constexpr int kBusyCycle = 90;
-constexpr int kBusyCycles = 6;
+static const int kBusyCycle = std::getenv("QUORBIT_BENCH_CYCLE") ? std::atoi(std::getenv("QUORBIT_BENCH_CYCLE")) : 90;
+static const int kBusyCycles = std::getenv("QUORBIT_BENCH_CYCLES") ? std::atoi(std::getenv("QUORBIT_BENCH_CYCLES")) : 6;
 
 quorbit::bench::FrameFigures& Run() {
     static quorbit::bench::FrameFigures figures;
@@ -99,26 +100,33 @@ void RegisterCommands(engine::ScriptRunner& script) {
         const float phase = static_cast<float>(frame % kBusyCycle) / kBusyCycle;
         list.SetScrollPositionImmediately(list.ScrollSize() *
                                           (0.5f + 0.25f * std::sin(phase * 6.2831853f)));
-        // The popup is closed half way, so that half of each cycle scrolls the list alone.
-        if (frame % kBusyCycle == kBusyCycle / 2 && popup) {
-            popup->RunOkPath();
-            popup = nullptr;
-        }
-        if (frame % kBusyCycle == 0) {
-            popup = quorbit::FrontCanvas::OpenObtainedRewardPopup(ThirtyRewards());
-            quorbit::UserData& user = quorbit::UserData::Instance();
-            user.ChangeCoinCount(12345);
-            if (auto* home = quorbit::bench::LoadedComponent<quorbit::HomeScene::HomeView>())
-                if (home->_userResourceUi)
-                    home->_userResourceUi->ApplyWithAnimation();
-            quorbit::FrontCanvas::EnqueueMissionProgressNotifications(
-                {quorbit::MissionNotificationData(1001), quorbit::MissionNotificationData(1002)});
-        }
         if (frame >= kBusyCycle * kBusyCycles) {
             if (popup)
                 popup->RunOkPath();
             popup = nullptr;
             return Status::Done;
+        }
+        // The popup is opened and closed inside the frame's update, as a tap or a server's
+        // answer opens and closes it (a popup's animation then starts on the next frame);
+        // it is closed half way, so that half of each cycle scrolls the list alone.
+        auto& tasks = engine::Runtime::Instance().Tasks();
+        if (frame % kBusyCycle == kBusyCycle / 2 && popup) {
+            tasks.Post([] {
+                popup->RunOkPath();
+                popup = nullptr;
+            });
+        }
+        if (frame % kBusyCycle == 0) {
+            tasks.Post([] {
+                popup = quorbit::FrontCanvas::OpenObtainedRewardPopup(ThirtyRewards());
+                quorbit::UserData& user = quorbit::UserData::Instance();
+                user.ChangeCoinCount(12345);
+                if (auto* home = quorbit::bench::LoadedComponent<quorbit::HomeScene::HomeView>())
+                    if (home->_userResourceUi)
+                        home->_userResourceUi->ApplyWithAnimation();
+                quorbit::FrontCanvas::EnqueueMissionProgressNotifications(
+                    {quorbit::MissionNotificationData(1001), quorbit::MissionNotificationData(1002)});
+            });
         }
         return Status::Continue;
     });
