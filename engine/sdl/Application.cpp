@@ -195,14 +195,11 @@ bool Application::Init(std::string* error, int* code) {
         _painter->SetPartialDrawing(false);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        _draw->SetBlitAxisAlignedQuads(true);
-        _draw->SetOpaqueFrameTarget(_frame);
-        _draw->SetTintedCopies(true);
-        _draw->SetStretchedCopies(true);
-        _draw->SetSolidPartFills(true);
+        _draw->UseSoftwareRendererWays(_frame);
         // QUORBIT_SDL_TRIANGLES=1 leaves every triangle to SDL (to compare, in benchmarks).
-        const char* sdlTriangles = std::getenv("QUORBIT_SDL_TRIANGLES");
-        _draw->SetBlendRotatedQuads(!(sdlTriangles && *sdlTriangles == '1'));
+        if (const char* sdlTriangles = std::getenv("QUORBIT_SDL_TRIANGLES");
+            sdlTriangles && *sdlTriangles == '1')
+            _draw->SetBlendRotatedQuads(false);
     }
 
     Platform::Install(std::make_shared<DesktopPlatform>(_options.appVersion, dataFolder));

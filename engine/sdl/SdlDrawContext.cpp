@@ -94,6 +94,15 @@ void GrowByClipped(SDL_Rect& area, const SDL_Rect& bounds, const SDL_Rect& clip)
 
 }  // namespace
 
+void SdlDrawContext::UseSoftwareRendererWays(SDL_Texture* frame) {
+    SetBlitAxisAlignedQuads(true);
+    SetOpaqueFrameTarget(frame);
+    SetTintedCopies(true);
+    SetStretchedCopies(true);
+    SetSolidPartFills(true);
+    SetBlendRotatedQuads(true);
+}
+
 void SdlDrawContext::SetBlendRotatedQuads(bool enabled) {
     _blendQuads = enabled;
     const auto on = [](const char* name) {

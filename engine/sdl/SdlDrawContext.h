@@ -30,6 +30,12 @@ public:
     void PushClip(const Rect& worldRect) override;
     void PopClip() override;
 
+    // Every way below that the game draws with on the software renderer, into `frame` (the
+    // opaque target each frame is drawn into): blits for upright quads, fills blitted, tinted
+    // and stretched copies, solid parts filled, turned quads blended. The game's drawing and
+    // the tests of it set them up here alike.
+    void UseSoftwareRendererWays(SDL_Texture* frame);
+
     // The software renderer blits axis-aligned glyph quads far faster than it rasterises
     // triangles, so on it geometry made of such quads is drawn as blits.
     void SetBlitAxisAlignedQuads(bool enabled) { _blitQuads = enabled; }

@@ -54,12 +54,7 @@ protected:
     // The software renderer's drawing as the game sets it up.
     void MakeContext() {
         context = std::make_unique<SdlDrawContext>(renderer, static_cast<float>(kH));
-        context->SetBlitAxisAlignedQuads(true);
-        context->SetOpaqueFrameTarget(frame);
-        context->SetTintedCopies(true);
-        context->SetStretchedCopies(true);
-        context->SetBlendRotatedQuads(true);
-        context->SetSolidPartFills(true);
+        context->UseSoftwareRendererWays(frame);
     }
     void TearDown() override {
         context.reset();

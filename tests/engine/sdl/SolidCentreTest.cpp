@@ -75,13 +75,9 @@ protected:
         // fills of solid middles.
         for (auto* c : {&context, &stretching}) {
             *c = std::make_unique<SdlDrawContext>(renderer, static_cast<float>(kH));
-            (*c)->SetBlitAxisAlignedQuads(true);
-            (*c)->SetOpaqueFrameTarget(frame);
-            (*c)->SetTintedCopies(true);
-            (*c)->SetStretchedCopies(true);
-            (*c)->SetBlendRotatedQuads(true);
+            (*c)->UseSoftwareRendererWays(frame);
         }
-        context->SetSolidPartFills(true);
+        stretching->SetSolidPartFills(false);
 
         folder = fs::path(::testing::TempDir()) / "solid-centre";
         fs::remove_all(folder);
