@@ -21,8 +21,9 @@ public:
     virtual int Height() const = 0;
 
     // How opaque `uvPixels` of it is, drawn untinted or tinted at full opacity: not known to
-    // be (None), opaque throughout (Whole), or opaque but for a pixel's width along its
-    // edges, where a renderer's smooth filter may read the pixels around it (Inside).
+    // be (None), opaque throughout (Whole), or opaque within the part itself, so that drawn
+    // stretched its edges may show the pixels around it where a renderer's smooth filter
+    // reads past them (Inside).
     enum class Opacity { None, Whole, Inside };
     virtual Opacity OpacityWithin(const Rect& /*uvPixels*/) const { return Opacity::None; }
 

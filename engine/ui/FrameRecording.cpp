@@ -574,19 +574,24 @@ void FrameRecording::DropHiddenCalls(int width, int height) {
                              c[0] < c[6] && c[1] < c[3];
         if (!upright || static_cast<int>(std::clamp(q.color[3], 0.0f, 1.0f) * 255.0f + 0.5f) != 255)
             continue;
-        int inset = 0;
+        int insetX = 0, insetY = 0;
         if (texture) {
             const Texture::Opacity opacity =
                 texture->OpacityWithin(Rect{q.uv[0], q.uv[1], q.uv[2], q.uv[3]});
-            if (opacity == Texture::Opacity::None)
+            if (opacity == Texture::Opacity::None || q.uv[2] <= 0 || q.uv[3] <= 0)
                 continue;
-            inset = opacity == Texture::Opacity::Inside ? 1 : 0;
+            if (opacity == Texture::Opacity::Inside) {
+                // A smooth filter reads past the part's edge for up to half a texel, which
+                // is that many pixels stretched, and one to spare.
+                insetX = static_cast<int>(std::ceil(0.5f * (c[6] - c[0]) / q.uv[2])) + 1;
+                insetY = static_cast<int>(std::ceil(0.5f * (c[3] - c[1]) / q.uv[3])) + 1;
+            }
         }
         // The pixels it paints, each edge rounded on its own as the drawing context does.
-        PixelRect r{static_cast<int>(std::round(c[0])) + inset,
-                    static_cast<int>(std::round(h - c[3])) + inset,
-                    static_cast<int>(std::round(c[6])) - inset,
-                    static_cast<int>(std::round(h - c[1])) - inset};
+        PixelRect r{static_cast<int>(std::round(c[0])) + insetX,
+                    static_cast<int>(std::round(h - c[3])) + insetY,
+                    static_cast<int>(std::round(c[6])) - insetX,
+                    static_cast<int>(std::round(h - c[1])) - insetY};
         if (call.clipped)
             r = Intersect(r, ClipPixels(call.clip, height));
         r = Intersect(r, screen);

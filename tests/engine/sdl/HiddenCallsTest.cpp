@@ -114,22 +114,27 @@ TEST_F(HiddenCallsTest, WhatALaterOpaqueQuadPaintsOverIsTakenOutAndNothingElse) 
         bool turned = false;
         bool clipped = false;  // the cover drawn inside a clip that cuts the hidden call
         bool before = false;   // the cover drawn before the call instead
-        bool hides = true;
+        int hidden = 3;             // of the three calls under it
+        Rect at{20, 10, 160, 130};  // where the cover is drawn
     };
-    for (const Case c : {
+    for (const Case& c : {
              Case{"a plain fill", -1, {}, Color(0.2f, 0.3f, 0.4f, 1)},
              Case{"an opaque picture, tinted", 0, whole, Color(0.7f, 1, 0.5f, 1)},
              Case{"a solid middle", 2, {10, 8, 20, 16}, white},
              Case{"a translucent fill", -1, {}, Color(0.2f, 0.3f, 0.4f, 0.99f), false, false, false,
-                  false},
-             Case{"a translucent picture", 1, whole, white, false, false, false, false},
+                  0},
+             Case{"a translucent picture", 1, whole, white, false, false, false, 0},
              Case{"a page's part that is not solid", 2, {10, 8, 21, 16}, white, false, false, false,
-                  false},
-             Case{"a turned fill", -1, {}, Color(0.2f, 0.3f, 0.4f, 1), true, false, false, false},
+                  0},
+             Case{"a turned fill", -1, {}, Color(0.2f, 0.3f, 0.4f, 1), true, false, false, 0},
              Case{"a fill clipped short of the call", -1, {}, Color(0.2f, 0.3f, 0.4f, 1), false,
-                  true, false, false},
-             Case{"a fill drawn first", -1, {}, Color(0.2f, 0.3f, 0.4f, 1), false, false, true,
-                  false},
+                  true, false, 0},
+             Case{"a fill drawn first", -1, {}, Color(0.2f, 0.3f, 0.4f, 1), false, false, true, 0},
+             // Stretched eight times across, a smooth filter may show the page around the
+             // middle up to four pixels in from its edge: the fill whose edge is five pixels
+             // in stays; the picture and the glyphs, well inside, go.
+             Case{"a solid middle's edge, stretched", 2, {10, 8, 20, 16}, white, false, false,
+                  false, 2, Rect{35, 0, 160, 160}},
          }) {
         SCOPED_TRACE(c.name);
         FrameRecording r;
@@ -140,7 +145,7 @@ TEST_F(HiddenCallsTest, WhatALaterOpaqueQuadPaintsOverIsTakenOutAndNothingElse) 
                 r.DrawQuad(nullptr, {}, {Vec2{22, 10}, Vec2{20, 140}, Vec2{180, 142}, Vec2{182, 12}},
                            c.color);
             } else {
-                Quad(r, c.cover, c.uv, 20, 10, 160, 130, c.color);
+                Quad(r, c.cover, c.uv, c.at.x, c.at.y, c.at.width, c.at.height, c.color);
             }
             if (c.clipped)
                 r.PopClip();
@@ -165,8 +170,8 @@ TEST_F(HiddenCallsTest, WhatALaterOpaqueQuadPaintsOverIsTakenOutAndNothingElse) 
         FrameRecording dropped = Copy(r);
         const std::int64_t before = FrameRecording::HiddenCallsDropped();
         dropped.DropHiddenCalls(kW, kH);
-        EXPECT_EQ(FrameRecording::HiddenCallsDropped() - before, c.hides ? 3 : 0);
-        EXPECT_EQ(dropped.Size() < r.Size(), c.hides);
+        EXPECT_EQ(FrameRecording::HiddenCallsDropped() - before, c.hidden);
+        EXPECT_EQ(dropped.Size() < r.Size(), c.hidden > 0);
         EXPECT_TRUE(Drawn(dropped) == expected);
     }
 }
