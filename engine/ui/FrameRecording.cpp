@@ -42,6 +42,13 @@ struct QuadRecord {
     float corners[8];
     float color[4];
 };
+
+// Whether a quad's corners (bottom-left, top-left, top-right, bottom-right, y up) make an
+// upright rectangle, which the drawing context draws as one, each edge rounded on its own.
+bool Upright(const float* c) {
+    return c[0] == c[2] && c[4] == c[6] && c[1] == c[7] && c[3] == c[5] && c[0] < c[6] &&
+           c[1] < c[3];
+}
 static_assert(std::is_trivially_copyable_v<Vertex> && sizeof(Vertex) == 8 * sizeof(float),
               "a vertex is eight floats without padding");
 
@@ -138,8 +145,7 @@ void FrameRecording::Index(int width, int height) const {
                 // Drawn as the drawing context does: a quad that is not an upright rectangle
                 // goes as triangles, which clip exactly; a picture whose rounded edges make
                 // it another size than its source rectangle is stretched, and drawn whole.
-                const bool upright = c[0] == c[2] && c[4] == c[6] && c[1] == c[7] && c[3] == c[5] &&
-                                     c[0] < c[6] && c[1] < c[3];
+                const bool upright = Upright(c);
                 const auto h = static_cast<float>(height);
                 const float dstW = std::round(c[6]) - std::round(c[0]);
                 const float dstH = std::round(h - c[1]) - std::round(h - c[3]);
@@ -570,9 +576,7 @@ void FrameRecording::DropHiddenCalls(int width, int height) {
         const auto q = in.Get<QuadRecord>();
         const float* c = q.corners;
         // Upright, at full opacity (as the drawing context rounds it to a byte).
-        const bool upright = c[0] == c[2] && c[4] == c[6] && c[1] == c[7] && c[3] == c[5] &&
-                             c[0] < c[6] && c[1] < c[3];
-        if (!upright || static_cast<int>(std::clamp(q.color[3], 0.0f, 1.0f) * 255.0f + 0.5f) != 255)
+        if (!Upright(c) || Color(q.color[0], q.color[1], q.color[2], q.color[3]).A8() != 255)
             continue;
         int insetX = 0, insetY = 0;
         if (texture) {
