@@ -12,6 +12,7 @@
 
 #include "../../support/QoiPage.h"
 #include "../../support/SoftwareRenderer.h"
+#include "../../support/TestFolder.h"
 #include "engine/core/Exception.h"
 #include "engine/sdl/SdlTexture.h"
 #include "engine/sdl/SpriteAtlas.h"
@@ -26,12 +27,7 @@ const std::vector<std::uint8_t> kPixels{255, 0, 0, 255, 0, 0, 255, 128};
 class AtlasPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One folder per test: ctest runs the tests of this file side by side.
-        folder = fs::path(::testing::TempDir()) /
-                 (std::string("atlas-page-") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = quorbit::test::FreshTestFolder("atlas-page");
     }
     std::unique_ptr<engine::SpriteAtlas> Atlas(const std::string& file, bool keepAlpha = false) {
         engine::AtlasIndexData index;

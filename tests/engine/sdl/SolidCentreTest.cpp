@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../support/QoiPage.h"
+#include "../../support/TestFolder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -79,9 +80,7 @@ protected:
         }
         stretching->SetSolidPartFills(false);
 
-        folder = fs::path(::testing::TempDir()) / "solid-centre";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = quorbit::test::FreshTestFolder("solid-centre");
         quorbit::test::WriteQoiPage((folder / "p0.qoi").string(), PagePixels(), kPage, kPage);
         AtlasIndexData index;
         index.name = "panels";

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "../../support/TestFolder.h"
 #include "SkeletonTestSupport.h"
 #include "data/LocalSaveData.h"
 #include "player/UserData.h"
@@ -14,8 +15,7 @@ class PlayerSkeletonUiTest : public SkeletonHelperTest {
 protected:
     void SetUp() override {
         SkeletonHelperTest::SetUp();
-        const auto folder = std::filesystem::path(::testing::TempDir()) / "player-skeleton-ui";
-        std::filesystem::create_directories(folder);
+        const auto folder = ::quorbit::test::FreshTestFolder("player-skeleton-ui");
         LocalSaveData::Configure(folder.string());
         UserData::ResetForTesting();
         LoadPersonalities(0, 7, 0, 7);

@@ -7,6 +7,7 @@
 
 #include "../../support/QoiPage.h"
 #include "../../support/SoftwareRenderer.h"
+#include "../../support/TestFolder.h"
 #include "data/DataStartup.h"
 #include "data/master/MasterData.h"
 #include "engine/core/Exception.h"
@@ -68,8 +69,7 @@ TEST(SpriteUtilTest, NormalAndBugStagesShareTheirBackgroundOthersHaveTheirOwn) {
 class SpriteUtilAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) / "sprite-util-atlas";
-        std::filesystem::create_directories(folder);
+        folder = test::FreshTestFolder("sprite-util-atlas");
         // A 2x1 page: red at x 0, translucent blue at x 1.
         test::WriteQoiPage((folder / "p0.qoi").string(), {255, 0, 0, 255, 0, 0, 255, 100}, 2, 1);
         engine::AtlasIndexData index;
