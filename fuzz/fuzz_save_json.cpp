@@ -75,12 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (quorbit::JsonConvert::Serialize(quorbit::JsonConvert::Deserialize<State>(written)) !=
             written)
             __builtin_trap();
+        // The redacted record reads back without its secret. The key's text may still be
+        // there inside another string (a pet may be named after it); only a member counts.
         const std::string redacted = quorbit::CrashReportPayload::Redact(written);
-        if (state.issued && !state.issued->empty() &&
-            state.issued->find('"') == std::string::npos &&
-            redacted.find("issued_migration_password") != std::string::npos) {
+        if (quorbit::JsonConvert::Deserialize<State>(redacted).issued)
             __builtin_trap();
-        }
     } catch (const quorbit::JsonError&) {
     }
     const std::string redacted = quorbit::CrashReportPayload::Redact(text);
