@@ -1,6 +1,7 @@
 #include "app/GameScriptCommands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -139,17 +140,45 @@ bool CountsAreZero() {
            TouchBlockerCounter::PendingReductions() == 0;
 }
 
+// A scripted run's game time goes as fast as its frames are drawn, while a server's answer
+// or a save on another thread comes in real time, which a loaded machine or a sanitizer
+// build stretches many times over. A wait gives up once its time has passed in game time,
+// unless something in flight still holds the screen (a call's blocker, a loading layer, a
+// scene loading): then it waits for that in real time, up to this long.
+constexpr double MostRealSecondsInFlight = 90.0;
+
+class Patience {
+public:
+    void Start() {
+        _game = engine::Time::UnscaledTime();
+        _real = std::chrono::steady_clock::now();
+    }
+    bool Over(double seconds) const {
+        if (engine::Time::UnscaledTime() - _game <= seconds)
+            return false;
+        if (CountsAreZero() && !SceneLoader::Instance().IsBusy())
+            return true;
+        return std::chrono::steady_clock::now() - _real >
+               std::chrono::duration<double>(MostRealSecondsInFlight);
+    }
+
+private:
+    double _game = 0;
+    std::chrono::steady_clock::time_point _real;
+};
+
 // Runs `check` every frame until it answers no complaint, or fails the run with its last
 // complaint once `timeout` seconds have passed.
 engine::ScriptRunner::Handler Eventually(
     double timeout, std::function<std::optional<std::string>(const Line&)> check) {
-    return [timeout, check = std::move(check), start = 0.0](const Line& line, int frame) mutable {
+    return [timeout, check = std::move(check), patience = Patience{}](const Line& line,
+                                                                      int frame) mutable {
         if (frame == 0)
-            start = engine::Time::UnscaledTime();
+            patience.Start();
         const auto complaint = check(line);
         if (!complaint)
             return Status::Done;
-        if (engine::Time::UnscaledTime() - start > timeout)
+        if (patience.Over(timeout))
             Fail(line, *complaint);
         return Status::Continue;
     };
@@ -165,7 +194,7 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
                                            std::string what, double holdSeconds = 0,
                                            bool doubleTap = false, bool release = true) {
     struct State {
-        double start = 0;
+        Patience patience;
         double pressedTime = 0;
         int pressedAt = -1;
         bool released = false;
@@ -176,7 +205,7 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
         auto& events = engine::Runtime::Instance().Events();
         if (frame == 0) {
             state = State{};
-            state.start = engine::Time::UnscaledTime();
+            state.patience.Start();
         }
         if (state.pressedAt < 0) {
             VnButton* button = find(line);
@@ -187,7 +216,7 @@ engine::ScriptRunner::Handler TapWhenReady(std::function<VnButton*(const Line&)>
                                button->IsInteractable() &&
                                (onAdvert || (CountsAreZero() && !SceneLoader::Instance().IsBusy()));
             if (!ready) {
-                if (engine::Time::UnscaledTime() - state.start > TapTimeout) {
+                if (state.patience.Over(TapTimeout)) {
                     if (!button)
                         Fail(line, "no " + what);
                     Fail(line, what + " is not ready: blocker " +
@@ -364,7 +393,7 @@ std::optional<ShownPopup> NewestTextPopup() {
 // releases there, once both are there and nothing blocks.
 engine::ScriptRunner::Handler DragTo() {
     struct State {
-        double start = 0;
+        Patience patience;
         double movedFor = 0;
         bool pressed = false;
         bool released = false;
@@ -375,7 +404,7 @@ engine::ScriptRunner::Handler DragTo() {
         auto& events = engine::Runtime::Instance().Events();
         if (frame == 0) {
             state = State{};
-            state.start = engine::Time::UnscaledTime();
+            state.patience.Start();
         }
         double seconds = 0;
         {
@@ -388,7 +417,7 @@ engine::ScriptRunner::Handler DragTo() {
             engine::Object* from = GameScriptCommands::Find(line.args[0], true);
             engine::Object* to = GameScriptCommands::Find(line.args[1], true);
             if (!from || !to || !CountsAreZero() || SceneLoader::Instance().IsBusy()) {
-                if (engine::Time::UnscaledTime() - state.start > TapTimeout)
+                if (state.patience.Over(TapTimeout))
                     Fail(line, !from ? "nothing is at " + line.args[0]
                                : !to ? "nothing is at " + line.args[1]
                                      : std::string("the screen is not ready"));
@@ -768,14 +797,14 @@ void GameScriptCommands::Register(engine::ScriptRunner& script) {
                             return popup ? popup->CancelButton() : nullptr;
                         },
                         "Cancel button of an open popup"));
-    script.Register("wait-scene", 2, [start = 0.0](const Line& line, int frame) mutable {
+    script.Register("wait-scene", 2, [patience = Patience{}](const Line& line, int frame) mutable {
         if (frame == 0)
-            start = engine::Time::UnscaledTime();
+            patience.Start();
         const double limit = static_cast<double>(Int(line, 1));
         const engine::Scene* top = SceneLoader::CurrentScene();
         if (top && top->Name() == line.args[0] && !SceneLoader::Instance().IsBusy())
             return Status::Done;
-        if (engine::Time::UnscaledTime() - start > limit)
+        if (patience.Over(limit))
             Fail(line, "the scene on top is " + (top ? top->Name() : std::string("none")));
         return Status::Continue;
     });

@@ -74,6 +74,29 @@ TEST_F(ScriptCommandsTest, AQuotedHashIsPartOfTheArgumentNotAComment) {
                  engine::ScriptFailure);
 }
 
+// Game time runs as fast as frames go in a scripted run; a server's answer comes in real
+// time. While a call's blocker holds the screen an expectation outwaits its game time; with
+// nothing in flight it fails once that time is up.
+TEST_F(ScriptCommandsTest, AnExpectationOutwaitsItsTimeOnlyWhileACallHoldsTheScreen) {
+    engine::Object* label = engine::Object::Create("Label", &world.TopCanvas());
+    engine::Text* text = UiFactory::AddLabel(*label, "sending", 20, engine::Color::White());
+    FrontCanvas::AddBlocker();  // the call is out
+    script.LoadText("expect-text Label received\n");
+    for (int frame = 0; frame < 180; ++frame) {  // three seconds of game time
+        ASSERT_NO_THROW(script.Tick());
+        world.Frame();
+    }
+    EXPECT_FALSE(script.IsFinished());
+    text->SetText("received");  // the answer
+    FrontCanvas::ReduceBlocker();
+    for (int frame = 0; frame < 5 && !script.IsFinished(); ++frame) {
+        ASSERT_NO_THROW(script.Tick());
+        world.Frame();
+    }
+    EXPECT_TRUE(script.IsFinished());
+    EXPECT_THROW(Run("expect-text Label never\n"), engine::ScriptFailure);
+}
+
 TEST_F(ScriptCommandsTest, TheTraceRecordsEventsCountsAndTheSceneByFrame) {
     const auto path = world.folder / "trace.txt";
     Run("trace " + path.string() + "\nwait-frames 2\n");
