@@ -96,6 +96,7 @@ void GrowByClipped(SDL_Rect& area, const SDL_Rect& bounds, const SDL_Rect& clip)
 
 void SdlDrawContext::UseSoftwareRendererWays(SDL_Texture* frame) {
     SetBlitAxisAlignedQuads(true);
+    SetBlendGlyphRuns(true);
     SetOpaqueFrameTarget(frame);
     SetTintedCopies(true);
     SetStretchedCopies(true);
@@ -675,6 +676,11 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
                     r = g = b = 255;
                 }
             }
+        } else if (color.A8() == 255 && r == 255 && g == 255 && b == 255 && width == src.w &&
+                   height == src.h && sdlTexture->OpaquePart(src)) {
+            // A sprite opaque throughout on a page with translucent ones (a screen's
+            // background), untinted at its own size: blended, it would give its own bytes.
+            blend = SDL_BLENDMODE_NONE;
         }
         // SDL stretches a picture that a clip cuts from a rounded part of its source, which
         // may put its pixels one off from those it draws uncut: a cut one is drawn from its
@@ -815,23 +821,100 @@ bool SdlDrawContext::TryBlitQuads(const SdlTexture* texture, std::span<const Ver
             return false;
         }
     }
-    const float tw = static_cast<float>(texture->Width());
-    const float th = static_cast<float>(texture->Height());
     if (texture->IsOpaque()) SDL_SetTextureBlendMode(texture->Get(), SDL_BLENDMODE_BLEND);
-    for (std::size_t q = 0; q < v.size(); q += 4) {
-        const Vertex* c = &v[q];
-        const SDL_FRect dst{c[0].position.x, _height - c[1].position.y,
-                            c[3].position.x - c[0].position.x, c[1].position.y - c[0].position.y};
-        const SDL_Rect src{static_cast<int>(std::lround(c[1].uv.x * tw)),
-                           static_cast<int>(std::lround(c[1].uv.y * th)),
-                           static_cast<int>(std::lround((c[3].uv.x - c[1].uv.x) * tw)),
-                           static_cast<int>(std::lround((c[3].uv.y - c[1].uv.y) * th))};
-        const Color col = c[0].color;
-        SDL_SetTextureColorMod(texture->Get(), col.R8(), col.G8(), col.B8());
-        SDL_SetTextureAlphaMod(texture->Get(), col.A8());
-        SDL_RenderCopyF(_renderer, texture->Get(), &src, &dst);
-    }
     ++_drawCalls;
+    if (_blendGlyphRuns && TryBlendGlyphRuns(texture, v))
+        return true;
+    for (std::size_t q = 0; q < v.size(); q += 4)
+        BlitGlyph(*texture, GlyphBlitOf(*texture, &v[q], _height));
+    return true;
+}
+
+SdlDrawContext::GlyphBlit SdlDrawContext::GlyphBlitOf(const SdlTexture& texture, const Vertex* c,
+                                                      float height) {
+    const float tw = static_cast<float>(texture.Width());
+    const float th = static_cast<float>(texture.Height());
+    GlyphBlit blit;
+    blit.dst = {c[0].position.x, height - c[1].position.y, c[3].position.x - c[0].position.x,
+                c[1].position.y - c[0].position.y};
+    blit.src = {static_cast<int>(std::lround(c[1].uv.x * tw)),
+                static_cast<int>(std::lround(c[1].uv.y * th)),
+                static_cast<int>(std::lround((c[3].uv.x - c[1].uv.x) * tw)),
+                static_cast<int>(std::lround((c[3].uv.y - c[1].uv.y) * th))};
+    const Color col = c[0].color;
+    blit.color = {col.R8(), col.G8(), col.B8(), col.A8()};
+    return blit;
+}
+
+void SdlDrawContext::BlitGlyph(const SdlTexture& texture, const GlyphBlit& blit) {
+    SDL_SetTextureColorMod(texture.Get(), blit.color.r, blit.color.g, blit.color.b);
+    SDL_SetTextureAlphaMod(texture.Get(), blit.color.a);
+    SDL_RenderCopyF(_renderer, texture.Get(), &blit.src, &blit.dst);
+}
+
+bool SdlDrawContext::TryBlendGlyphRuns(const SdlTexture* texture, std::span<const Vertex> v) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    BlendTarget target;
+    if (SDL_GetTextureBlendMode(texture->Get(), &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        !BlendingTarget(target))
+        return false;
+    const TexelPicture* picture = texture->PixelsInMemory(_renderer);
+    if (!picture)
+        return false;
+    const auto limit = static_cast<float>(kTriangleCoordinateLimit);
+    const std::size_t quads = v.size() / 4;
+    _glyphBlits.resize(quads);
+    for (std::size_t q = 0; q < quads; ++q) {
+        GlyphBlit& blit = _glyphBlits[q];
+        blit = GlyphBlitOf(*texture, &v[q * 4], _height);
+        const SDL_Rect& s = blit.src;
+        const SDL_FRect& d = blit.dst;
+        // SDL places a blit at its rectangle's corner and size, each cut to whole pixels.
+        // White at full opacity it blends through another blitter of its own: left to it,
+        // as are stretched ones and those outside the picture or out of range.
+        const bool plain = blit.color.r == 255 && blit.color.g == 255 && blit.color.b == 255 &&
+                           blit.color.a == 255;
+        blit.bySdl = plain || !(std::fabs(d.x) < limit && std::fabs(d.y) < limit) ||
+                     static_cast<int>(d.w) != s.w || static_cast<int>(d.h) != s.h || s.x < 0 ||
+                     s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > picture->width ||
+                     s.y + s.h > picture->height;
+    }
+    // Runs of quads blended here, each in one read and write of the pixels they cover,
+    // between those SDL blits, in order.
+    std::size_t q = 0;
+    while (q < quads) {
+        if (_glyphBlits[q].bySdl) {
+            BlitGlyph(*texture, _glyphBlits[q++]);
+            continue;
+        }
+        const std::size_t first = q;
+        SDL_Rect area{0, 0, 0, 0};
+        for (; q < quads && !_glyphBlits[q].bySdl; ++q) {
+            const GlyphBlit& blit = _glyphBlits[q];
+            const SDL_Rect placed{static_cast<int>(blit.dst.x), static_cast<int>(blit.dst.y),
+                                  blit.src.w, blit.src.h};
+            GrowByClipped(area, placed, target.clip);
+        }
+        if (!SDL_RectEmpty(&area)) {
+            _targetPixels.resize(static_cast<std::size_t>(area.w) *
+                                 static_cast<std::size_t>(area.h));
+            if (SDL_RenderReadPixels(_renderer, &area, target.format, _targetPixels.data(),
+                                     area.w * 4) != 0) {
+                for (std::size_t i = first; i < q; ++i)
+                    BlitGlyph(*texture, _glyphBlits[i]);
+                continue;
+            }
+            TargetPixels pixels{_targetPixels.data(), area.x, area.y,
+                                area.w,               area.h, target.channels};
+            for (std::size_t i = first; i < q; ++i) {
+                const GlyphBlit& blit = _glyphBlits[i];
+                BlendPicture(*picture, blit.src, pixels, static_cast<int>(blit.dst.x),
+                             static_cast<int>(blit.dst.y), area, blit.color);
+            }
+            SDL_UpdateTexture(target.texture, &area, _targetPixels.data(), area.w * 4);
+        }
+        _glyphsBlended += static_cast<int>(q - first);  // or found wholly outside the clip
+    }
     return true;
 }
 

@@ -39,6 +39,14 @@ public:
     // The software renderer blits axis-aligned glyph quads far faster than it rasterises
     // triangles, so on it geometry made of such quads is drawn as blits.
     void SetBlitAxisAlignedQuads(bool enabled) { _blitQuads = enabled; }
+    // SDL blits a coloured or faded glyph pixel by pixel through its general blitter, about
+    // seven microseconds a glyph. With this on too, such quads at their own size are
+    // blended here as that blitter blends them, each run of them in one read and write of
+    // the pixels it covers, from the texture's pixels in memory (a glyph page keeps them on
+    // the software renderer, SdlTexture::MirrorPixels). Others are still blitted by SDL.
+    void SetBlendGlyphRuns(bool enabled) { _blendGlyphRuns = enabled; }
+    // Quads blended so, or found wholly outside the clip (tests).
+    int GlyphsBlended() const { return _glyphsBlended; }
     // The software renderer blends a translucent fill pixel by pixel (a full-screen popup
     // dim costs about 4 ms); a texture of the fill's colour without alpha, drawn with the
     // fill's opacity, goes through its two-pixels-at-a-time blitter, about 15 times as
@@ -140,6 +148,20 @@ private:
     bool TryBlitQuads(const class SdlTexture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices);
     bool TryFillAsBlit(const SDL_FRect& rect, Color color);
+    // TryBlitQuads' quads blended in runs (SetBlendGlyphRuns), those left to SDL blitted in
+    // their place; false, having drawn nothing, when the texture's pixels or the target's
+    // cannot be had.
+    bool TryBlendGlyphRuns(const class SdlTexture* texture, std::span<const Vertex> vertices);
+    // A quad of TryBlitQuads as SDL blits it: from its corners 1 and 3, in one colour.
+    struct GlyphBlit {
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        SDL_Color color{};
+        bool bySdl = false;
+    };
+    static GlyphBlit GlyphBlitOf(const class SdlTexture& texture, const Vertex* corners,
+                                 float height);
+    void BlitGlyph(const class SdlTexture& texture, const GlyphBlit& blit);
     // Blends `quads` quads of four vertices each (triangles 0,1,2 and 0,2,3) with the
     // software renderer's pixels; false, having drawn nothing, when it cannot.
     bool TryBlendQuads(const class SdlTexture* texture, const SDL_Vertex* vertices,
@@ -292,6 +314,8 @@ private:
         bool bySdl = false;
     };
     std::vector<BlendQuad> _blendQuadList;
+    // For TryBlendGlyphRuns: each quad as SDL would blit it, and whether it is left to SDL.
+    std::vector<GlyphBlit> _glyphBlits;
     std::vector<std::uint32_t> _targetPixels;
     std::vector<int> _quadIndices;
     // For TryBlendTriangles: the triangles and pairs in the order SDL takes them.
@@ -308,6 +332,8 @@ private:
     int _quadsBlended = 0;
     int _picturesBlended = 0;
     bool _blendQuads = false;
+    bool _blendGlyphRuns = false;
+    int _glyphsBlended = 0;
     int _drawCalls = 0;
     bool _blitQuads = false;
     bool _tintedCopies = false;

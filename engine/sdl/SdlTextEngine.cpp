@@ -178,6 +178,11 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
                         SDL_UpdateTexture(tex, nullptr, clear.data(), kPageSize * 4);
                     }
                     page.texture = std::make_shared<SdlTexture>(tex, kPageSize, kPageSize);
+                    // The software renderer's draw context blends texts from the page's
+                    // pixels in memory, kept as the page grows.
+                    if (_texturesStartClear)
+                        page.texture->MirrorPixels(std::vector<std::uint32_t>(
+                            static_cast<std::size_t>(kPageSize) * kPageSize, 0u));
                     if (!_texturesStartClear) {
                         // On a GPU the page keeps a white block in its corner, whose middle
                         // texel the draw context tints to draw fills, so that the fills
@@ -195,7 +200,7 @@ const SdlTextEngine::Glyph& SdlTextEngine::GlyphFor(char32_t cp, int pixels) {
                 Page& page = _pages.back();
                 // The glyph goes straight from its own picture into its place on the page.
                 const SDL_Rect dst{page.x, page.y, w, h};
-                SDL_UpdateTexture(page.texture->Get(), &dst, rgba->pixels, rgba->pitch);
+                page.texture->UpdatePixels(dst, rgba->pixels, rgba->pitch);
                 SDL_FreeSurface(rgba);
                 // Only the glyph's place changed: texts drawn from the page's other glyphs
                 // are not drawn again for it.

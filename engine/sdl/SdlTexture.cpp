@@ -1,10 +1,10 @@
 #include "engine/sdl/SdlTexture.h"
 
-#include <cmath>
-
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -169,6 +169,46 @@ void SdlTexture::KeepPixelsInMemory(std::vector<std::uint32_t> pixels) {
     PictureMemoryPixels(width, height, channels);
 }
 
+void SdlTexture::MirrorPixels(std::vector<std::uint32_t> pixels) {
+    Uint32 format = 0;
+    int width = 0, height = 0;
+    PixelChannels channels;
+    if (_pixelsFixed || !_texture || SDL_QueryTexture(_texture, &format, nullptr, &width, &height) != 0 ||
+        !PixelChannels::Of(format, channels) || width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    _memoryPixels = std::move(pixels);
+    _memoryTried = true;
+    PictureMemoryPixels(width, height, channels);
+}
+
+bool SdlTexture::UpdatePixels(const SDL_Rect& rect, const void* pixels, int pitch) {
+    if (SDL_UpdateTexture(_texture, &rect, pixels, pitch) != 0)
+        return false;
+    if (_memoryPixels.empty() || _pixelsFixed)
+        return true;
+    const SDL_Rect whole{0, 0, _memoryPicture.width, _memoryPicture.height};
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&rect, &whole, &inside) || inside.x != rect.x || inside.y != rect.y ||
+        inside.w != rect.w || inside.h != rect.h) {
+        // SDL wrote what its own bounds let through; the copy is no longer known true.
+        _memoryPixels.clear();
+        return true;
+    }
+    const std::uint32_t alpha =
+        _memoryPicture.channels.a >= 0 ? std::uint32_t{255} << _memoryPicture.channels.a : 0;
+    for (int row = 0; row < rect.h; ++row) {
+        std::uint32_t* out = _memoryPixels.data() +
+                             static_cast<std::size_t>(rect.y + row) * _memoryPicture.pitch + rect.x;
+        std::memcpy(out, static_cast<const std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch,
+                    static_cast<std::size_t>(rect.w) * 4);
+        if (_memoryPicture.opaque && alpha)
+            _memoryPicture.opaque =
+                std::all_of(out, out + rect.w, [alpha](std::uint32_t p) { return (p & alpha) == alpha; });
+    }
+    return true;
+}
+
 namespace {
 
 std::uint64_t PartKey(const SDL_Rect& part) {
@@ -197,6 +237,15 @@ const std::array<std::uint8_t, 3>* SdlTexture::SolidPart(const SDL_Rect& part) c
     return it == _solidParts.end() ? nullptr : &it->second;
 }
 
+void SdlTexture::NoteOpaquePart(const SDL_Rect& part) {
+    if (FitsAKey(part) && part.x + part.w <= _width && part.y + part.h <= _height)
+        _opaqueParts.insert(PartKey(part));
+}
+
+bool SdlTexture::OpaquePart(const SDL_Rect& part) const {
+    return _opaque || (!_opaqueParts.empty() && FitsAKey(part) && _opaqueParts.contains(PartKey(part)));
+}
+
 Texture::Opacity SdlTexture::OpacityWithin(const Rect& uvPixels) const {
     if (_opaque)
         return Opacity::Whole;
@@ -204,7 +253,8 @@ Texture::Opacity SdlTexture::OpacityWithin(const Rect& uvPixels) const {
                         static_cast<int>(std::lround(uvPixels.y)),
                         static_cast<int>(std::lround(uvPixels.width)),
                         static_cast<int>(std::lround(uvPixels.height))};
-    return SolidPart(part) ? Opacity::Inside : Opacity::None;
+    // A part's edges drawn stretched through a smooth filter may take in the page around it.
+    return SolidPart(part) || OpaquePart(part) ? Opacity::Inside : Opacity::None;
 }
 
 float SdlTexture::AlphaAt(int x, int y) const {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
     // Keeps pixels the texture was just made from (width x height, in its own format) as
     // that copy, so that it is never read back; ignored for a texture they do not fit.
     void KeepPixelsInMemory(std::vector<std::uint32_t> pixels);
+    // For a texture whose pixels change (a glyph page, which grows): keeps `pixels`, as it
+    // holds them now, as its copy in memory, which UpdatePixels keeps true from then on.
+    // Ignored for pixels that do not fit.
+    void MirrorPixels(std::vector<std::uint32_t> pixels);
+    // Writes `rect` of its pixels from `pixels` (its own format, rows `pitch` bytes apart),
+    // and into its copy in memory when it mirrors them; false when SDL refused.
+    bool UpdatePixels(const SDL_Rect& rect, const void* pixels, int pitch);
 
     // A part of its pixels that is one opaque colour (a sliced panel's plain middle), noted
     // when the pixels are made: stretched, it is that colour again at any size, so it may be
@@ -84,7 +92,12 @@ public:
     void NoteSolidPart(const SDL_Rect& part, std::array<std::uint8_t, 3> rgb);
     // The colour of `part` when it was noted as solid; null otherwise.
     const std::array<std::uint8_t, 3>* SolidPart(const SDL_Rect& part) const;
-    // Whole when every pixel is opaque; Inside for a part noted as solid.
+    // A part whose every pixel is opaque (a sprite such as a screen's background on a page
+    // with translucent ones), noted when the pixels are made: copied at its own size at full
+    // opacity it covers what is under it with its own bytes, as its blend would.
+    void NoteOpaquePart(const SDL_Rect& part);
+    bool OpaquePart(const SDL_Rect& part) const;
+    // Whole when every pixel is opaque; Inside for a part noted as solid or opaque.
     Opacity OpacityWithin(const Rect& uvPixels) const override;
     // Keeps a copy of the alpha channel for shaped hit tests.
     void KeepAlpha(std::vector<std::uint8_t> alpha) { _alpha = std::move(alpha); }
@@ -140,6 +153,7 @@ private:
     int _height;
     std::vector<std::uint8_t> _alpha;
     std::unordered_map<std::uint64_t, std::array<std::uint8_t, 3>> _solidParts;
+    std::unordered_set<std::uint64_t> _opaqueParts;
     std::vector<std::uint8_t> _opaquePixels;
     bool _pixelsFixed = false;
     mutable bool _memoryTried = false;

@@ -160,7 +160,7 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
                         ": cannot make its texture: " + SDL_GetError());
     }
     slot->MarkAtlasPage(_index.name + "/" + info.file);
-    NoteSolidMiddles(page, *slot, pixels, _pageLayout);
+    NoteSolidParts(page, *slot, pixels, _pageLayout);
     PageLoadLog().push_back(_index.name + "/" + info.file);
     // Only the software renderer blends from a page's pixels in memory.
     SDL_RendererInfo renderer{};
@@ -178,13 +178,31 @@ const std::shared_ptr<SdlTexture>& SpriteAtlas::Page(int page) {
     return slot;
 }
 
-void SpriteAtlas::NoteSolidMiddles(int page, SdlTexture& texture,
-                                   const std::vector<std::uint32_t>& pixels,
-                                   const PixelLayout& layout) const {
+void SpriteAtlas::NoteSolidParts(int page, SdlTexture& texture,
+                                 const std::vector<std::uint32_t>& pixels,
+                                 const PixelLayout& layout) const {
     const AtlasIndexData::Page& info = _index.pages[static_cast<std::size_t>(page)];
     if (pixels.size() != static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height))
         return;
+    const std::uint32_t alpha = 0xFFu << layout.alpha;
+    const auto opaqueAt = [&](int x, int y) {
+        return (pixels[static_cast<std::size_t>(y) * info.width + x] & alpha) == alpha;
+    };
     for (const auto& [name, e] : _index.sprites) {
+        // A sprite opaque throughout; most have a clear corner, and are passed at once.
+        if (e.page == page && e.width > 0 && e.height > 0 && e.x >= 0 && e.y >= 0 &&
+            e.x + e.width <= info.width && e.y + e.height <= info.height &&
+            opaqueAt(e.x, e.y) && opaqueAt(e.x + e.width - 1, e.y) &&
+            opaqueAt(e.x, e.y + e.height - 1) && opaqueAt(e.x + e.width - 1, e.y + e.height - 1)) {
+            bool opaque = true;
+            for (int y = e.y; y < e.y + e.height && opaque; ++y) {
+                const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * info.width;
+                opaque = std::all_of(row + e.x, row + e.x + e.width,
+                                     [alpha](std::uint32_t p) { return (p & alpha) == alpha; });
+            }
+            if (opaque)
+                texture.NoteOpaquePart({e.x, e.y, e.width, e.height});
+        }
         // Sliced sprites of this page, with borders of whole pixels.
         if (e.page != page ||
             std::all_of(e.border.begin(), e.border.end(), [](float b) { return b <= 0; }) ||

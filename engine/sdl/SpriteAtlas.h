@@ -115,8 +115,9 @@ private:
     std::vector<std::uint32_t> DecodePage(int page, const PixelLayout& layout) const;
     void ChoosePageFormat();
     // Notes on a page just made the middles of its sliced sprites that are one opaque
-    // colour (SdlTexture::NoteSolidPart).
-    void NoteSolidMiddles(int page, SdlTexture& texture, const std::vector<std::uint32_t>& pixels,
+    // colour (SdlTexture::NoteSolidPart), and the sprites that are opaque throughout
+    // (SdlTexture::NoteOpaquePart).
+    void NoteSolidParts(int page, SdlTexture& texture, const std::vector<std::uint32_t>& pixels,
                           const PixelLayout& layout) const;
 
     SDL_Renderer* _renderer;
