@@ -82,6 +82,13 @@ constexpr float kMostJoinedFillArea = 64 * 64;
 constexpr float kFillBlitMinimumArea = 128 * 128;
 
 // Grows area (empty: nothing yet) by the part of bounds inside clip.
+Uint32 FormatOf(SDL_Texture* texture) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0)
+        return SDL_PIXELFORMAT_UNKNOWN;
+    return format;
+}
+
 void GrowByClipped(SDL_Rect& area, const SDL_Rect& bounds, const SDL_Rect& clip) {
     SDL_Rect inside{};
     if (!SDL_IntersectRect(&bounds, &clip, &inside))
@@ -695,13 +702,13 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
                                                  src, width, height, cut)) {
                 if (bakedTint != 0xFFFFFFFFu)
                     r = g = b = 255;
-                // SDL blends its stretched picture, tinted or faded, through its general
-                // blitter, as it does one drawn at its own size: it is blended here so too.
-                if (_blendQuads && blend == SDL_BLENDMODE_BLEND &&
-                    (color.A8() < 255 || r != 255 || g != 255 || b != 255)) {
+                // SDL blends its stretched picture as it does one drawn at its own size: it
+                // is blended here so too.
+                if (_blendQuads && blend == SDL_BLENDMODE_BLEND) {
                     if (const TexelPicture* picture = StretchedPixels(*entry);
                         picture && TryBlendPicture(*picture, {0, 0, width, height}, dst,
-                                                   SDL_Color{r, g, b, color.A8()}))
+                                                   SDL_Color{r, g, b, color.A8()},
+                                                   FormatOf(entry->copy)))
                         return;
                 }
                 SDL_Texture* stretched = entry->copy;
@@ -731,12 +738,15 @@ void SdlDrawContext::DrawQuad(const Texture* texture, const Rect& uv,
         if (_stretchedCopies && cut && (width != src.w || height != src.h))
             _inexactlyClipped = true;
         // SDL blends a picture copied at its own size with a tint or an opacity pixel by
-        // pixel through its general blitter: such a picture is blended here instead.
+        // pixel through its general blitter, and a plain one through another: such a
+        // picture is blended here instead (a plain one only from pixels held already, for
+        // a copy of every page drawn would stay as long as the page does).
+        const bool plain = color.A8() == 255 && r == 255 && g == 255 && b == 255;
         if (_blendQuads && blend == SDL_BLENDMODE_BLEND && drawn == sdlTexture->Get() &&
-            width == src.w && height == src.h &&
-            (color.A8() < 255 || r != 255 || g != 255 || b != 255)) {
+            width == src.w && height == src.h && (!plain || sdlTexture->HoldsPixelsInMemory())) {
             if (const TexelPicture* picture = PictureOf(sdlTexture);
-                picture && TryBlendPicture(*picture, src, dst, SDL_Color{r, g, b, color.A8()}))
+                picture && TryBlendPicture(*picture, src, dst, SDL_Color{r, g, b, color.A8()},
+                                           FormatOf(drawn)))
                 return;
         }
         SDL_SetTextureBlendMode(drawn, blend);
@@ -862,6 +872,8 @@ bool SdlDrawContext::TryBlendGlyphRuns(const SdlTexture* texture, std::span<cons
     if (!picture)
         return false;
     const auto limit = static_cast<float>(kTriangleCoordinateLimit);
+    const bool plainly = FormatOf(texture->Get()) == target.format &&
+                         picture->channels == target.channels && BlendsPlainlyAsSdl(target);
     const std::size_t quads = v.size() / 4;
     _glyphBlits.resize(quads);
     for (std::size_t q = 0; q < quads; ++q) {
@@ -870,11 +882,12 @@ bool SdlDrawContext::TryBlendGlyphRuns(const SdlTexture* texture, std::span<cons
         const SDL_Rect& s = blit.src;
         const SDL_FRect& d = blit.dst;
         // SDL places a blit at its rectangle's corner and size, each cut to whole pixels.
-        // White at full opacity it blends through another blitter of its own: left to it,
-        // as are stretched ones and those outside the picture or out of range.
+        // White at full opacity it blends through another blitter of its own, matched here
+        // when it blends as BlendPicturePlainly does. Stretched ones and those outside the
+        // picture or out of range are left to it.
         const bool plain = blit.color.r == 255 && blit.color.g == 255 && blit.color.b == 255 &&
                            blit.color.a == 255;
-        blit.bySdl = plain || !(std::fabs(d.x) < limit && std::fabs(d.y) < limit) ||
+        blit.bySdl = (plain && !plainly) || !(std::fabs(d.x) < limit && std::fabs(d.y) < limit) ||
                      static_cast<int>(d.w) != s.w || static_cast<int>(d.h) != s.h || s.x < 0 ||
                      s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > picture->width ||
                      s.y + s.h > picture->height;
@@ -908,8 +921,12 @@ bool SdlDrawContext::TryBlendGlyphRuns(const SdlTexture* texture, std::span<cons
                                 area.w,               area.h, target.channels};
             for (std::size_t i = first; i < q; ++i) {
                 const GlyphBlit& blit = _glyphBlits[i];
-                BlendPicture(*picture, blit.src, pixels, static_cast<int>(blit.dst.x),
-                             static_cast<int>(blit.dst.y), area, blit.color);
+                const int x = static_cast<int>(blit.dst.x), y = static_cast<int>(blit.dst.y);
+                const SDL_Color& c = blit.color;
+                if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255)
+                    BlendPicturePlainly(*picture, blit.src, pixels, x, y, area);
+                else
+                    BlendPicture(*picture, blit.src, pixels, x, y, area, c);
             }
             SDL_UpdateTexture(target.texture, &area, _targetPixels.data(), area.w * 4);
         }
@@ -1021,13 +1038,69 @@ bool SdlDrawContext::ReadTargetPixels(SDL_Texture* texture, std::vector<std::uin
     return true;
 }
 
+bool SdlDrawContext::BlendsPlainlyAsSdl(const BlendTarget& target) {
+    for (const auto& [format, same] : _plainBlendProbes)
+        if (format == target.format)
+            return same;
+    // SDL's blit of a picture with alpha over a target of its layout: every alpha over a
+    // spread of source and target bytes, blended by SDL and here, must give the same bytes.
+    constexpr int kW = 256, kH = 32;
+    bool same = false;
+    std::vector<std::uint32_t> picturePixels(kW * kH), targetPixels(kW * kH), blitted(kW * kH);
+    const PixelChannels& ch = target.channels;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const auto byte = [](int v) { return static_cast<std::uint32_t>(v & 255); };
+            picturePixels[y * kW + x] = byte(x * 7 + y * 61) << ch.r | byte(x * 3 + y * 29) << ch.g |
+                                        byte(255 - x + y * 17) << ch.b | byte(x) << ch.a;
+            targetPixels[y * kW + x] = byte(y * 53 + x * 5) << ch.r | byte(x * 11 + y) << ch.g |
+                                       byte(y * 97 + 13) << ch.b | byte(x * 5 + y * 41) << ch.a;
+        }
+    SDL_Texture* picture = SDL_CreateTexture(_renderer, target.format, SDL_TEXTUREACCESS_STATIC, kW, kH);
+    SDL_Texture* into = SDL_CreateTexture(_renderer, target.format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    if (picture && into && ch.a >= 0 &&
+        SDL_UpdateTexture(picture, nullptr, picturePixels.data(), kW * 4) == 0 &&
+        SDL_UpdateTexture(into, nullptr, targetPixels.data(), kW * 4) == 0) {
+        SDL_Texture* was = SDL_GetRenderTarget(_renderer);
+        const SDL_bool clipped = SDL_RenderIsClipEnabled(_renderer);
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(_renderer, &clip);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        const bool drawn = SDL_SetRenderTarget(_renderer, into) == 0 &&
+                           SDL_RenderSetClipRect(_renderer, nullptr) == 0 &&
+                           SDL_RenderCopy(_renderer, picture, nullptr, nullptr) == 0 &&
+                           SDL_RenderReadPixels(_renderer, nullptr, target.format, blitted.data(),
+                                                kW * 4) == 0;
+        SDL_SetRenderTarget(_renderer, was);
+        SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+        if (drawn) {
+            const TexelPicture source{picturePixels.data(), kW, kH, kW, ch, false};
+            TargetPixels here{targetPixels.data(), 0, 0, kW, kH, ch};
+            same = BlendPicturePlainly(source, {0, 0, kW, kH}, here, 0, 0, {0, 0, kW, kH}) &&
+                   targetPixels == blitted;
+        }
+    }
+    if (picture)
+        SDL_DestroyTexture(picture);
+    if (into)
+        SDL_DestroyTexture(into);
+    _plainBlendProbes.emplace_back(target.format, same);
+    return same;
+}
+
 bool SdlDrawContext::TryBlendPicture(const TexelPicture& picture, const SDL_Rect& src,
-                                     const SDL_FRect& dst, SDL_Color color) {
+                                     const SDL_FRect& dst, SDL_Color color,
+                                     Uint32 textureFormat) {
     BlendTarget target;
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > picture.width ||
         src.y + src.h > picture.height ||
         !(std::fabs(dst.x) < kTriangleCoordinateLimit && std::fabs(dst.y) < kTriangleCoordinateLimit) ||
         !BlendingTarget(target))
+        return false;
+    // Neither tinted nor faded, SDL blends it through another blitter of its own.
+    const bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    if (plain && (textureFormat != target.format || !(picture.channels == target.channels) ||
+                  !BlendsPlainlyAsSdl(target)))
         return false;
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const SDL_Rect placed{x, y, src.w, src.h};
@@ -1038,7 +1111,10 @@ bool SdlDrawContext::TryBlendPicture(const TexelPicture& picture, const SDL_Rect
     if (SDL_RenderReadPixels(_renderer, &area, target.format, _targetPixels.data(), area.w * 4) != 0)
         return false;
     TargetPixels pixels{_targetPixels.data(), area.x, area.y, area.w, area.h, target.channels};
-    BlendPicture(picture, src, pixels, x, y, area, color);
+    if (plain)
+        BlendPicturePlainly(picture, src, pixels, x, y, area);
+    else
+        BlendPicture(picture, src, pixels, x, y, area, color);
     SDL_UpdateTexture(target.texture, &area, _targetPixels.data(), area.w * 4);
     ++_picturesBlended;
     return true;

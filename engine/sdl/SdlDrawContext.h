@@ -41,9 +41,10 @@ public:
     void SetBlitAxisAlignedQuads(bool enabled) { _blitQuads = enabled; }
     // SDL blits a coloured or faded glyph pixel by pixel through its general blitter, about
     // seven microseconds a glyph. With this on too, such quads at their own size are
-    // blended here as that blitter blends them, each run of them in one read and write of
-    // the pixels it covers, from the texture's pixels in memory (a glyph page keeps them on
-    // the software renderer, SdlTexture::MirrorPixels). Others are still blitted by SDL.
+    // blended here as that blitter blends them, and plain ones as its blitter for those does
+    // (when BlendsPlainlyAsSdl), each run of them in one read and write of the pixels it
+    // covers, from the texture's pixels in memory (a glyph page keeps them on the software
+    // renderer, SdlTexture::MirrorPixels). Stretched ones are still blitted by SDL.
     void SetBlendGlyphRuns(bool enabled) { _blendGlyphRuns = enabled; }
     // Quads blended so, or found wholly outside the clip (tests).
     int GlyphsBlended() const { return _glyphsBlended; }
@@ -180,10 +181,15 @@ private:
         SDL_Rect clip{};
     };
     bool BlendingTarget(BlendTarget& out);
+    // Whether SDL blends a picture neither tinted nor faded over a target of `target`'s
+    // layout as BlendPicturePlainly does: asked of it once for each layout, with every alpha.
+    bool BlendsPlainlyAsSdl(const BlendTarget& target);
     // Blends the part `src` of `picture` at its own size at `dst`, as SDL's general blitter
-    // would; false, having drawn nothing, when it cannot.
+    // would (tinted or faded), or, when the texture it is of is in the target's format
+    // (`textureFormat`), as its blitter for a plain one would (BlendPicturePlainly, when
+    // BlendsPlainlyAsSdl); false, having drawn nothing, when it cannot.
     bool TryBlendPicture(const TexelPicture& picture, const SDL_Rect& src, const SDL_FRect& dst,
-                         SDL_Color color);
+                         SDL_Color color, Uint32 textureFormat = SDL_PIXELFORMAT_UNKNOWN);
     // Blends `src` of a texture that keeps its pixels in memory stretched to `dst`'s size, as
     // SDL would stretch it into a picture of that size and blend that; false, having drawn
     // nothing, when it cannot.
@@ -316,6 +322,8 @@ private:
     std::vector<BlendQuad> _blendQuadList;
     // For TryBlendGlyphRuns: each quad as SDL would blit it, and whether it is left to SDL.
     std::vector<GlyphBlit> _glyphBlits;
+    // BlendsPlainlyAsSdl's answers: a target's format, and whether SDL blends so into it.
+    std::vector<std::pair<Uint32, bool>> _plainBlendProbes;
     std::vector<std::uint32_t> _targetPixels;
     std::vector<int> _quadIndices;
     // For TryBlendTriangles: the triangles and pairs in the order SDL takes them.

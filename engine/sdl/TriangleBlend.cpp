@@ -778,6 +778,50 @@ void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_
     }
 }
 
+namespace {
+
+QUORBIT_WIDE_BLEND void BlendPlainBytes(const TexelPicture& picture, const SDL_Rect& from,
+                                        TargetPixels& target, int x, int y, const SDL_Rect& rect) {
+    const std::uint32_t alphaBits = std::uint32_t{255} << target.channels.a;
+    const int shift = target.channels.a;
+    constexpr int kRun = 128;
+    std::uint32_t source[kRun], weight[kRun];
+    for (int row = 0; row < rect.h; ++row) {
+        const std::uint32_t* in = PictureRow(picture, from, x, y, rect, row);
+        std::uint32_t* out = TargetRow(target, rect, row);
+        for (int first = 0; first < rect.w; first += kRun) {
+            const int n = std::min(kRun, rect.w - first);
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t s = in[first + i];
+                source[i] = s | alphaBits;
+                weight[i] = ((s >> shift) & 255) * 0x01010101u;
+            }
+            const auto* s8 = reinterpret_cast<const std::uint8_t*>(source);
+            const auto* w8 = reinterpret_cast<const std::uint8_t*>(weight);
+            auto* d8 = reinterpret_cast<std::uint8_t*>(out + first);
+            for (int i = 0; i < 4 * n; ++i) {
+                const std::uint16_t w = w8[i];
+                const auto blended = static_cast<std::uint8_t>(
+                    ((s8[i] * w) >> 8) + ((d8[i] * (255 - w)) >> 8));
+                d8[i] = w == 255 ? s8[i] : w == 0 ? d8[i] : blended;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool BlendPicturePlainly(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target,
+                         int x, int y, const SDL_Rect& clip) {
+    if (!(picture.channels == target.channels) || target.channels.a < 0)
+        return false;
+    const SDL_Rect placed{x, y, from.w, from.h};
+    SDL_Rect rect{};
+    if (SDL_IntersectRect(&placed, &clip, &rect))
+        BlendPlainBytes(picture, from, target, x, y, rect);
+    return true;
+}
+
 void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target, int x,
                   int y, const SDL_Rect& clip, SDL_Color color) {
     const SDL_Rect placed{x, y, from.w, from.h};

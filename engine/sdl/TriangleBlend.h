@@ -80,4 +80,13 @@ void BlendTriangle(const TexelPicture& picture, TargetPixels& target, const SDL_
 void BlendPicture(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target, int x,
                   int y, const SDL_Rect& clip, SDL_Color color);
 
+// The same for a picture drawn neither tinted nor faded, as SDL's blitter for a picture with
+// an alpha channel over a target of its own layout blends it: each byte (s·a >> 8) +
+// (d·(255 − a) >> 8), the alpha byte's own source taken as 255, a pixel of alpha 0 leaving
+// the target and one of 255 copied. False, having drawn nothing, when the two layouts
+// differ or have no alpha; whether the SDL in use blends so is asked of it
+// (SdlBlendsPlainlyAsHere).
+bool BlendPicturePlainly(const TexelPicture& picture, const SDL_Rect& from, TargetPixels& target,
+                         int x, int y, const SDL_Rect& clip);
+
 }  // namespace engine

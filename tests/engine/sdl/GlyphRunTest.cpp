@@ -150,7 +150,7 @@ TEST_F(GlyphRunTest, ColouredAndFadedGlyphsGiveTheBytesOfSdlsBlits) {
         }
 }
 
-TEST_F(GlyphRunTest, PlainStretchedAndStrayGlyphsAreLeftToSdlInTheirPlace) {
+TEST_F(GlyphRunTest, StretchedAndStrayGlyphsAreLeftToSdlInTheirPlace) {
     const SDL_Rect a{0, 0, 12, 16}, b{13, 0, 9, 14};
     const Color blue(0.2f, 0.6f, 0.9f, 0.8f);
     struct Case {
@@ -159,10 +159,11 @@ TEST_F(GlyphRunTest, PlainStretchedAndStrayGlyphsAreLeftToSdlInTheirPlace) {
         int blended;
     };
     const Case cases[] = {
-        // White at full opacity SDL blends through a blitter of its own.
+        // White at full opacity SDL blends through a blitter of its own, which is
+        // matched too: the three go in one run.
         {"plain between coloured",
          {{a, 20, 30, 12, 16, blue}, {b, 28, 31, 9, 14, Color::White()}, {a, 34, 30, 12, 16, blue}},
-         2},
+         3},
         // Scaled glyphs (a popup growing in) are stretched by SDL.
         {"stretched", {{a, 20, 30, 18, 24, blue}, {b, 40, 30, 9, 14, blue}}, 1},
         {"a part off the page", {{SDL_Rect{60, 0, 12, 16}, 20, 30, 12, 16, blue}}, 0},

@@ -133,10 +133,15 @@ TEST_F(StretchedCopyTest, AStretchedCopyDrawsThePixelsSdlStretchesItself) {
                         EXPECT_EQ(copying.StretchedCopiesMade(), 1);
                         // An opaque picture tinted at full opacity is drawn from a tinted copy,
                         // without blending; the rest, tinted or faded, each time (the first
-                        // from a picture stretched for that draw alone).
+                        // from a picture stretched for that draw alone). Plain, the
+                        // translucent picture of the frame's own layout is blended from its
+                        // copy too, as SDL's blitter for it blends (its first draw, before
+                        // the copy, is SDL's).
                         const bool tinted = color.r < 1 || color.g < 1 || color.b < 1;
                         const bool blends = color.a < 1 || (tinted && picture != 0);
-                        EXPECT_EQ(copying.PicturesBlended(), blending && blends ? 3 : 0)
+                        const bool plainly = !blends && !tinted && picture == 1;
+                        EXPECT_EQ(copying.PicturesBlended(),
+                                  !blending ? 0 : blends ? 3 : plainly ? 2 : 0)
                             << "picture " << picture << ", alpha " << color.a;
                         ++cases;
                     }
@@ -328,17 +333,27 @@ TEST_F(StretchedCopyTest, PicturesDrawnInEveryFrameOverAScreenOfKeptCopiesAreCop
         if (allKept) {
             EXPECT_EQ(made, parts + 2) << parts << " parts";
         }
-        const int blended = context.PicturesBlended();
+        int blended = context.PicturesBlended();
+        std::array<int, 4> blendedInFrame{};
         std::size_t allocations = 0;
         {
             testing::AllocationCounter counter;
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 4; ++i) {
                 frame(true, 0.5f + 0.1f * static_cast<float>(i));
+                blendedInFrame[static_cast<std::size_t>(i)] = context.PicturesBlended() - blended;
+                blended = context.PicturesBlended();
+            }
             allocations = counter.OnThisThread();
         }
         SDL_SetRenderTarget(renderer, nullptr);
         EXPECT_EQ(context.StretchedCopiesMade(), made) << parts << " parts";
-        EXPECT_EQ(context.PicturesBlended(), blended + 4) << parts << " parts";
+        // Every kept copy, plain or faded, is blended from its pixels in each frame: all of
+        // them when all are kept.
+        for (const int n : blendedInFrame)
+            EXPECT_EQ(n, blendedInFrame[0]) << parts << " parts";
+        if (allKept) {
+            EXPECT_EQ(blendedInFrame[0], parts + 2) << parts << " parts";
+        }
         EXPECT_EQ(allocations, 0u) << parts << " parts";
     }
 }

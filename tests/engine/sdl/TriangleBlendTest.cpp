@@ -276,7 +276,8 @@ TEST_F(TriangleBlendTest, APictureAtItsOwnSizeTintedOrTranslucentGivesThePixelsS
     // Inside the frame, and partly off each side of it.
     const Vec2 places[] = {{30, 40}, {-20, 60}, {190, 10}, {80, -15}, {100, 160}};
     const Color colors[] = {Color(1, 1, 1, 0.6f), Color(0.8f, 0.5f, 1, 1),
-                            Color(0.3f, 0.9f, 0.6f, 0.45f), Color(1, 1, 1, 0.01f)};
+                            Color(0.3f, 0.9f, 0.6f, 0.45f), Color(1, 1, 1, 0.01f),
+                            Color::White()};
     const Rect clips[] = {{0, 0, 0, 0}, {50.5f, 30, 90, 60.5f}};
     int blended = 0;
     for (const auto& frameSet : {frames, pageFrames})
@@ -302,14 +303,19 @@ TEST_F(TriangleBlendTest, APictureAtItsOwnSizeTintedOrTranslucentGivesThePixelsS
                     }
     // All but those that the clip leaves out.
     EXPECT_GT(blended, 2 * 3 * 5 * 4);
-    // Untinted and opaque it is left to SDL's own blitters.
+    // Plain, a translucent picture whose pixels are held is blended here too, as SDL's
+    // blitter for it blends; one in another layout than the frame's, for which SDL takes
+    // yet another blitter, is left to it.
     SdlDrawContext blending(renderer, static_cast<float>(kH));
     blending.SetBlendRotatedQuads(true);
+    ASSERT_TRUE(pictures[1]->HoldsPixelsInMemory());
     draw(blending, frames[1], *pictures[1], {0, 0, 64, 40}, {30, 40}, Color::White(), {0, 0, 0, 0});
-    EXPECT_EQ(blending.PicturesBlended(), 0);
+    EXPECT_EQ(blending.PicturesBlended(), 1);
+    draw(blending, frames[1], *pictures[2], {3, 2, 40, 25}, {30, 40}, Color::White(), {0, 0, 0, 0});
+    EXPECT_EQ(blending.PicturesBlended(), 1);
     draw(blending, frames[1], *pictures[1], {0, 0, 64, 40}, {30, 40}, Color(1, 1, 1, 0.5f),
          {0, 0, 0, 0});
-    EXPECT_EQ(blending.PicturesBlended(), 1);
+    EXPECT_EQ(blending.PicturesBlended(), 2);
 }
 
 TEST_F(TriangleBlendTest, PicturesWhosePixelsChangeAreLeftToSdl) {
