@@ -154,13 +154,11 @@ void SdlTexture::PictureMemoryPixels(int width, int height, const PixelChannels&
     _memoryPicture = {_memoryPixels.data(), width, height, width, channels, opaque};
 }
 
-void SdlTexture::KeepPixelsInMemory(std::vector<std::uint32_t> pixels) {
-    if (!_pixelsFixed || !_texture || !_memoryPixels.empty())
-        return;
+void SdlTexture::TakeMemoryPixels(std::vector<std::uint32_t> pixels) {
     Uint32 format = 0;
     int width = 0, height = 0;
     PixelChannels channels;
-    if (SDL_QueryTexture(_texture, &format, nullptr, &width, &height) != 0 ||
+    if (!_texture || SDL_QueryTexture(_texture, &format, nullptr, &width, &height) != 0 ||
         !PixelChannels::Of(format, channels) || width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return;
@@ -169,17 +167,14 @@ void SdlTexture::KeepPixelsInMemory(std::vector<std::uint32_t> pixels) {
     PictureMemoryPixels(width, height, channels);
 }
 
+void SdlTexture::KeepPixelsInMemory(std::vector<std::uint32_t> pixels) {
+    if (_pixelsFixed && _memoryPixels.empty())
+        TakeMemoryPixels(std::move(pixels));
+}
+
 void SdlTexture::MirrorPixels(std::vector<std::uint32_t> pixels) {
-    Uint32 format = 0;
-    int width = 0, height = 0;
-    PixelChannels channels;
-    if (_pixelsFixed || !_texture || SDL_QueryTexture(_texture, &format, nullptr, &width, &height) != 0 ||
-        !PixelChannels::Of(format, channels) || width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return;
-    _memoryPixels = std::move(pixels);
-    _memoryTried = true;
-    PictureMemoryPixels(width, height, channels);
+    if (!_pixelsFixed)
+        TakeMemoryPixels(std::move(pixels));
 }
 
 bool SdlTexture::UpdatePixels(const SDL_Rect& rect, const void* pixels, int pitch) {

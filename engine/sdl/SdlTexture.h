@@ -159,6 +159,8 @@ private:
     mutable bool _memoryTried = false;
     mutable std::vector<std::uint32_t> _memoryPixels;
     mutable TexelPicture _memoryPicture;
+    // Keeps `pixels` as the copy in memory when they fit (width x height of its format).
+    void TakeMemoryPixels(std::vector<std::uint32_t> pixels);
     void PictureMemoryPixels(int width, int height, const PixelChannels& channels) const;
     mutable SDL_Texture* _tinted = nullptr;
     mutable Uint32 _tintedColor = 0;

@@ -380,20 +380,19 @@ QUORBIT_WIDE_BLEND bool BlendOpaqueBytes(const TexelPicture& picture, const SDL_
 // blend's alpha when the source's alpha byte is taken as 255 modulated by 255: so, with the
 // alpha of each pixel spread over its four bytes, a row is blended byte by byte in arithmetic
 // the compiler runs many bytes at a time. Rows go in runs short enough for the stack.
-QUORBIT_WIDE_BLEND void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
-                                              TargetPixels& target, int x, int y,
-                                              const SDL_Rect& rect, SDL_Color color) {
-    const PixelChannels& c = target.channels;
-    const std::uint32_t alphaBits = std::uint32_t{255} << c.a;
-    const std::uint32_t ma = color.a;
-    std::uint8_t lane[4] = {255, 255, 255, 255};
-    lane[c.r / 8] = color.r;
-    lane[c.g / 8] = color.g;
-    lane[c.b / 8] = color.b;
+// The rows of `rect` in runs short enough for the stack, as the byte by byte blends take
+// them: each pixel with its alpha byte set to 255 (`source`) and `weightOf` its alpha spread
+// over its four bytes (`weight`), handed to `blend` with the target's bytes under them.
+// (Inlined into each blend, so that it is built for the blend's processors.)
+template <class WeightOf, class Blend>
+[[gnu::always_inline]] inline void ForEachRunOfSpreadAlpha(const TexelPicture& picture,
+                                                           const SDL_Rect& from,
+                                                           TargetPixels& target, int x, int y,
+                                                           const SDL_Rect& rect, WeightOf weightOf,
+                                                           Blend blend) {
+    const int shift = target.channels.a;
+    const std::uint32_t alphaBits = std::uint32_t{255} << shift;
     constexpr int kRun = 128;
-    std::uint8_t pattern[4 * kRun];
-    for (int i = 0; i < 4 * kRun; ++i)
-        pattern[i] = lane[i & 3];
     std::uint32_t source[kRun], weight[kRun];
     for (int row = 0; row < rect.h; ++row) {
         const std::uint32_t* in = PictureRow(picture, from, x, y, rect, row);
@@ -403,13 +402,34 @@ QUORBIT_WIDE_BLEND void BlendTranslucentBytes(const TexelPicture& picture, const
             for (int i = 0; i < n; ++i) {
                 const std::uint32_t s = in[first + i];
                 source[i] = s | alphaBits;
-                weight[i] = Div255(((s >> c.a) & 255) * ma) * 0x01010101u;
+                weight[i] = weightOf((s >> shift) & 255) * 0x01010101u;
             }
-            BlendLanes(reinterpret_cast<const std::uint8_t*>(source), pattern,
-                       reinterpret_cast<const std::uint8_t*>(weight),
-                       reinterpret_cast<std::uint8_t*>(out + first), 4 * n);
+            blend(reinterpret_cast<const std::uint8_t*>(source),
+                  reinterpret_cast<const std::uint8_t*>(weight),
+                  reinterpret_cast<std::uint8_t*>(out + first), 4 * n);
         }
     }
+}
+
+QUORBIT_WIDE_BLEND void BlendTranslucentBytes(const TexelPicture& picture, const SDL_Rect& from,
+                                              TargetPixels& target, int x, int y,
+                                              const SDL_Rect& rect, SDL_Color color) {
+    const PixelChannels& c = target.channels;
+    const std::uint32_t ma = color.a;
+    std::uint8_t lane[4] = {255, 255, 255, 255};
+    lane[c.r / 8] = color.r;
+    lane[c.g / 8] = color.g;
+    lane[c.b / 8] = color.b;
+    std::uint8_t pattern[4 * 128];
+    for (std::size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = lane[i & 3];
+    ForEachRunOfSpreadAlpha(
+        picture, from, target, x, y, rect,
+        [ma](std::uint32_t a) __attribute__((always_inline)) { return Div255(a * ma); },
+        [&pattern](const std::uint8_t* source, const std::uint8_t* weight, std::uint8_t* out,
+                   int bytes) __attribute__((always_inline)) {
+            BlendLanes(source, pattern, weight, out, bytes);
+        });
 }
 
 // The most texels modulated once for a triangle. Their copy is kept from triangle to
@@ -782,31 +802,18 @@ namespace {
 
 QUORBIT_WIDE_BLEND void BlendPlainBytes(const TexelPicture& picture, const SDL_Rect& from,
                                         TargetPixels& target, int x, int y, const SDL_Rect& rect) {
-    const std::uint32_t alphaBits = std::uint32_t{255} << target.channels.a;
-    const int shift = target.channels.a;
-    constexpr int kRun = 128;
-    std::uint32_t source[kRun], weight[kRun];
-    for (int row = 0; row < rect.h; ++row) {
-        const std::uint32_t* in = PictureRow(picture, from, x, y, rect, row);
-        std::uint32_t* out = TargetRow(target, rect, row);
-        for (int first = 0; first < rect.w; first += kRun) {
-            const int n = std::min(kRun, rect.w - first);
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t s = in[first + i];
-                source[i] = s | alphaBits;
-                weight[i] = ((s >> shift) & 255) * 0x01010101u;
+    ForEachRunOfSpreadAlpha(
+        picture, from, target, x, y, rect,
+        [](std::uint32_t a) __attribute__((always_inline)) { return a; },
+        [](const std::uint8_t* source, const std::uint8_t* weight, std::uint8_t* out,
+           int bytes) __attribute__((always_inline)) {
+            for (int i = 0; i < bytes; ++i) {
+                const std::uint16_t w = weight[i];
+                const auto blended = static_cast<std::uint8_t>(((source[i] * w) >> 8) +
+                                                               ((out[i] * (255 - w)) >> 8));
+                out[i] = w == 255 ? source[i] : w == 0 ? out[i] : blended;
             }
-            const auto* s8 = reinterpret_cast<const std::uint8_t*>(source);
-            const auto* w8 = reinterpret_cast<const std::uint8_t*>(weight);
-            auto* d8 = reinterpret_cast<std::uint8_t*>(out + first);
-            for (int i = 0; i < 4 * n; ++i) {
-                const std::uint16_t w = w8[i];
-                const auto blended = static_cast<std::uint8_t>(
-                    ((s8[i] * w) >> 8) + ((d8[i] * (255 - w)) >> 8));
-                d8[i] = w == 255 ? s8[i] : w == 0 ? d8[i] : blended;
-            }
-        }
-    }
+        });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "../../support/SoftwareRenderer.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTexture.h"
 
@@ -34,9 +35,6 @@ std::vector<std::uint32_t> GlyphPixels(int w, int h, int seed) {
 class GlyphRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
         for (auto& f : frames)
             f = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW,
@@ -56,9 +54,6 @@ protected:
         page.reset();
         for (auto* f : frames)
             SDL_DestroyTexture(f);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-        SDL_Quit();
     }
     void AddGlyph(const SDL_Rect& at, int seed) {
         const auto px = GlyphPixels(at.w, at.h, seed);
@@ -123,8 +118,8 @@ protected:
         return blending.GlyphsBlended();
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    quorbit::test::SoftwareRenderer software{kW, kH};
+    SDL_Renderer* renderer = software.Get();
     std::array<SDL_Texture*, 2> frames{};
     std::shared_ptr<SdlTexture> page;
 };
