@@ -187,8 +187,11 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
         for (const PixelRect& d : _damage) {
             const SDL_Rect area{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
             SDL_RenderSetClipRect(_renderer, &area);
+            // What a call paints over at full opacity needs no clearing first.
             if (base)
                 CopyWhole(base, &area);
+            else if (now.PaintsOver(d))
+                ++_clearsSkipped;
             else
                 Clear(&area);
             now.ReplayWithin(_draw, d, _width, _height, leadEnd);
@@ -198,6 +201,8 @@ FramePainter::Outcome FramePainter::Paint(FrameRecording& now) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         if (base)
             CopyWhole(base, nullptr);
+        else if (now.PaintsOver({0, 0, _width, _height}))
+            ++_clearsSkipped;
         else
             Clear(nullptr);
         now.Replay(_draw, leadEnd);

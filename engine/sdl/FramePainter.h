@@ -54,6 +54,9 @@ public:
     int FramesOverLayers() const { return _framesOverLayers; }
     // Frames drawn from an opaque picture of their first call so far (nothing cleared).
     int FramesOnACover() const { return _framesOnACover; }
+    // Frames or their parts not cleared first, a call painting them over at full opacity
+    // (FrameRecording::PaintsOver: a screen's opaque background).
+    int ClearsSkipped() const { return _clearsSkipped; }
     // Pixels the layer drew in the last Paint, bringing itself up to date (0 without one).
     std::int64_t LastLayerPixels() const { return _lastLayerPixels; }
 
@@ -91,6 +94,7 @@ private:
     std::uint64_t _layerUses = 0;
     int _framesOverLayers = 0;
     int _framesOnACover = 0;
+    int _clearsSkipped = 0;
     std::int64_t _lastLayerPixels = 0;
 };
 

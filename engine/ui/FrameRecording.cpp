@@ -331,6 +331,7 @@ std::size_t FrameRecording::StableLead(const FrameRecording& reference, const Fr
 }
 
 void FrameRecording::AssignLead(const FrameRecording& other, std::size_t bytes) {
+    _coversKnown = false;
     // Room for any lead of a frame the size of the other: a longer lead later (another
     // page of a list under the layer) is copied without growing.
     if (_bytes.capacity() < other._bytes.capacity())
@@ -558,7 +559,15 @@ bool FrameRecording::TextureGenerationsCurrent() const {
     return current;
 }
 
+bool FrameRecording::PaintsOver(const PixelRect& area) const {
+    if (!_coversKnown || _coversBytes != _bytes.size())
+        return false;
+    return std::any_of(_covers.begin(), _covers.end(),
+                       [&](const Cover& cover) { return cover.rect.Contains(area); });
+}
+
 void FrameRecording::DropHiddenCalls(int width, int height) {
+    _coversKnown = false;
     Index(width, height);
     const PixelRect screen{0, 0, width, height};
     const auto h = static_cast<float>(height);
@@ -602,8 +611,14 @@ void FrameRecording::DropHiddenCalls(int width, int height) {
         if (r.Area() >= kLeastCoverArea)
             _covers.push_back({i, r});
     }
-    if (_covers.empty())
+    const auto known = [this] {
+        _coversKnown = true;
+        _coversBytes = _bytes.size();
+    };
+    if (_covers.empty()) {
+        known();
         return;
+    }
     _hidden.assign(_calls.size(), 0);
     std::size_t hidden = 0;
     for (std::size_t i = 0; i < _calls.size(); ++i) {
@@ -615,8 +630,10 @@ void FrameRecording::DropHiddenCalls(int width, int height) {
             }
         }
     }
-    if (hidden == 0)
+    if (hidden == 0) {
+        known();
         return;
+    }
     // The bytes and the index without them, in place.
     std::size_t write = 0, read = 0, kept = 0;
     for (std::size_t i = 0; i < _calls.size(); ++i) {
@@ -636,6 +653,7 @@ void FrameRecording::DropHiddenCalls(int width, int height) {
     _bytes.resize(write + (_bytes.size() - read));
     _calls.resize(kept);
     _hiddenDropped += static_cast<std::int64_t>(hidden);
+    known();
 }
 
 const Texture* FrameRecording::FirstCallCopyingWholeFrame(int width, int height,

@@ -43,6 +43,7 @@ public:
     void Clear() {
         _bytes.clear();
         _indexed = false;
+        _coversKnown = false;
     }
     bool Empty() const { return _bytes.empty(); }
     // Issues every recorded call, in order, to another context; from `fromByte` on, a point
@@ -67,6 +68,10 @@ public:
     void DropHiddenCalls(int width, int height);
     // Calls taken out so far by DropHiddenCalls (measures, tests).
     static std::int64_t HiddenCallsDropped() { return _hiddenDropped; }
+    // Whether, as DropHiddenCalls last found, one of its calls paints every pixel of `area`
+    // over at full opacity, so that nothing under the calls shows there (what the frame was
+    // cleared to); false when it was not asked since the calls last changed.
+    bool PaintsOver(const PixelRect& area) const;
 
     // The texture of the first call when that call, outside any clip, copies the whole of
     // a width x height texture over the whole of a frame of that size, untinted at full
@@ -89,6 +94,7 @@ public:
         return a._bytes == b._bytes;
     }
     void Swap(FrameRecording& other) noexcept {
+        _coversKnown = other._coversKnown = false;
         _bytes.swap(other._bytes);
         _calls.swap(other._calls);
         std::swap(_indexed, other._indexed);
@@ -150,6 +156,9 @@ private:
         PixelRect rect;
     };
     std::vector<Cover> _covers;
+    // The covers hold for the calls as they are: the size of the bytes they were found for.
+    bool _coversKnown = false;
+    std::size_t _coversBytes = 0;
     std::vector<std::uint8_t> _hidden;
     static inline std::int64_t _hiddenDropped = 0;
 };

@@ -812,5 +812,69 @@ TEST_F(FramePainterTest, AFrameStartingWithAnOpaqueCopyOfTheWholeFrameIsDrawnFro
     }
 }
 
+// A screen whose opaque background is drawn over the whole of what changed is not cleared
+// first there; its pixels are those of the frame cleared and drawn plainly.
+TEST_F(FramePainterTest, WhatAnOpaqueCallPaintsOverIsNotClearedFirst) {
+    MakeTextures(true);
+    struct Case {
+        const char* name;
+        Rect background;  // where the background is drawn (x, y, width, height; y up)
+        Color color;
+        bool skips;
+    };
+    for (const Case c : {Case{"over the frame", {0, 0, kW, kH}, Color::White(), true},
+                         Case{"over its left half", {0, 0, kW / 2, kH}, Color::White(), false},
+                         Case{"faded", {0, 0, kW, kH}, Color(1, 1, 1, 0.8f), false}}) {
+        SCOPED_TRACE(c.name);
+        auto painter = std::make_unique<FramePainter>(renderer, frames[0], *contexts[0], kW, kH,
+                                                      SDL_Color{16, 18, 28, 255});
+        // Without a layer of the background under the rest, each part drawn starts from
+        // what the frame is cleared to.
+        painter->SetLayers(false);
+        for (int frame = 0; frame < 12; ++frame) {
+            const float t = static_cast<float>(frame);
+            std::vector<Shape> scene;
+            Shape back;
+            back.kind = Shape::Picture;
+            back.texture = 0;  // opaque
+            back.uv = {0, 0, 40, 30};
+            back.at = {c.background.x, c.background.y};
+            back.size = {c.background.width, c.background.height};
+            back.color = c.color;
+            scene.push_back(back);
+            // A list scrolling over it, under a figure moving across.
+            for (int row = 0; row < 3; ++row) {
+                Shape cell;
+                cell.at = {20, 40 + 80 * static_cast<float>(row) + std::fmod(t * 6.5f, 80.0f)};
+                cell.size = {kW - 40, 60};
+                cell.color = Color(0.8f, 0.7f, 0.6f, 0.9f);
+                scene.push_back(cell);
+            }
+            Shape figure;
+            figure.kind = Shape::Picture;
+            figure.texture = 1;
+            figure.uv = {0, 0, 90, 70};
+            figure.at = {10 + 9 * t, 150};
+            figure.size = {90, 70};
+            scene.push_back(figure);
+            std::array<FrameRecording, 2> recordings;
+            for (int i = 0; i < 2; ++i)
+                Record(scene, i, recordings[i]);
+            recordings[0].DropHiddenCalls(kW, kH);
+            painter->Paint(recordings[0]);
+            SDL_SetRenderTarget(renderer, frames[1]);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 16, 18, 28, 255);
+            SDL_RenderClear(renderer);
+            recordings[1].Replay(*contexts[1]);
+            SDL_SetRenderTarget(renderer, nullptr);
+            ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "frame " << frame;
+        }
+        // The first frame, drawn whole, and every part drawn of the frames after.
+        EXPECT_EQ(painter->ClearsSkipped() >= 12, c.skips) << painter->ClearsSkipped();
+        EXPECT_EQ(painter->ClearsSkipped() > 0, c.skips) << painter->ClearsSkipped();
+    }
+}
+
 }  // namespace
 }  // namespace engine
