@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <numeric>
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -141,11 +143,15 @@ void ReportFrameTimes(benchmark::State& state, const std::vector<double>& times)
 }
 
 void ReportFrameP99(benchmark::State& state, const std::vector<double>& times) {
+    // QUORBIT_BENCH_SLOWEST=N lists the figure's N slowest frames, by their place in the run.
     if (const char* slowest = std::getenv("QUORBIT_BENCH_SLOWEST"); slowest && *slowest) {
         std::vector<std::size_t> order(times.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
-        for (std::size_t i = 0; i < order.size() && i < static_cast<std::size_t>(std::atoi(slowest)); ++i)
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
+        const auto listed =
+            std::min(order.size(), static_cast<std::size_t>(std::max(0, std::atoi(slowest))));
+        for (std::size_t i = 0; i < listed; ++i)
             std::fprintf(stderr, "  slow frame %zu: %.3f ms\n", order[i], times[order[i]]);
     }
     for (auto _ : state) {

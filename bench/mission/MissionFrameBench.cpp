@@ -37,9 +37,16 @@ using Clock = std::chrono::steady_clock;
 using Line = engine::ScriptRunner::Line;
 using Status = engine::ScriptRunner::Status;
 
+int FromEnvironment(const char* name, int otherwise) {
+    const char* value = std::getenv(name);
+    return value && std::atoi(value) > 0 ? std::atoi(value) : otherwise;
+}
+
 constexpr int kStillFrames = 240;
-static const int kBusyCycle = std::getenv("QUORBIT_BENCH_CYCLE") ? std::atoi(std::getenv("QUORBIT_BENCH_CYCLE")) : 90;
-static const int kBusyCycles = std::getenv("QUORBIT_BENCH_CYCLES") ? std::atoi(std::getenv("QUORBIT_BENCH_CYCLES")) : 6;
+// A cycle's frames and the cycles measured; QUORBIT_BENCH_CYCLE and QUORBIT_BENCH_CYCLES set
+// others (a longer run, to profile).
+const int kBusyCycle = FromEnvironment("QUORBIT_BENCH_CYCLE", 90);
+const int kBusyCycles = FromEnvironment("QUORBIT_BENCH_CYCLES", 6);
 
 quorbit::bench::FrameFigures& Run() {
     static quorbit::bench::FrameFigures figures;

@@ -193,6 +193,16 @@ protected:
         SDL_SetRenderTarget(renderer, nullptr);
         return out;
     }
+    // The second frame drawn plainly with the second context: cleared, then every call.
+    std::vector<std::uint8_t> DrawnPlainly(const FrameRecording& recording) {
+        SDL_SetRenderTarget(renderer, frames[1]);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 16, 18, 28, 255);
+        SDL_RenderClear(renderer);
+        recording.Replay(*contexts[1]);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return Pixels(frames[1]);
+    }
 
     Shape RandomShape(std::mt19937& rng) const {
         std::uniform_real_distribution<float> u(0, 1);
@@ -794,14 +804,7 @@ TEST_F(FramePainterTest, AFrameStartingWithAnOpaqueCopyOfTheWholeFrameIsDrawnFro
                 recordings[i].Swap(over);
             }
             painter->Paint(recordings[0]);
-            // Drawn plainly: cleared, then every call.
-            SDL_SetRenderTarget(renderer, frames[1]);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, 16, 18, 28, 255);
-            SDL_RenderClear(renderer);
-            recordings[1].Replay(*contexts[1]);
-            SDL_SetRenderTarget(renderer, nullptr);
-            ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "frame " << frame;
+            ASSERT_EQ(Pixels(frames[0]), DrawnPlainly(recordings[1])) << "frame " << frame;
         }
         EXPECT_EQ(painter->FramesOnACover() > 0, c.drawnFromIt);
         // Every frame of the popup drawn at all: its growing ones and the one after the
@@ -862,13 +865,7 @@ TEST_F(FramePainterTest, WhatAnOpaqueCallPaintsOverIsNotClearedFirst) {
                 Record(scene, i, recordings[i]);
             recordings[0].DropHiddenCalls(kW, kH);
             painter->Paint(recordings[0]);
-            SDL_SetRenderTarget(renderer, frames[1]);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, 16, 18, 28, 255);
-            SDL_RenderClear(renderer);
-            recordings[1].Replay(*contexts[1]);
-            SDL_SetRenderTarget(renderer, nullptr);
-            ASSERT_EQ(Pixels(frames[0]), Pixels(frames[1])) << "frame " << frame;
+            ASSERT_EQ(Pixels(frames[0]), DrawnPlainly(recordings[1])) << "frame " << frame;
         }
         // The first frame, drawn whole, and every part drawn of the frames after.
         EXPECT_EQ(painter->ClearsSkipped() >= 12, c.skips) << painter->ClearsSkipped();

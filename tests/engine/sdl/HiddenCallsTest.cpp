@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "../../support/SoftwareRenderer.h"
 #include "engine/sdl/SdlDrawContext.h"
 #include "engine/sdl/SdlTexture.h"
 #include "engine/ui/FrameRecording.h"
@@ -23,9 +24,6 @@ constexpr int kW = 200, kH = 160;
 class HiddenCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // An opaque picture, a translucent one, and a translucent page with an opaque
@@ -60,10 +58,7 @@ protected:
         context.reset();
         pictures.clear();
         SDL_DestroyTexture(frame);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
         SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
-        SDL_Quit();
     }
     // An upright quad with its bottom-left corner at (x, y), y up; a texture of -1 is a fill.
     void Quad(FrameRecording& r, int texture, Rect uv, float x, float y, float w, float h,
@@ -96,8 +91,8 @@ protected:
         return copy;
     }
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    quorbit::test::SoftwareRenderer software{kW, kH};
+    SDL_Renderer* renderer = software.Get();
     SDL_Texture* frame = nullptr;
     std::vector<std::shared_ptr<SdlTexture>> pictures;
     std::unique_ptr<SdlDrawContext> context;
